@@ -1,0 +1,92 @@
+# Shared target helpers: every folder of platform/ and src/ is one library, every folder of tests/ one test program.
+
+set(VK_ROOT ${CMAKE_SOURCE_DIR})
+
+# Chart times and note paths must come out the same to the last bit on every machine.
+set(VK_COMMON_FLAGS -Wall -Wextra -ffp-contract=off)
+# Texts in the program are bytes of the Japanese system code page.
+# clang only compiles literals as UTF-8: the fuzz build (clang) looks for crashes, not for text bytes.
+if(VK_FUZZ)
+  set(VK_CHARSET_FLAGS)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+else()
+  set(VK_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP932)
+endif()
+
+if(VK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt.
+function(vk_add_children)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# vk_library(<name> [DEPS libs...] [PRIVATE_DEPS libs...])
+# One static library of the *.cpp files of the current folder.
+function(vk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${VK_ROOT} ${VK_ROOT}/src)
+    target_compile_options(${name} PRIVATE ${VK_COMMON_FLAGS} ${VK_CHARSET_FLAGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${VK_ROOT} ${VK_ROOT}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
+  endif()
+endfunction()
+
+# vk_test(<name> [LIBS libs...] [ENV vars...] [TIMEOUT seconds])
+# One GoogleTest program of the *.cpp files of the current folder, run through CTest.
+function(vk_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  find_package(GTest REQUIRED)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${VK_COMMON_FLAGS} ${VK_CHARSET_FLAGS})
+  target_include_directories(${name} PRIVATE ${VK_ROOT} ${VK_ROOT}/src ${VK_ROOT}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENV}")
+endfunction()
+
+# vk_bench(<name> [LIBS libs...])
+function(vk_bench name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${VK_COMMON_FLAGS} ${VK_CHARSET_FLAGS})
+  target_include_directories(${name} PRIVATE ${VK_ROOT} ${VK_ROOT}/src ${VK_ROOT}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# vk_fuzz(<name> SOURCE file LIBS libs...): a libFuzzer target, built only with VK_FUZZ (clang).
+function(vk_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  if(VK_FUZZ)
+    add_executable(${name} ${ARG_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_include_directories(${name} PRIVATE ${VK_ROOT} ${VK_ROOT}/src ${VK_ROOT}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()

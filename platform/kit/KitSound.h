@@ -1,0 +1,26 @@
+// The game kit's sound: playback through SDL2_mixer and decoding whole files to 16-bit memory.
+// Files are read through the file layer. The audio device opens on first use; a missing device fails the call,
+// never DxLib_Init.
+#pragma once
+
+constexpr int kPlayBack = 1;  // playSoundMem types: once in the background
+constexpr int kPlayLoop = 3;  // loop in the background until stopped
+
+// M, blocks while decoding. WAV, Ogg Vorbis, MP3. One handle sounds up to bufferCount times overlapping
+// (a further play restarts the oldest). Handle >= 0; -1.
+int LoadSoundFile(const char* path, int bufferCount);
+// Any thread, returns at once. 0; -1 for -1, -2 and freed handles.
+int playSoundMem(int handle, int playType, int fromStart);
+// M. Stops every play of the handle. 0; -1 for an invalid handle.
+int StopSoundHandle(int handle);
+
+// M, blocks while decoding. Whole file at its own rate, values on the signed 16-bit scale. Handle; -1.
+int DecodeSoundToMemory(const char* path);
+// Any thread, now. Frames (not samples); -1 for a bad handle.
+int GetDecodedSampleCount(int handle);
+// Any thread, now. The file's channels and rate; bits always 16. 0; -1.
+int GetDecodedSoundFormat(int handle, int* channels, int* bitsPerSample, int* rate);
+// Any thread, now, O(1). First two channel values of the frame; mono gives ch2 = ch1. 0; -1.
+int ReadDecodedSample(int handle, int frame, int* ch1, int* ch2);
+// M. 0; -1.
+int DeleteDecodedSound(int handle);

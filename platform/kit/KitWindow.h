@@ -1,0 +1,50 @@
+// The game kit's window, set-up and message loop, over SDL2.
+//
+// The kit keeps SDL's window, events and renderer on the platform thread (the process's first thread, or a
+// background thread in tests); the system's own entry point runs on another thread, its "main thread".
+// Calls before DxLib_Init only record settings; calls after ShutdownKit are harmless and fail.
+//
+// [X] set-up calls recorded and applied at DxLib_Init          [X] window scaled to fit (letterbox), resizable
+// [X] full screen as desktop full screen                       [ ] window icon: there is no resource 101 here
+// [X] window-message hook receives WM_TOUCH batches only (the only message the system looks at)
+#pragma once
+
+#include "platform/kit/KitWin32.h"
+
+// M, before DxLib_Init. Records; always 0.
+int SetAlwaysRunFlag(int on);
+int SetMainWindowText(const char* cp932Title);
+// -1 for a width or height <= 0, else 0. The back buffer gets exactly this size.
+int SetGraphMode(int width, int height, int colourBits, int refreshHz);
+int SetMultiThreadFlag(int on);
+int SetWindowSizeChangeEnableFlag(int resizable, int fitDrawing);
+int SetWindowIconID(int resourceId);
+int ChangeWindowMode(int windowed);
+int SetWindowPosition(int x, int y);
+
+// M. Opens the window, the back buffer, the default font and input; installs the file layer hooks.
+// Blocks until the platform thread answered. 0, or -1 when the window cannot be made.
+int DxLib_Init();
+
+// M, after DxLib_Init. 1 = bilinear filtering of scaled and turned draws, 0 = nearest. 0; -1 before init.
+int SetDrawMode(int mode);
+// Forwarded to the archive file layer through the hooks (see KitHooks). Never logged.
+int SetDXArchiveExtension(const char* extension);
+int SetDXArchiveKeyString(const char* key);
+// Pixel height of the default font.
+int VosSetFontSize(int pixels);
+
+// M or any thread. On M delivers queued window messages to the hook and pumps the network layer;
+// elsewhere only reads the state. 0 while the window is open, non-zero (sticky) once it was closed.
+int PumpWindowMessages();
+
+// M. Ends the network layer and the archive layer, closes the window and audio. 0.
+int ShutdownKit();
+
+// M. Opaque non-null handle of the window, for the touch calls and the hook.
+HWND GetMainWindowHandle();
+
+// M, once. The hook sees every delivered message first, on M, inside PumpWindowMessages, WaitMilliseconds and
+// WaitAnyKey. Only WM_TOUCH messages are delivered. 0.
+using WindowMessageHook = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+int SetWindowMessageHook(WindowMessageHook hook);

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# build.sh <build-dir> [cmake options...]: configures and builds one tree with ccache.
+set -euo pipefail
+dir=$1; shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+cmake --build "$root/$dir" -j "$(nproc)"
