@@ -4,24 +4,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
 
 #include "platform/raster/PixelBlend.h"
+#include "platform/raster/PixelLanes.h"
 #include "platform/raster/Rasterizer.h"
 
 namespace raster {
 namespace {
-
-using blend::Sums;
 
 constexpr int kFracBits = 24;
 constexpr std::int64_t kOne = std::int64_t{1} << kFracBits;
 constexpr std::int64_t kHalf = kOne / 2;
 constexpr double kOneReal = static_cast<double>(kOne);
 // Bilinear weights per axis run 0..kWeightOne; the four weights of a sample add up to 1 << kSumShift.
-constexpr int kWeightBits = 7;
+constexpr int kWeightBits = 8;
 constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
 constexpr int kSumShift = 2 * kWeightBits;
 constexpr std::uint64_t kBilinearTotal = std::uint64_t{1} << kSumShift;
@@ -104,6 +104,21 @@ bool isUsable(const InverseAffine& map) {
   return std::abs(map.c) <= kMaxOffset && std::abs(map.f) <= kMaxOffset;
 }
 
+// Without image alpha every texel counts as opaque, keeping its stored colour.
+template <bool kImageAlpha>
+std::uint32_t texel(std::uint32_t pixel) {
+  return kImageAlpha ? pixel : pixel | 0xFF000000u;
+}
+
+template <bool kTargetAlpha>
+std::uint32_t overTexel(std::uint32_t dst, std::uint32_t pixel, std::uint32_t opacity) {
+  if constexpr (kTargetAlpha) {
+    return blend::overAlpha(dst, blend::withOpacity(blend::rounded<1>(blend::fromTexel(pixel)), opacity));
+  } else {
+    return lanes::overOpaque(dst, lanes::premultiplied(lanes::widen(pixel)), opacity);
+  }
+}
+
 // Image pixels land on whole destination pixels: no resampling, one texel per pixel.
 template <bool kTargetAlpha, bool kImageAlpha>
 void drawTranslated(Surface& target, const Texels& texels, Box box, std::int64_t dx, std::int64_t dy,
@@ -117,10 +132,8 @@ void drawTranslated(Surface& target, const Texels& texels, Box box, std::int64_t
     const std::uint32_t* from = texels.at(static_cast<int>(x0 + dx), static_cast<int>(y + dy));
     std::uint32_t* to = target.row(y);
     for (int x = x0; x < x1; ++x, ++from) {
-      const std::uint32_t pixel = kImageAlpha ? *from : (*from | 0xFF000000u);
-      to[x] = opacity == 255 && blend::alphaOf(pixel) == 255
-                  ? pixel
-                  : blend::over<1, kTargetAlpha>(to[x], blend::fromTexel<true>(pixel), opacity);
+      const std::uint32_t pixel = texel<kImageAlpha>(*from);
+      to[x] = opacity == 255 && blend::alphaOf(pixel) == 255 ? pixel : overTexel<kTargetAlpha>(to[x], pixel, opacity);
     }
   }
 }
@@ -190,28 +203,45 @@ RowSpan findSpan(const DrawSetup& setup, int y) {
 }
 
 // Weighted sums of alpha-premultiplied channels, two 32-bit lanes per word (red|blue, green|alpha). The four
-// weights add up to 1 << kSumShift, so a lane stays below 255 * 255 * 2^14 < 2^32 and never carries over.
+// weights add up to 1 << kSumShift, so a lane stays below 255 * 255 * 2^16 < 2^32 and never carries over.
 struct BilinearSum {
   std::uint64_t redBlue = 0;
   std::uint64_t greenAlpha = 0;
 
-  template <bool kImageAlpha>
   void add(std::uint32_t pixel, std::uint32_t weight) {
-    const std::uint64_t scale = (kImageAlpha ? blend::alphaOf(pixel) : 255u) * weight;
+    const std::uint64_t scale = blend::alphaOf(pixel) * weight;
     redBlue += ((static_cast<std::uint64_t>(pixel & 0xFF0000) << 16) | (pixel & 0xFF)) * scale;
     greenAlpha += ((static_cast<std::uint64_t>(pixel & 0xFF00) << 24) | 1) * scale;
   }
 
-  Sums sums() const {
+  blend::Sums sums() const {
     constexpr std::uint64_t kLow = 0xFFFFFFFFu;
     return {redBlue >> 32, greenAlpha >> 32, redBlue & kLow, greenAlpha & kLow};
   }
 };
 
+// The texel quad around a bilinear sample point, as two pairs of neighbours (left texel in the low half), and the
+// point's fractions (0..255) between them.
+struct Quad {
+  std::uint64_t top = 0, bottom = 0;
+  std::uint32_t fx = 0, fy = 0;
+
+  std::uint32_t texel(int corner) const {
+    return static_cast<std::uint32_t>((corner < 2 ? top : bottom) >> (corner % 2 == 0 ? 0 : 32));
+  }
+};
+
+template <bool kImageAlpha>
+std::uint64_t texelPair(const std::uint32_t* left) {
+  std::uint64_t pair;
+  std::memcpy(&pair, left, sizeof pair);  // one load: both texels are in the same row
+  return kImageAlpha ? pair : pair | 0xFF000000FF000000u;
+}
+
 // Border samples: axis-aligned draws repeat the edge texels (a stretched image keeps solid edges); slanted ones
 // treat everything outside as transparent, which anti-aliases their edges.
 template <bool kImageAlpha>
-void addBorderTexels(const DrawSetup& setup, int x, int y, const std::uint32_t (&weights)[4], BilinearSum& sum) {
+void gatherBorder(const DrawSetup& setup, int x, int y, Quad& quad) {
   const Texels& texels = setup.texels;
   for (int corner = 0; corner < 4; ++corner) {
     int tx = x + (corner & 1);
@@ -219,42 +249,49 @@ void addBorderTexels(const DrawSetup& setup, int x, int y, const std::uint32_t (
     if (setup.clampEdges) {
       tx = std::clamp(tx, texels.x0, texels.x1 - 1);
       ty = std::clamp(ty, texels.y0, texels.y1 - 1);
-    } else if (!texels.contains(tx, ty)) {
-      continue;
     }
-    sum.add<kImageAlpha>(*texels.at(tx, ty), weights[corner]);
+    const std::uint64_t value = texels.contains(tx, ty) ? texel<kImageAlpha>(*texels.at(tx, ty)) : 0;
+    (corner < 2 ? quad.top : quad.bottom) |= value << (corner % 2 == 0 ? 0 : 32);
   }
 }
 
-// Interpolates in premultiplied space so transparent texels add no colour (no dark fringes).
-// Weights add up to kBilinearTotal.
 template <bool kImageAlpha>
-Sums sampleBilinear(const DrawSetup& setup, std::int64_t u, std::int64_t v) {
+[[gnu::always_inline]] inline Quad gather(const DrawSetup& setup, std::int64_t u, std::int64_t v) {
   const std::int64_t su = u - kHalf;
   const std::int64_t sv = v - kHalf;
   const int x = static_cast<int>(su >> kFracBits);
   const int y = static_cast<int>(sv >> kFracBits);
-  const std::uint32_t fx = static_cast<std::uint32_t>(su >> (kFracBits - kWeightBits)) & (kWeightOne - 1);
-  const std::uint32_t fy = static_cast<std::uint32_t>(sv >> (kFracBits - kWeightBits)) & (kWeightOne - 1);
-  const std::uint32_t weights[4] = {(kWeightOne - fx) * (kWeightOne - fy), fx * (kWeightOne - fy),
-                                    (kWeightOne - fx) * fy, fx * fy};
+  Quad quad;
+  quad.fx = static_cast<std::uint32_t>(su >> (kFracBits - kWeightBits)) & (kWeightOne - 1);
+  quad.fy = static_cast<std::uint32_t>(sv >> (kFracBits - kWeightBits)) & (kWeightOne - 1);
   const Texels& texels = setup.texels;
-  BilinearSum sum;
   if (x >= texels.x0 && x + 1 < texels.x1 && y >= texels.y0 && y + 1 < texels.y1) {
-    const std::uint32_t* p = texels.at(x, y);
-    sum.add<kImageAlpha>(p[0], weights[0]);
-    sum.add<kImageAlpha>(p[1], weights[1]);
-    sum.add<kImageAlpha>(p[texels.stride], weights[2]);
-    sum.add<kImageAlpha>(p[texels.stride + 1], weights[3]);
+    const std::uint32_t* top = texels.at(x, y);
+    quad.top = texelPair<kImageAlpha>(top);
+    quad.bottom = texelPair<kImageAlpha>(top + texels.stride);
   } else {
-    addBorderTexels<kImageAlpha>(setup, x, y, weights, sum);
+    gatherBorder<kImageAlpha>(setup, x, y, quad);
   }
-  return sum.sums();
+  return quad;
+}
+
+// Interpolates in premultiplied space so transparent texels add no colour (no dark fringes).
+template <bool kTargetAlpha>
+std::uint32_t overBilinear(std::uint32_t dst, const Quad& quad, std::uint32_t opacity) {
+  if constexpr (kTargetAlpha) {
+    const std::uint32_t weights[4] = {(kWeightOne - quad.fx) * (kWeightOne - quad.fy), quad.fx * (kWeightOne - quad.fy),
+                                      (kWeightOne - quad.fx) * quad.fy, quad.fx * quad.fy};
+    BilinearSum sum;
+    for (int corner = 0; corner < 4; ++corner) sum.add(quad.texel(corner), weights[corner]);
+    return blend::overAlpha(dst, blend::withOpacity(blend::rounded<kBilinearTotal>(sum.sums()), opacity));
+  } else {
+    return lanes::overOpaque(dst, lanes::bilinear(quad.top, quad.bottom, quad.fx, quad.fy), opacity);
+  }
 }
 
 template <bool kImageAlpha>
-Sums sampleNearest(const Texels& texels, std::int64_t u, std::int64_t v) {
-  return blend::fromTexel<kImageAlpha>(*texels.at(static_cast<int>(u >> kFracBits), static_cast<int>(v >> kFracBits)));
+std::uint32_t nearestTexel(const Texels& texels, std::int64_t u, std::int64_t v) {
+  return texel<kImageAlpha>(*texels.at(static_cast<int>(u >> kFracBits), static_cast<int>(v >> kFracBits)));
 }
 
 template <bool kBilinear, bool kTargetAlpha, bool kImageAlpha>
@@ -266,10 +303,9 @@ void drawMapped(Surface& target, const DrawSetup& setup) {
     std::int64_t v = span.v;
     for (int x = span.start; x < span.end; ++x, u += setup.stepU, v += setup.stepV) {
       if constexpr (kBilinear) {
-        row[x] =
-            blend::over<kBilinearTotal, kTargetAlpha>(row[x], sampleBilinear<kImageAlpha>(setup, u, v), setup.opacity);
+        row[x] = overBilinear<kTargetAlpha>(row[x], gather<kImageAlpha>(setup, u, v), setup.opacity);
       } else {
-        row[x] = blend::over<1, kTargetAlpha>(row[x], sampleNearest<kImageAlpha>(setup.texels, u, v), setup.opacity);
+        row[x] = overTexel<kTargetAlpha>(row[x], nearestTexel<kImageAlpha>(setup.texels, u, v), setup.opacity);
       }
     }
   }

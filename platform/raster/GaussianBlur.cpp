@@ -89,7 +89,7 @@ Plane premultiplied(const Surface& surface) {
   std::uint16_t* out = plane.data();
   for (int y = 0; y < surface.height(); ++y) {
     for (const std::uint32_t* p = surface.row(y); p != surface.row(y) + surface.width(); ++p, out += kChannels) {
-      const blend::Sums s = blend::fromTexel<true>(*p);
+      const blend::Sums s = blend::fromTexel(*p);
       out[0] = static_cast<std::uint16_t>(s.r);
       out[1] = static_cast<std::uint16_t>(s.g);
       out[2] = static_cast<std::uint16_t>(s.b);

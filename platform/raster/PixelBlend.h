@@ -1,5 +1,5 @@
-// Per-pixel arithmetic shared by the image draws: a source sample as weighted, alpha-premultiplied sums over its
-// texels, the draw opacity, and the blend into an opaque or an alpha target. All integer, rounded to nearest.
+// Exact per-pixel arithmetic for alpha targets (render targets, which must reproduce images exactly): a source
+// sample as weighted, alpha-premultiplied sums over its texels, the draw opacity, and the "over" blend.
 #pragma once
 
 #include <algorithm>
@@ -28,23 +28,10 @@ struct Sums {
   std::uint64_t r = 0, g = 0, b = 0, a = 0;
 };
 
-// One texel; without image alpha every texel counts as opaque, keeping its stored colour.
-template <bool kImageAlpha>
+// One texel, weight 1.
 constexpr Sums fromTexel(std::uint32_t p) {
-  const std::uint32_t a = kImageAlpha ? alphaOf(p) : 255u;
+  const std::uint32_t a = alphaOf(p);
   return {redOf(p) * a, greenOf(p) * a, blueOf(p) * a, a};
-}
-
-// Opaque target, rounded once: out = src * sa + dst * (1 - sa) with sa = alpha * opacity. Alpha stays 255.
-template <std::uint64_t kTotal>
-constexpr std::uint32_t overOpaque(std::uint32_t dst, const Sums& s, std::uint32_t opacity) {
-  if (s.a == 0) return dst | 0xFF000000u;
-  constexpr std::uint64_t kFull = kTotal * 255 * 255;
-  const std::uint64_t keep = kFull - s.a * opacity;
-  const auto mix = [&](std::uint64_t source, std::uint32_t was) {
-    return static_cast<std::uint32_t>((source * opacity + was * keep + kFull / 2) / kFull);
-  };
-  return pack(255, mix(s.r, redOf(dst)), mix(s.g, greenOf(dst)), mix(s.b, blueOf(dst)));
 }
 
 // Alpha target: colour premultiplied by alpha (0..255 * 255) and alpha (0..255), each an integer.
@@ -85,15 +72,6 @@ constexpr std::uint32_t overAlpha(std::uint32_t dst, Premultiplied s) {
   };
   const auto mix = [&](std::uint32_t source, std::uint32_t was) { return channel(divide(source * 255 + was * kept)); };
   return pack(div255(total), mix(s.r, redOf(dst)), mix(s.g, greenOf(dst)), mix(s.b, blueOf(dst)));
-}
-
-template <std::uint64_t kTotal, bool kTargetAlpha>
-std::uint32_t over(std::uint32_t dst, const Sums& s, std::uint32_t opacity) {
-  if constexpr (kTargetAlpha) {
-    return overAlpha(dst, withOpacity(rounded<kTotal>(s), opacity));
-  } else {
-    return overOpaque<kTotal>(dst, s, opacity);
-  }
 }
 
 }  // namespace raster::blend
