@@ -45,6 +45,11 @@ int DecodedSoundStore::readFrame(int handle, int frame, int* ch1, int* ch2) cons
   return 0;
 }
 
+void DecodedSoundStore::start() {
+  std::lock_guard lock(fMutex);
+  fShutDown = false;
+}
+
 void DecodedSoundStore::shutdown() {
   std::vector<std::unique_ptr<sounddecode::DecodedSound>> removed;  // freed after the lock is released
   std::lock_guard lock(fMutex);

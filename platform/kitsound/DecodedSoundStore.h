@@ -21,6 +21,7 @@ class DecodedSoundStore {
   // O(1): one lookup and one index.
   int readFrame(int handle, int frame, int* ch1, int* ch2) const;
   void shutdown();
+  void start();  // accepts loads again after a shutdown (a new DxLib_Init)
 
  private:
   mutable std::mutex fMutex;

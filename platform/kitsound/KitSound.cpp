@@ -29,6 +29,11 @@ bool KitSoundOwnsHandle(int handle) { return KitSoundPlayer::instance().owns(han
 
 int KitSoundDeleteHandle(int handle) { return KitSoundPlayer::instance().remove(handle); }
 
+void KitSoundStart() {
+  KitSoundPlayer::instance().start();
+  DecodedSoundStore::instance().start();
+}
+
 void KitSoundShutdown() {
   KitSoundPlayer::instance().shutdown();
   DecodedSoundStore::instance().shutdown();

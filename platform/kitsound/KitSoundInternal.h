@@ -16,6 +16,8 @@ int KitSoundDeleteHandle(int handle);
 // M, from ShutdownKit. Frees every kit sound and decoded sound and closes the mixer. Later calls fail harmlessly:
 // loads give -1 and old handles stay invalid.
 void KitSoundShutdown();
+// M, from DxLib_Init. Sound works again after an earlier shutdown; handles from before it stay invalid.
+void KitSoundStart();
 
 // M, blocks while decoding. As LoadSoundFile, on the file's bytes.
 int KitLoadSoundFromMemory(std::span<const std::uint8_t> bytes, int bufferCount);

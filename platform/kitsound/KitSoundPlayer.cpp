@@ -72,6 +72,11 @@ int KitSoundPlayer::playingCount(int handle) {
   return clip != nullptr ? clip->playingCount() : -1;
 }
 
+void KitSoundPlayer::start() {
+  std::lock_guard openLock(fOpenMutex);
+  fShutDown = false;
+}
+
 void KitSoundPlayer::shutdown() {
   std::lock_guard openLock(fOpenMutex);
   std::lock_guard lock(fMutex);

@@ -30,6 +30,7 @@ class KitSoundPlayer {
   bool owns(int handle) const { return fClips.hasTag(handle); }
   // Frees every sound and closes the device for good.
   void shutdown();
+  void start();  // accepts loads again after a shutdown (a new DxLib_Init)
 
  private:
   std::optional<MixerFormat> openMixer();
