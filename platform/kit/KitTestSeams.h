@@ -8,3 +8,29 @@
 
 // Kit error log lines go to the recorder instead of standard error (empty function = standard error again).
 void KitTestRecordErrorLog(std::function<void(const std::string&)> recorder);
+
+// The kit's clock becomes virtual: it moves only by KitTestAdvanceClock, or by itself to each deadline a waiter
+// asks for when auto-advance is on.
+void KitTestUseVirtualClock(bool on);
+void KitTestSetClockAutoAdvance(bool on);
+void KitTestAdvanceClock(int milliseconds);
+
+// Scripted input, as if the platform thread had seen the SDL events.
+void KitTestSetKey(int dikScanCode, bool down);
+void KitTestSetMouse(int x, int y, int buttons);  // back-buffer pixels; bit 0 = left button
+void KitTestTypeText(const char* text);
+void KitTestCloseWindow();
+void KitTestSetTouchDevice(bool present);
+enum class KitTestTouchKind { Down, Move, Up };
+// One finger event in back-buffer pixels; KitTestEndTouchPump ends the pump that collects them into a batch.
+void KitTestTouch(long long finger, KitTestTouchKind kind, double x, double y);
+void KitTestEndTouchPump();
+
+// Sees a line per executed draw command (null to stop). Runs on the platform thread.
+void KitTestSetDrawObserver(std::function<void(const std::string&)> observer);
+// Waits until every queued command has run.
+void KitTestSync();
+// 0xAARRGGBB of a pixel of an image or render target, or of the back buffer with kBackScreen; queued draws done.
+std::uint32_t KitTestReadPixel(int image, int x, int y);
+// Writes the back buffer (kBackScreen) or an image as a PNG file. False on failure.
+bool KitTestSavePng(int image, const char* path);

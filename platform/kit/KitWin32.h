@@ -66,3 +66,5 @@ BOOL GetTouchInputInfo(HTOUCHINPUT batch, UINT count, TOUCHINPUT* out, int struc
 BOOL CloseTouchInputHandle(HTOUCHINPUT batch);
 // Identity: touch positions are already client (back-buffer) pixels. TRUE.
 BOOL ScreenToClient(HWND window, POINT* point);
+
+using WindowMessageHookFn = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

@@ -22,6 +22,11 @@ int SetWindowIconID(int resourceId);
 int ChangeWindowMode(int windowed);
 int SetWindowPosition(int x, int y);
 
+// The process's entry: runs the platform loop (SDL window, events, drawing) on the calling thread, the first
+// thread of the process, and `systemMain` on a second thread, the system's main thread. Returns systemMain's
+// result once it has returned and the loop has closed the window.
+int KitRunProcess(int (*systemMain)());
+
 // M. Opens the window, the back buffer, the default font and input; installs the file layer hooks.
 // Blocks until the platform thread answered. 0, or -1 when the window cannot be made.
 int DxLib_Init();
@@ -46,5 +51,5 @@ HWND GetMainWindowHandle();
 
 // M, once. The hook sees every delivered message first, on M, inside PumpWindowMessages, WaitMilliseconds and
 // WaitAnyKey. Only WM_TOUCH messages are delivered. 0.
-using WindowMessageHook = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WindowMessageHook = WindowMessageHookFn;
 int SetWindowMessageHook(WindowMessageHook hook);

@@ -1,0 +1,15 @@
+// The classic C runtime's 15-bit pseudo-random generator, so that random choices come out the same from the same
+// seed as on the original platform. Every thread has its own state, which starts as if seeded with 1.
+#pragma once
+
+namespace crt {
+
+constexpr int kRandMax = 32767;
+
+// The next value of this thread's sequence, 0..kRandMax.
+int rand();
+void srand(unsigned int seed);
+// Seeds this thread's sequence with the current time in seconds.
+void srandFromTime();
+
+}  // namespace crt

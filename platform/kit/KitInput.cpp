@@ -1,0 +1,75 @@
+#include "platform/kit/KitInput.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/kit/DikScanCodes.h"
+#include "platform/kit/KitClock.h"
+#include "platform/kit/KitState.h"
+#include "platform/kit/KitWindow.h"
+
+using kit::KitClock;
+using kit::KitState;
+
+namespace {
+
+bool anyKeyDown() {
+  for (const auto& key : KitState::instance().keys) {
+    if (key.load()) return true;
+  }
+  return false;
+}
+
+// Polls a condition on real time (key waits are not timed), delivering window messages on the main thread.
+template <typename Condition>
+void waitFor(const Condition& done) {
+  while (!done() && !KitState::instance().closed.load()) {
+    PumpWindowMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
+int IsKeyDown(int dikScanCode) {
+  int scancode = kit::sdlScancodeForDik(dikScanCode);
+  if (scancode <= 0 || scancode >= static_cast<int>(KitState::instance().keys.size())) return 0;
+  return KitState::instance().keys[scancode].load() ? 1 : 0;
+}
+
+int GetMousePosition(int* x, int* y) {
+  if (x) *x = KitState::instance().mouseX.load();
+  if (y) *y = KitState::instance().mouseY.load();
+  return 0;
+}
+
+int GetMouseButtonBits() { return KitState::instance().mouseButtons.load(); }
+
+int GetNextTypedChar() { return KitState::instance().popTypedChar(); }
+
+int WaitAnyKey() {
+  waitFor([] { return !anyKeyDown(); });
+  waitFor([] { return anyKeyDown(); });
+  return 0;
+}
+
+int GetNowMilliseconds() { return static_cast<int>(KitClock::instance().nowMicros() / 1000); }
+
+long long GetNowMicroseconds() { return KitClock::instance().nowMicros(); }
+
+int WaitMilliseconds(int ms) {
+  KitClock& clock = KitClock::instance();
+  std::int64_t deadline = clock.nowMicros() + static_cast<std::int64_t>(std::max(ms, 0)) * 1000;
+  if (!KitState::instance().isMainThread()) {
+    clock.sleepUntilMicros(deadline);
+    return 0;
+  }
+  // On the main thread messages keep flowing while it waits (the touch hook runs in here).
+  constexpr std::int64_t kDeliveryStep = 4000;
+  for (;;) {
+    PumpWindowMessages();
+    std::int64_t now = clock.nowMicros();
+    if (now >= deadline) return 0;
+    clock.sleepUntilMicros(std::min(deadline, now + kDeliveryStep));
+  }
+}

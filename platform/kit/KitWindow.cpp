@@ -1,0 +1,170 @@
+#include "platform/kit/KitWindow.h"
+
+#include <SDL.h>
+
+#include "platform/kit/FontTable.h"
+#include "platform/kit/ImageTable.h"
+#include "platform/kit/KitFile.h"
+#include "platform/kit/KitHooks.h"
+#include "platform/kit/KitState.h"
+#include "platform/kit/PlatformLoop.h"
+#include "platform/kit/Renderer.h"
+#include "platform/kitsound/KitSoundInternal.h"
+
+using kit::KitState;
+using kit::PlatformLoop;
+
+namespace {
+
+// The opaque window handle the touch calls and the hook see; only its identity matters.
+KitWindowTag* const kMainWindow = reinterpret_cast<KitWindowTag*>(static_cast<std::uintptr_t>(0x1000));
+
+bool beforeInit() { return !KitState::instance().initialized.load(); }
+
+void idlePump() { kit::pumpPlatformEventsHere(); }
+
+bool openOnPlatformThread(const kit::WindowSettings& settings) {
+  if (!kit::KitWindowState::instance().open(settings)) return false;
+  kit::Renderer::instance().reset(settings.width, settings.height);
+  if (!kit::FontTable::instance().open()) {
+    kit::KitWindowState::instance().close();
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void closeOnPlatformThread() {
+  kit::FontTable::instance().close();
+  kit::Renderer::instance().release();
+  kit::KitWindowState::instance().close();
+}
+
+}  // namespace
+
+int SetAlwaysRunFlag(int) { return 0; }
+
+int SetMainWindowText(const char* cp932Title) {
+  KitState::instance().window.titleCp932 = cp932Title != nullptr ? cp932Title : "";
+  if (KitState::instance().usable()) {
+    std::string title = KitState::instance().window.titleCp932;
+    PlatformLoop::instance().post([title] { kit::KitWindowState::instance().setTitle(title); });
+  }
+  return 0;
+}
+
+int SetGraphMode(int width, int height, int, int) {
+  if (width <= 0 || height <= 0 || !beforeInit()) return -1;
+  KitState::instance().window.width = width;
+  KitState::instance().window.height = height;
+  return 0;
+}
+
+int SetMultiThreadFlag(int) { return 0; }
+
+int SetWindowSizeChangeEnableFlag(int resizable, int) {
+  KitState::instance().window.resizable = resizable != 0;
+  return 0;
+}
+
+int SetWindowIconID(int) { return 0; }
+
+int ChangeWindowMode(int windowed) {
+  KitState::instance().window.windowed = windowed != 0;
+  return 0;
+}
+
+int SetWindowPosition(int x, int y) {
+  KitState::instance().window.x = x;
+  KitState::instance().window.y = y;
+  return 0;
+}
+
+int DxLib_Init() {
+  KitState& state = KitState::instance();
+  if (state.usable()) return 0;
+  state.shutDown = false;
+  state.resetInput();
+  state.mainThread = std::this_thread::get_id();
+  PlatformLoop& loop = PlatformLoop::instance();
+  loop.startBackground(idlePump);
+  kit::WindowSettings settings = state.window;
+  if (!loop.call([settings] { return openOnPlatformThread(settings); })) return -1;
+  const KitHooks& hooks = GetKitHooks();
+  if (hooks.initializeArchiveModule != nullptr) SetKitFileLayer(hooks.initializeArchiveModule());
+  state.initialized = true;
+  return 0;
+}
+
+int SetDrawMode(int mode) {
+  if (!KitState::instance().usable()) return -1;
+  PlatformLoop::instance().post([mode] { kit::Renderer::instance().setBilinear(mode == 1); });
+  return 0;
+}
+
+int SetDXArchiveExtension(const char* extension) {
+  const KitHooks& hooks = GetKitHooks();
+  return hooks.setArchiveExtension != nullptr ? hooks.setArchiveExtension(extension) : 0;
+}
+
+int SetDXArchiveKeyString(const char* key) {
+  const KitHooks& hooks = GetKitHooks();
+  return hooks.setArchiveKeyString != nullptr ? hooks.setArchiveKeyString(key) : 0;
+}
+
+int VosSetFontSize(int pixels) {
+  if (pixels <= 0) return -1;
+  KitState::instance().defaultFontSize = pixels;
+  return 0;
+}
+
+int PumpWindowMessages() {
+  KitState& state = KitState::instance();
+  if (state.isMainThread() && state.usable()) {
+    kit::pumpPlatformEvents();
+    kit::deliverWindowMessages();
+    const KitHooks& hooks = GetKitHooks();
+    if (hooks.processNetworkMessages != nullptr) hooks.processNetworkMessages(1);
+  }
+  return state.closed.load() ? 1 : 0;
+}
+
+int ShutdownKit() {
+  KitState& state = KitState::instance();
+  if (!state.usable()) return 0;
+  const KitHooks& hooks = GetKitHooks();
+  if (hooks.terminateNetwork != nullptr) hooks.terminateNetwork();
+  if (hooks.terminateArchiveModule != nullptr) hooks.terminateArchiveModule();
+  SetKitFileLayer(nullptr);
+  KitSoundShutdown();
+  PlatformLoop& loop = PlatformLoop::instance();
+  loop.call([] { closeOnPlatformThread(); });
+  kit::ImageTable::instance().clear();
+  state.initialized = false;
+  state.shutDown = true;
+  loop.stop();  // only ends a background loop (tests); the process loop ends with the system's main
+  return 0;
+}
+
+HWND GetMainWindowHandle() { return kMainWindow; }
+
+int SetWindowMessageHook(WindowMessageHook hook) {
+  KitState::instance().hook = hook;
+  return 0;
+}
+
+int KitRunProcess(int (*systemMain)()) {
+  PlatformLoop& loop = PlatformLoop::instance();
+  int result = 0;
+  loop.adoptCurrentThread();
+  std::thread system([&] {
+    result = systemMain();
+    ShutdownKit();
+    loop.stop();
+  });
+  loop.run(idlePump);
+  system.join();
+  closeOnPlatformThread();
+  SDL_Quit();
+  return result;
+}

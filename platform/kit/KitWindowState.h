@@ -1,0 +1,52 @@
+// The SDL side of the kit, owned by the platform thread: the window, the presenter that shows the back buffer
+// scaled to fit, and the mapping of window positions back to back-buffer pixels.
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace raster {
+class Surface;
+}
+
+namespace kit {
+
+struct WindowSettings {
+  std::string titleCp932 = "";
+  int width = 640;
+  int height = 480;
+  bool windowed = true;
+  bool resizable = false;
+  int x = 0;
+  int y = 0;
+};
+
+class KitWindowState {
+ public:
+  static KitWindowState& instance();
+
+  bool open(const WindowSettings& settings);  // SDL video, the window, a renderer; false on failure
+  void close();
+  bool isOpen() const { return fWindow != nullptr; }
+  void present(const raster::Surface& frame);
+  // Maps a window position (pixels) to back-buffer pixels through the letterbox.
+  void windowToBackBuffer(double wx, double wy, double* bx, double* by) const;
+  void setTitle(const std::string& cp932Title);
+
+ private:
+  KitWindowState() = default;
+  void updateViewport();
+
+  SDL_Window* fWindow = nullptr;
+  SDL_Renderer* fRenderer = nullptr;
+  SDL_Texture* fTexture = nullptr;
+  int fBufferWidth = 0;
+  int fBufferHeight = 0;
+  // Letterbox rectangle of the back buffer inside the window, in window pixels.
+  double fViewX = 0, fViewY = 0, fViewW = 1, fViewH = 1;
+};
+
+}  // namespace kit

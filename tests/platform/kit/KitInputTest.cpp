@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "KitFixture.h"
+#include "platform/kit/KitInput.h"
+#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/KitWindow.h"
+
+namespace {
+
+using KitInput = KitFixture;
+
+TEST_F(KitInput, KeysAreReadByDirectInputScanCode) {
+  struct {
+    int dik;
+    const char* key;
+  } keys[] = {{0x01, "Esc"}, {0x1C, "Enter"}, {0x1F, "S"}, {0xC8, "Up"}, {0xCB, "Left"}, {0xCD, "Right"}, {0xD0, "Down"}};
+  for (auto k : keys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(IsKeyDown(k.dik), 0);
+    KitTestSetKey(k.dik, true);
+    EXPECT_EQ(IsKeyDown(k.dik), 1);
+    KitTestSetKey(k.dik, false);
+  }
+  EXPECT_EQ(IsKeyDown(0x00), 0);
+  EXPECT_EQ(IsKeyDown(9999), 0);
+}
+
+TEST_F(KitInput, TypedCharactersComeOutInOrderThenZero) {
+  KitTestTypeText("nwk");
+  EXPECT_EQ(GetNextTypedChar(), 'n');
+  EXPECT_EQ(GetNextTypedChar(), 'w');
+  EXPECT_EQ(GetNextTypedChar(), 'k');
+  EXPECT_EQ(GetNextTypedChar(), 0);
+}
+
+TEST_F(KitInput, WaitAnyKeyNeedsAllKeysUpThenOneDown) {
+  KitTestSetKey(0x01, true);
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    KitTestSetKey(0x01, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    KitTestSetKey(0x1C, true);
+  });
+  EXPECT_EQ(WaitAnyKey(), 0);
+  EXPECT_EQ(IsKeyDown(0x1C), 1);
+  typist.join();
+  KitTestSetKey(0x1C, false);
+}
+
+TEST_F(KitInput, ClosingTheWindowIsStickyAndEndsKeyWaits) {
+  EXPECT_EQ(PumpWindowMessages(), 0);
+  KitTestCloseWindow();
+  EXPECT_NE(PumpWindowMessages(), 0);
+  EXPECT_NE(PumpWindowMessages(), 0);
+  EXPECT_EQ(WaitAnyKey(), 0);
+}
+
+TEST_F(KitInput, VirtualClockMovesOnlyWhenAdvanced) {
+  KitTestUseVirtualClock(true);
+  int start = GetNowMilliseconds();
+  EXPECT_GT(start, 1'000'000);
+  EXPECT_EQ(GetNowMicroseconds() / 1000, start);
+  KitTestAdvanceClock(60);
+  EXPECT_EQ(GetNowMilliseconds(), start + 60);
+
+  std::atomic<int> wokeAt{0};
+  std::thread waiter([&] {
+    int from = GetNowMilliseconds();
+    WaitMilliseconds(100);
+    wokeAt = GetNowMilliseconds() - from;
+  });
+  while (wokeAt == 0) {
+    KitTestAdvanceClock(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  waiter.join();
+  EXPECT_GE(wokeAt.load(), 100);
+
+  KitTestSetClockAutoAdvance(true);
+  int before = GetNowMilliseconds();
+  WaitMilliseconds(500);
+  EXPECT_EQ(GetNowMilliseconds(), before + 500);
+  KitTestSetClockAutoAdvance(false);
+  KitTestUseVirtualClock(false);
+}
+
+TEST_F(KitInput, MousePositionAndLeftButton) {
+  KitTestSetMouse(12, 34, 1);
+  int x = 0, y = 0;
+  GetMousePosition(&x, &y);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 34);
+  EXPECT_EQ(GetMouseButtonBits() & 1, 1);
+  KitTestSetMouse(0, 0, 0);
+}
+
+}  // namespace
