@@ -1,7 +1,5 @@
 #include "platform/files/PathRules.h"
 
-#include <algorithm>
-
 #include "platform/codepage/CodePage.h"
 #include "platform/files/OsFolder.h"
 

@@ -6,6 +6,7 @@
 
 #include "KitFixture.h"
 #include "platform/kit/KitDraw.h"
+#include "platform/kit/KitInput.h"
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitText.h"
 #include "platform/kit/KitWindow.h"
@@ -155,8 +156,11 @@ TEST_F(KitDraw, TilesAndSubImagesShareTheirParentsPixels) {
 
   int more[3];
   EXPECT_EQ(LoadImageTiles(path.c_str(), 3, 3, 1, 4, 4, more), -1) << "the sheet is too small for 3 tiles";
-  int sub = DeriveSubImage(3, 0, 2, 4, tiles[0]);
+  int whole = LoadImageFile(path.c_str());
+  EXPECT_EQ(DeriveSubImage(3, 0, 2, 4, tiles[0]), -1) << "a rectangle past the parent's edge";
+  int sub = DeriveSubImage(3, 0, 2, 4, whole);
   ASSERT_NE(sub, -1);
+  EXPECT_EQ(DeleteKitHandle(whole), 0);
   EXPECT_EQ(DeleteKitHandle(tiles[0]), 0);
   DrawImage(20, 0, sub, 1);
   EXPECT_EQ(pixelAt(20, 0), kRed);

@@ -20,6 +20,7 @@ class KitFixture : public ::testing::Test {
   std::uint32_t pixelAt(int x, int y);
   std::filesystem::path tempFile(const std::string& name) const { return fFolder / name; }
 
+ public:
   static constexpr int kWidth = 64;
   static constexpr int kHeight = 48;
 

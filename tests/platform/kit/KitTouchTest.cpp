@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "KitFixture.h"
+#include "platform/kit/KitInput.h"
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWin32.h"
 #include "platform/kit/KitWindow.h"
