@@ -1,0 +1,22 @@
+// Text conversion between the Japanese system code page (CP932), in which the program keeps all its texts and file
+// names, and UTF-8, which the OS, the window system and the fonts expect. Conversions never fail: bytes that cannot
+// be converted become '?'. Safe to call from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Invalid sequences become '?'; a lead byte cut off at the very end is dropped.
+std::string cp932ToUtf8(std::string_view cp932);
+// Characters CP932 cannot represent, and malformed UTF-8, become '?'.
+std::string utf8ToCp932(std::string_view utf8);
+
+// True for the first byte of a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
+bool isCp932LeadByte(unsigned char c);
+// ASCII letters upper-cased; the second byte of a two-byte character is left alone, since it may look like a letter.
+std::string cp932AsciiUpper(std::string_view cp932);
+bool isValidUtf8(std::string_view text);
+
+}  // namespace platform

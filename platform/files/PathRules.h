@@ -1,0 +1,33 @@
+// How the program's CP932 paths, written for a case-insensitive Windows file system with "\" separators, are found
+// on this file system: separators are recognised only outside two-byte characters, names are converted to UTF-8,
+// letter case and trailing blanks and dots are forgiven as Windows forgives them. Folder listings come out sorted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The names between separators ("\" or "/"); a 0x5C that is the second byte of a character is part of the name.
+// Empty names (doubled, leading or trailing separators) are left out.
+std::vector<std::string> splitCp932Path(std::string_view cp932Path);
+
+// The OS path (UTF-8) of an existing file or folder, trying for every name in turn: its exact bytes, its UTF-8
+// form, a match ignoring ASCII letter case, then the same with trailing blanks and dots trimmed. A path that does
+// not start with a separator is relative to the working folder, and so is the result. Empty when nothing matches.
+std::optional<std::string> findExistingPath(std::string_view cp932Path);
+
+// The OS path under which to create the file: the existing folders on the path (and the file itself, when it
+// already exists under another letter case) found by the rules above, the remaining names converted to UTF-8.
+std::string osPathForWriting(std::string_view cp932Path);
+
+enum class EntryKind { File, Folder };
+
+// The CP932 names of the files or of the folders in a folder, sorted by their upper-cased bytes. "." and ".." are
+// left out, and so are symbolic links to folders, so that a link loop cannot make a scan endless.
+// Names that are not UTF-8 on disk are given as they are. Empty when the folder cannot be read.
+std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind);
+
+}  // namespace platform
