@@ -1,5 +1,6 @@
 #include "assetArchive/ArchiveFileLayer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -168,11 +169,11 @@ bool ArchiveFileLayer::openInto(OpenFile& file, const char* path, int mode, int 
   return true;
 }
 
-std::optional<std::size_t> ArchiveFileLayer::firstFreeFileSlot() const {
-  for (std::size_t slot = 0; slot < files_.size(); ++slot) {
-    if (!files_[slot]) return slot;
-  }
-  return std::nullopt;
+// Every slot below lowestFreeSlot_ is in use, so the search for the first free slot starts there.
+std::optional<std::size_t> ArchiveFileLayer::firstFreeFileSlot() {
+  while (lowestFreeSlot_ < files_.size() && files_[lowestFreeSlot_]) ++lowestFreeSlot_;
+  if (lowestFreeSlot_ == files_.size()) return std::nullopt;
+  return lowestFreeSlot_;
 }
 
 KitFileHandle ArchiveFileLayer::nextHandleFor(std::size_t slot) {
@@ -219,6 +220,7 @@ int ArchiveFileLayer::archiveStreamClose(KitFileHandle handle) {
     KitPlainFileClose(file->plainHandle);
   }
   files_[handle & kSlotMask].reset();
+  lowestFreeSlot_ = std::min<std::size_t>(lowestFreeSlot_, handle & kSlotMask);
   --openFileCount_;
   return 0;
 }

@@ -74,7 +74,7 @@ class ArchiveFileLayer {
   void releaseArchiveUse(int archiveIndex);
   void closeUnusedArchivesLocked();
   bool openInto(OpenFile& file, const char* path, int mode, int async);
-  std::optional<std::size_t> firstFreeFileSlot() const;
+  std::optional<std::size_t> firstFreeFileSlot();
   OpenFile* fileFor(KitFileHandle handle) const;
   KitFileHandle nextHandleFor(std::size_t slot);
 
@@ -85,6 +85,7 @@ class ArchiveFileLayer {
   std::vector<std::unique_ptr<OpenFile>> files_;
   std::vector<std::uint16_t> generations_;
   std::size_t openFileCount_ = 0;
+  std::size_t lowestFreeSlot_ = 0;
   std::string extension_;
   std::optional<std::string> keyText_;
   std::string cachedArchivePath_;
