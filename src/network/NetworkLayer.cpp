@@ -109,9 +109,6 @@ int NetworkLayer::processNetworkMessages(int waitFlag) {
 void NetworkLayer::deleteFinishedHandles(int waitFlag) {
   for (const int handle : fHandles->handles()) {
     const NetConnection* connection = fHandles->find(handle);
-    if (handle == fListenHandle) {
-      continue;
-    }
     const bool lost = connection->fError || (!connection->fConnected && connection->fLossNoticed);
     // Nobody will ever ask about an accepted connection that was never taken, so it goes as soon as it ends.
     const bool abandoned =
