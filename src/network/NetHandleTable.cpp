@@ -16,6 +16,7 @@ int NetHandleTable::create(std::unique_ptr<NetConnection> connection) {
   for (std::size_t index = 0; index < fSlots.size(); ++index) {
     if (!fSlots[index].fConnection) {
       fSlots[index].fConnection = std::move(connection);
+      fUsedEnd = std::max(fUsedEnd, index + 1);
       return handleOf(index);
     }
   }
@@ -33,12 +34,16 @@ std::unique_ptr<NetConnection> NetHandleTable::remove(int handle) {
   }
   Slot& slot = fSlots[static_cast<std::uint32_t>(handle) & kIndexMask];
   slot.fGeneration = slot.fGeneration % kMaxGeneration + 1;
-  return std::move(slot.fConnection);
+  std::unique_ptr<NetConnection> connection = std::move(slot.fConnection);
+  while (fUsedEnd > 0 && !fSlots[fUsedEnd - 1].fConnection) {
+    --fUsedEnd;
+  }
+  return connection;
 }
 
 std::vector<int> NetHandleTable::handles() const {
   std::vector<int> result;
-  for (std::size_t index = 0; index < fSlots.size(); ++index) {
+  for (std::size_t index = 0; index < fUsedEnd; ++index) {
     if (fSlots[index].fConnection) {
       result.push_back(handleOf(index));
     }

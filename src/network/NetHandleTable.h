@@ -31,4 +31,6 @@ class NetHandleTable {
   const Slot* slotOf(int handle) const;
 
   std::vector<Slot> fSlots;
+  // One past the highest occupied slot, so walks over the table stay short while few handles live.
+  std::size_t fUsedEnd = 0;
 };

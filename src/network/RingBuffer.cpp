@@ -1,6 +1,7 @@
 #include "network/RingBuffer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -13,12 +14,13 @@ bool RingBuffer::reserve(std::size_t extra) {
   if (extra <= fCapacity - fCount) {
     return true;
   }
-  const std::size_t limit = std::numeric_limits<std::size_t>::max();
-  const std::size_t half = fCount / 2;
-  if (extra > limit - fCount || extra + fCount > limit - half || extra + fCount + half > limit - kGrowthSlack) {
+  // No object may be larger than PTRDIFF_MAX; the growth below cannot overflow under that bound.
+  const auto limit = static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+  const std::size_t kept = fCount + fCount / 2 + kGrowthSlack;
+  if (kept > limit || extra > limit - kept) {
     return false;
   }
-  const std::size_t newCapacity = extra + fCount + half + kGrowthSlack;
+  const std::size_t newCapacity = extra + kept;
   std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[newCapacity]);
   if (!data) {
     return false;

@@ -117,7 +117,7 @@ TEST_F(NetworkLayerTest, HandlesOfDeletedConnectionsAndForeignValuesFailSilently
 TEST_F(NetworkLayerTest, NoHandleValueACallerPassesStopsTheListener) {
   const int port = freePort();
   ASSERT_EQ(ListenTcp(port), 0);
-  for (int handle = 0; handle < 4 * 8192; ++handle) {
+  for (int handle = 0; handle < 2 * kMaxNetHandles; ++handle) {
     GetNetWorkAcceptState(handle);
   }
   processNetworkMessages(1);

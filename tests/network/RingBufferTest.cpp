@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -91,8 +92,8 @@ TEST(RingBuffer, KeepsByteOrderAcrossWrapsPartialTransfersAndGrowth) {
 TEST(RingBuffer, RefusesImpossibleGrowthAndKeepsItsBytes) {
   RingBuffer ring;
   ASSERT_TRUE(ring.append("abc", 3));
-  for (const std::size_t extra : {std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max() / 2,
-                                  std::numeric_limits<std::size_t>::max() - 500}) {
+  constexpr auto kLargestObject = static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+  for (const std::size_t extra : {std::numeric_limits<std::size_t>::max(), kLargestObject + 1, kLargestObject - 500}) {
     EXPECT_FALSE(ring.reserve(extra));
     EXPECT_FALSE(ring.append("x", extra));
   }
