@@ -106,8 +106,9 @@ void NetConnection::sendFrames() {
   }
 }
 
+// Headers go out with MSG_MORE so that a small frame leaves as one segment together with its payload.
 bool NetConnection::finishSentHeader() {
-  fSendHeaderOwed -= sendOrNote(fSendHeader + kHeaderSize - fSendHeaderOwed, fSendHeaderOwed);
+  fSendHeaderOwed -= sendOrNote(fSendHeader + kHeaderSize - fSendHeaderOwed, fSendHeaderOwed, MSG_MORE);
   return fSendHeaderOwed == 0;
 }
 
@@ -115,7 +116,7 @@ bool NetConnection::startSentFrame() {
   // A frame carries what is queued, but never more than a receiver accepts as one frame.
   const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(fSendQueue.size(), kMaxFramePayload));
   encodeLength(length, fSendHeader);
-  const std::size_t sent = sendOrNote(fSendHeader, kHeaderSize);
+  const std::size_t sent = sendOrNote(fSendHeader, kHeaderSize, MSG_MORE);
   if (sent == 0) {
     return false;
   }
@@ -129,7 +130,7 @@ std::size_t NetConnection::sendPayload() {
   while (fSendFrameRemaining > 0) {
     const std::span<const unsigned char> region = fSendQueue.filledRegion();
     const std::size_t wanted = std::min<std::size_t>(region.size(), fSendFrameRemaining);
-    const std::size_t sent = sendOrNote(region.data(), wanted);
+    const std::size_t sent = sendOrNote(region.data(), wanted, 0);
     fSendQueue.consume(sent);
     fSendFrameRemaining -= static_cast<std::uint32_t>(sent);
     total += sent;
@@ -140,8 +141,8 @@ std::size_t NetConnection::sendPayload() {
   return total;
 }
 
-std::size_t NetConnection::sendOrNote(const unsigned char* data, std::size_t n) {
-  const ssize_t sent = ::send(fSocket.get(), data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+std::size_t NetConnection::sendOrNote(const unsigned char* data, std::size_t n, int flags) {
+  const ssize_t sent = ::send(fSocket.get(), data, n, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
   if (sent < 0) {
     if (!isTransientSocketError(errno)) {
       fSocketBroken = true;

@@ -50,7 +50,7 @@ class NetConnection {
   bool finishSentHeader();
   bool startSentFrame();
   std::size_t sendPayload();
-  std::size_t sendOrNote(const unsigned char* data, std::size_t n);
+  std::size_t sendOrNote(const unsigned char* data, std::size_t n, int flags);
   void failReceiveQueue(std::uint32_t length);
 
   std::uint32_t fReceiveMissing = 0;
