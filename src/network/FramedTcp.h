@@ -9,17 +9,18 @@
 int ListenTcp(int port);
 // The first accepted connection not yet handed out (it is handed out now), or -1.
 int TakeNewAcceptedConnection();
-// Connects to address:port (-1: the default port), waiting up to 2 s; an existing connected handle to the same
-// address and port is returned as it is. The handle, or -1.
+// Connects to address:port (-1: the default port), waiting up to 2 s (a refused connect fails at once); an existing
+// connected handle to the same address and port is returned as it is. The handle, or -1.
 int ConnectTcp(IPv4Address address, int port);
 // 1 connected, 0 not (yet or any more), -1 for an invalid handle or one in the error state.
 int GetNetWorkAcceptState(int handle);
-// Bytes of complete frames not yet read, or -1.
+// Bytes of complete frames not yet read, or -1. A connection holds at most kReceiveQueueLimit (NetworkLimits.h)
+// received bytes before it stops reading, so callers read what is ready rather than wait for more than that.
 int GetNetWorkDataLength(int handle);
 // Copies `count` bytes of complete frames into `buffer`: 0, or -1 when fewer are ready (nothing is taken).
 int NetWorkRecv(int handle, void* buffer, int count);
 // Queues `count` bytes for the peer and sends what the socket takes: 0, or -1 when not connected, invalid,
-// in error or the send queue is full.
+// in error or the send queue would pass kSendQueueLimit. Queued bytes leave in frames of at most kMaxFramePayload.
 int NetWorkSend(int handle, const void* data, int count);
 
 // For the kit's window-message pump (waitFlag 1 also deletes lost and failed connections). Always 0.

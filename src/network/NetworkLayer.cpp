@@ -68,10 +68,10 @@ NetworkLayer& NetworkLayer::instance() {
 
 NetworkLayer::~NetworkLayer() { stopNetworkThread(); }
 
-bool NetworkLayer::initializeNetwork() {
+void NetworkLayer::initializeNetwork() {
   std::lock_guard lock(fMutex);
   if (fInitialized) {
-    return true;
+    return;
   }
   AppendKitErrorLog("ネットワーク関連を初期化します\n");
   fHandles = std::make_unique<NetHandleTable>(kMaxNetHandles);
@@ -79,7 +79,6 @@ bool NetworkLayer::initializeNetwork() {
   fStopRequested = false;
   fNetworkThread = std::thread(&NetworkLayer::networkThreadMain, this);
   AppendKitErrorLog("初期化を完了しました \n");
-  return true;
 }
 
 void NetworkLayer::networkThreadMain() {
@@ -189,9 +188,7 @@ void NetworkLayer::finishConnect(NetConnection& connection) {
 }
 
 int NetworkLayer::listenTcp(int port) {
-  if (!initializeNetwork()) {
-    return -1;
-  }
+  initializeNetwork();
   std::lock_guard lock(fMutex);
   pumpSocketEvents();
   if (fHandles->find(fListenHandle) != nullptr) {
@@ -302,9 +299,7 @@ int NetworkLayer::takeNewAcceptedConnection() {
 }
 
 int NetworkLayer::connectTcp(IPv4Address address, int port) {
-  if (!initializeNetwork()) {
-    return -1;
-  }
+  initializeNetwork();
   std::lock_guard lock(fMutex);
   pumpSocketEvents();
   std::uint16_t networkPort = 0;

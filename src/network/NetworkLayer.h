@@ -30,7 +30,7 @@ class NetworkLayer {
  private:
   NetworkLayer() = default;
 
-  bool initializeNetwork();
+  void initializeNetwork();
   void networkThreadMain();
   void stopNetworkThread();
 
