@@ -1,5 +1,7 @@
 #include "tools/assetgen/Canvas.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
 
 namespace {
@@ -34,6 +36,11 @@ Canvas::Canvas(int width, int height)
 Canvas::~Canvas() {
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
+}
+
+void Canvas::releaseSharedCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 void Canvas::roundRectPath(double x, double y, double w, double h, double radius) {

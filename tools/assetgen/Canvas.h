@@ -30,6 +30,9 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
+  // Frees cairo's and fontconfig's process-wide font caches; call once no canvas is left.
+  static void releaseSharedCaches();
+
   cairo_t* cr() const { return cr_; }
   cairo_surface_t* surface() const { return surface_; }
   int width() const { return width_; }

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "tools/assetgen/AssetGenerator.h"
+#include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/ContactSheet.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   std::string error;
   if (argc == 4 && std::string(argv[1]) == "--contact-sheet") {
     if (assetgen::writeContactSheet(argv[2], argv[3], error)) return 0;
@@ -18,4 +21,12 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "assetgen: %s\n", error.c_str());
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int result = run(argc, argv);
+  Canvas::releaseSharedCaches();
+  return result;
 }

@@ -14,6 +14,7 @@
 
 #include "tools/assetgen/AssetGenerator.h"
 #include "tools/assetgen/AssetTable.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace fs = std::filesystem;
 
@@ -134,3 +135,15 @@ TEST(AssetPack, WritingAgainGivesTheSameBytesAsTheBuild) {
   }
   fs::remove_all(dir);
 }
+
+namespace {
+
+// Cairo and fontconfig keep font caches for the whole process; free them so leak checks see only ours.
+class FontCacheRelease : public ::testing::Environment {
+ public:
+  void TearDown() override { Canvas::releaseSharedCaches(); }
+};
+
+const auto* const kFontCacheRelease = ::testing::AddGlobalTestEnvironment(new FontCacheRelease);
+
+}  // namespace
