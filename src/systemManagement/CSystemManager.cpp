@@ -1,0 +1,201 @@
+#include "systemManagement/CSystemManager.h"
+
+#include <system_error>
+
+#include "network/CConnectScreen.h"
+#include "platform/kit/KitDraw.h"
+#include "platform/kit/KitInput.h"
+#include "platform/kit/KitWindow.h"
+#include "playmode/CPlayMode.h"
+#include "selectMusic/CSelectMusicUI.h"
+#include "systemManagement/CModeLoop.h"
+#include "systemManagement/CModeScreens.h"
+#include "userInputManagement/CUserInputStatusTransmitter.h"
+#include "userInterface/top/CTopUI.h"
+#include "utility/DebugLog.h"
+#include "utility/ErrorMessage.h"
+#include "utility/ProgramSettingFile.h"
+#include "utility/ScaledDrawing.h"
+#include "utility/ScopedMutexLock.h"
+#include "utility/SettingFile.h"
+
+MousePollingThreadParam g_mousePollingThreadParam;
+bool g_mousePollingStop = false;
+
+namespace {
+
+constexpr int kMousePollMilliseconds = 15;
+constexpr int kLeftButton = 1;
+constexpr int kDefaultFontSize = 16;
+constexpr int kWindowIconId = 101;
+
+enum MouseState { kMouseNone = 0, kMouseDown = 1, kMouseMoving = 2, kMouseReleased = 3 };
+
+bool isPressed(int state) { return state == kMouseDown || state == kMouseMoving; }
+
+bool initializedOrShown(int result, const char* message) {
+  if (result != 0) {
+    showErrorMessage(message);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CSystemManager::boot() {
+  if (!dxLibInit()) {
+    LOG_WRN("Failed to dxLibInit");
+    return false;
+  }
+  if (!instanceInit()) {
+    stopMousePolling();
+    ShutdownKit();
+    LOG_WRN("Failed to instanceInit");
+    return false;
+  }
+  if (!transitedMode()) {
+    LOG_WRN("Failed to transitedMode");
+    return false;
+  }
+  return true;
+}
+
+bool CSystemManager::dxLibInit() {
+  readSettingFile();
+  writeSettingFile();
+  applyLoadedSettings();
+  readProgramSettingFile();
+
+  g_windowWidth = g_runtimeSettings.DISPLAY_WIDTH;
+  g_windowHeight = g_runtimeSettings.DISPLAY_HEIGHT;
+  g_isLogicalSize = g_windowWidth == kLogicalWidth && g_windowHeight == kLogicalHeight;
+
+  const char* title = "Vostel Karn ver.β";
+  if (SetAlwaysRunFlag(1) == -1) LOG_WRN("Failed to SetAlwaysRunFlag");
+  if (SetMainWindowText(title) == -1) LOG_WRN("Failed to SetMainWindowText");
+  if (SetMainWindowText(title) == -1) LOG_WRN("Failed to SetMainWindowText");
+  if (SetGraphMode(g_windowWidth, g_windowHeight, 32, 60) == -1) LOG_WRN("Failed to SetGraphMode");
+  if (SetMultiThreadFlag(1) == -1) LOG_WRN("Failed to SetMultiThreadFlag");
+  if (SetWindowSizeChangeEnableFlag(1, 1) == -1) LOG_WRN("Failed to SetWindowSizeChangeEnableFlag");
+  if (SetWindowIconID(kWindowIconId) == -1) LOG_WRN("Failed to SetWindowIconID");
+  if (ChangeWindowMode(g_runtimeSettings.FULLSCREEN ? 0 : 1) == -1) LOG_WRN("Failed to ChangeWindowMode");
+  if (SetWindowPosition(0, 0) == -1) LOG_WRN("Failed to SetWindowPosition");
+  if (DxLib_Init() == -1) {
+    LOG_WRN("Failed to DxLib_Init");
+    return false;
+  }
+  if (SetDrawMode(kDrawModeBilinear) == -1) LOG_WRN("Failed to SetDrawMode");
+  if (SetDrawScreen(kBackScreen) == -1) LOG_WRN("Failed to SetDrawScreen");
+  if (SetDXArchiveExtension("atx") == -1) LOG_WRN("Failed to SetDXArchiveExtension");
+  const std::string& archiveKey = g_programValues.archiveKey;
+  if (SetDXArchiveKeyString(archiveKey.empty() ? nullptr : archiveKey.c_str()) == -1) {
+    LOG_WRN("Failed to SetDXArchiveKeyString");
+  }
+  const int fontSize = g_isLogicalSize ? kDefaultFontSize : g_windowWidth * kDefaultFontSize / kLogicalWidth;
+  if (VosSetFontSize(fontSize) == -1) LOG_WRN("Failed to VosSetFontSize");
+  return true;
+}
+
+void CSystemManager::drawLoadingScreen(bool initializing) {
+  const unsigned int white = MakeColorValue(255, 255, 255);
+  ClearDrawTarget();
+  drawScaledFormatText(5, 5, white, "開始...");
+  drawScaledFormatText(5, 25, white, "譜面ファイル読み込み中... %d / %d", 1, 3);
+  if (initializing) {
+    drawScaledFormatText(5, 45, white, "初期化中... %d / %d", 2, 3);
+  }
+  PresentScreen();
+}
+
+bool CSystemManager::instanceInit() {
+  drawLoadingScreen(false);
+
+  auto& transmitter = userInputManagement::CUserInputStatusTransmitter::getInstance();
+  transmitter.fWindowWidth = g_windowWidth;
+  transmitter.fWindowHeight = g_windowHeight;
+  startMousePolling();
+
+  drawLoadingScreen(true);
+
+  if (!initializedOrShown(playmode::CPlayMode::getInstance().initialize(),
+                          "初期化に失敗しました。ソフト製作者に問い合わせてください。")) {
+    return false;
+  }
+  if (!initializedOrShown(musicSelect::CSelectMusicUI::getInstance().initialize(),
+                          "ERROR:n800:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
+    return false;
+  }
+  if (!initializedOrShown(userInterface::CTopUI::getInstance().initialize(),
+                          "ERROR:n802:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
+    return false;
+  }
+  return initializedOrShown(network::CConnectScreen::getInstance().initialize(),
+                            "ERROR:n804:メモリを確保できません。または必要な画像がありません\nソフトを終了します。");
+}
+
+bool CSystemManager::transitedMode() {
+  CModeScreens screens;
+  CModeLoop::run(screens);
+  stopMousePolling();
+  ShutdownKit();
+  return true;
+}
+
+bool CSystemManager::startMousePolling() {
+  MousePollingThreadParam& param = g_mousePollingThreadParam;
+  {
+    ScopedMutexLock lock(param.stopMutex);
+    g_mousePollingStop = false;
+  }
+  try {
+    param.thread = std::thread(&CSystemManager::mousePollingThread, &param);
+  } catch (const std::system_error& error) {
+    LOG_WRN("Failed to start the mouse polling thread: %s", error.what());
+    return false;
+  }
+  return true;
+}
+
+void CSystemManager::stopMousePolling() {
+  MousePollingThreadParam& param = g_mousePollingThreadParam;
+  {
+    ScopedMutexLock lock(param.stopMutex);
+    g_mousePollingStop = true;
+  }
+  if (param.thread.joinable()) {
+    param.thread.join();
+  }
+}
+
+int CSystemManager::mousePollingThread(MousePollingThreadParam* param) {
+  pollMouseLoop(param);
+  return 0;
+}
+
+void CSystemManager::pollMouseLoop(MousePollingThreadParam* param) {
+  auto& transmitter = userInputManagement::CUserInputStatusTransmitter::getInstance();
+  int previous = kMouseNone;
+  for (;;) {
+    int x = 0;
+    int y = 0;
+    GetMousePosition(&x, &y);
+    if ((GetMouseButtonBits() & kLeftButton) != 0) {
+      const int state = isPressed(previous) ? kMouseMoving : kMouseDown;
+      transmitter.notifyMouseStatus(x, y, state);
+      previous = state;
+    } else if (isPressed(previous)) {
+      transmitter.notifyMouseStatus(x, y, kMouseReleased);
+      previous = kMouseReleased;
+    } else {
+      previous = kMouseNone;
+    }
+    {
+      ScopedMutexLock lock(param->stopMutex);
+      if (g_mousePollingStop) {
+        return;
+      }
+    }
+    WaitMilliseconds(kMousePollMilliseconds);
+  }
+}

@@ -1,0 +1,12 @@
+#include "userInterface/touchTest/CTouchTest.h"
+
+namespace userInterface {
+
+CTouchTest& CTouchTest::getInstance() {
+  static CTouchTest instance;
+  return instance;
+}
+
+int CTouchTest::execute() { return 0; }
+
+}  // namespace userInterface

@@ -1,0 +1,27 @@
+// The program's one log, "DEBUGLOG.txt" in the working folder. Every entry is appended from any thread under one
+// process-wide mutex; the first entry of a run empties the file and heads it with the version and the system.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "utility/SourcePath.h"
+
+// printf-style; writes exactly the formatted text (callers end their lines with "\n").
+void writeDebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void writeDebugLogV(const char* format, std::va_list values);
+
+// Writes the operating-system line ("OS: <system> <release>\n") to an open file.
+void writeOsName(std::FILE* file);
+// Operating-system generation 0..5; every system this build runs on counts as the newest generation, 5.
+int getOsVersionCode();
+
+// "[<tag>]<source>:<line>:<message>\n": the message may hold printf conversions, filled from the values. Text from
+// outside the program only ever goes in as a value.
+void writeTaggedLog(const char* tag, const char* source, int line, const char* message, ...);
+
+#define LOG_WRN(...) writeTaggedLog("WRN", VK_SOURCE_PATH, __LINE__, __VA_ARGS__)
+#define LOG_INF(...) writeTaggedLog("INF", VK_SOURCE_PATH, __LINE__, __VA_ARGS__)
+
+// Makes the next entry start a new log, as the first entry of a run does. For tests.
+void restartDebugLog();

@@ -1,0 +1,11 @@
+// The file of values supplied with the program, "program.ini" beside "set.ini": one "KEY=value" per line, lines
+// starting with "#" and blank lines ignored. Read once at start-up; the values are never logged.
+#pragma once
+
+#include "utility/ProgramValues.h"
+
+extern ProgramValues g_programValues;
+
+// Reads "program.ini" into g_programValues. A missing file, a missing or malformed value gives a log line naming
+// the key (never the value) and leaves that value empty; false then, true when every value was read.
+bool readProgramSettingFile();

@@ -1,0 +1,88 @@
+#include "utility/DebugLog.h"
+
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "support/ScopedWorkingFolder.h"
+
+namespace {
+
+std::string expectedHeading() {
+  utsname system{};
+  uname(&system);
+  return std::string("VERSION: 0.10.5\nOS: ") + system.sysname + " " + system.release + "\n";
+}
+
+class DebugLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { restartDebugLog(); }
+  ScopedWorkingFolder fFolder;
+};
+
+TEST_F(DebugLogTest, FirstEntryOfARunReplacesTheOldLogUnderAHeading) {
+  ScopedWorkingFolder::write("DEBUGLOG.txt", "entry of the previous run\n");
+  writeDebugLog("value %d\n", 42);
+  writeDebugLog("no line end");
+  writeDebugLog(" continues\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), expectedHeading() + "value 42\nno line end continues\n");
+
+  restartDebugLog();
+  writeDebugLog("second run\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), expectedHeading() + "second run\n");
+}
+
+TEST_F(DebugLogTest, TaggedLineKeepsOutsideTextAsAValue) {
+  writeTaggedLog("WRN", sourcePath("/home/x/src/systemManagement/CSystemManager.cpp"), 57, "cannot read %s",
+                 "data/100%d.bms");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"),
+            expectedHeading() + "[WRN]systemManagement/CSystemManager.cpp:57:cannot read data/100%d.bms\n");
+}
+
+TEST_F(DebugLogTest, EntriesFromManyThreadsStayWholeAndNoneIsLost) {
+  constexpr int kThreads = 8;
+  constexpr int kEntriesPerThread = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEntriesPerThread; ++i) {
+        writeDebugLog("thread %d entry %d of a line long enough to be split by a careless writer\n", t, i);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+
+  std::istringstream log(ScopedWorkingFolder::read("DEBUGLOG.txt"));
+  std::string line;
+  std::getline(log, line);
+  EXPECT_EQ(line, "VERSION: 0.10.5");
+  std::getline(log, line);
+  EXPECT_EQ(line.rfind("OS: ", 0), 0u);
+  std::set<std::string> entries;
+  while (std::getline(log, line)) {
+    entries.insert(line);
+  }
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kThreads * kEntriesPerThread));
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kEntriesPerThread; ++i) {
+      EXPECT_TRUE(entries.count("thread " + std::to_string(t) + " entry " + std::to_string(i) +
+                                " of a line long enough to be split by a careless writer"));
+    }
+  }
+}
+
+TEST_F(DebugLogTest, MissingFolderLosesTheEntryButNotTheNextOne) {
+  std::filesystem::create_directory("DEBUGLOG.txt");
+  writeDebugLog("lost\n");
+  std::filesystem::remove("DEBUGLOG.txt");
+  writeDebugLog("kept\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "kept\n");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "utility/SettingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/ScopedWorkingFolder.h"
+#include "utility/DebugLog.h"
+
+namespace {
+
+constexpr const char* kDefaultFile =
+    "AUTO 0\r\nOUTPUT_PLAY 0\r\nFULLSCREEN 0\r\nSOUND_OFFSET -90\r\nAUTO1PLV 12\r\nAUTO2PLV 12\r\n"
+    "ALLOWEDTIME_JUSTSOUND 30\r\nALLOWEDTIME_GRGDSOUND 60\r\nDISPLAY_WIDTH 720\r\nDISPLAY_HEIGHT 1280\r\n";
+
+class SettingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    restartDebugLog();
+    g_storedSettings = SettingValues{};
+    g_runtimeSettings = SettingValues{};
+  }
+  ScopedWorkingFolder fFolder;
+};
+
+SettingValues readFrom(const std::string& content) {
+  ScopedWorkingFolder::write("set.ini", content);
+  g_storedSettings = SettingValues{};
+  EXPECT_TRUE(readSettingFile());
+  return g_storedSettings;
+}
+
+TEST_F(SettingFileTest, MissingFileIsWrittenWithTheDefaultBytes) {
+  EXPECT_TRUE(readSettingFile());
+  EXPECT_TRUE(writeSettingFile());
+  EXPECT_EQ(ScopedWorkingFolder::read("set.ini"), kDefaultFile);
+}
+
+TEST_F(SettingFileTest, LinesSetTheFirstKeyFoundAnywhereInThem) {
+  struct Case {
+    const char* file;
+    SettingValues expected;
+  };
+  auto with = [](auto change) {
+    SettingValues values;
+    change(values);
+    return values;
+  };
+  const Case cases[] = {
+      {"FULLSCREEN 1\r\n", with([](SettingValues& v) { v.FULLSCREEN = true; })},
+      {"FULLSCREEN 2\r\n", with([](SettingValues&) {})},
+      {"AUTO1PLV 99\n", with([](SettingValues& v) { v.AUTO1PLV = 99; })},
+      {"XAUTO 1\n", with([](SettingValues& v) { v.AUTO = true; })},
+      {"AUTO1PLV 1\n", with([](SettingValues& v) { v.AUTO1PLV = 1; })},
+      {"DISPLAY_WIDTH 1 AUTO 5\n", with([](SettingValues& v) { v.AUTO = true; })},
+      {"SOUND_OFFSET -30", with([](SettingValues& v) { v.SOUND_OFFSET = -30; })},
+      {"AUTO2PLV +7\r\nAUTO2PLV 5x\r\n", with([](SettingValues& v) { v.AUTO2PLV = 5; })},
+      {"DISPLAY_HEIGHT  640 # portrait\n", with([](SettingValues& v) { v.DISPLAY_HEIGHT = 640; })},
+      {"DISPLAY_HEIGHT\t640\n", with([](SettingValues&) {})},
+      {"; comment\n\nALLOWEDTIME_JUSTSOUND5\nOUTPUT_PLAY 1 and more\n",
+       with([](SettingValues& v) { v.OUTPUT_PLAY = true; })},
+      // Lines whose number cannot be read leave their key alone.
+      {"SOUND_OFFSET abc\nAUTO1PLV 99999999999\nAUTO2PLV \nALLOWEDTIME_GRGDSOUND -\n", with([](SettingValues&) {})},
+      {"AUTO1PLV 3\nAUTO1PLV 4\n", with([](SettingValues& v) { v.AUTO1PLV = 4; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SettingValues read = readFrom(c.file);
+    EXPECT_EQ(read.AUTO, c.expected.AUTO);
+    EXPECT_EQ(read.OUTPUT_PLAY, c.expected.OUTPUT_PLAY);
+    EXPECT_EQ(read.FULLSCREEN, c.expected.FULLSCREEN);
+    EXPECT_EQ(read.SOUND_OFFSET, c.expected.SOUND_OFFSET);
+    EXPECT_EQ(read.AUTO1PLV, c.expected.AUTO1PLV);
+    EXPECT_EQ(read.AUTO2PLV, c.expected.AUTO2PLV);
+    EXPECT_EQ(read.ALLOWEDTIME_JUSTSOUND, c.expected.ALLOWEDTIME_JUSTSOUND);
+    EXPECT_EQ(read.ALLOWEDTIME_GRGDSOUND, c.expected.ALLOWEDTIME_GRGDSOUND);
+    EXPECT_EQ(read.DISPLAY_WIDTH, c.expected.DISPLAY_WIDTH);
+    EXPECT_EQ(read.DISPLAY_HEIGHT, c.expected.DISPLAY_HEIGHT);
+  }
+}
+
+TEST_F(SettingFileTest, PartialFileIsCompletedInTableOrder) {
+  readFrom("DISPLAY_HEIGHT 640\nFULLSCREEN 1\nAUTO1PLV 99\nDISPLAY_WIDTH 360\n");
+  EXPECT_TRUE(writeSettingFile());
+  EXPECT_EQ(ScopedWorkingFolder::read("set.ini"),
+            "AUTO 0\r\nOUTPUT_PLAY 0\r\nFULLSCREEN 1\r\nSOUND_OFFSET -90\r\nAUTO1PLV 99\r\nAUTO2PLV 12\r\n"
+            "ALLOWEDTIME_JUSTSOUND 30\r\nALLOWEDTIME_GRGDSOUND 60\r\nDISPLAY_WIDTH 360\r\nDISPLAY_HEIGHT 640\r\n");
+}
+
+TEST_F(SettingFileTest, FailedWriteReportsAndLeavesTheOldFileWhole) {
+  ScopedWorkingFolder::write("set.ini", "AUTO 1\r\n");
+  std::filesystem::create_directory("set.ini.tmp");
+  EXPECT_FALSE(writeSettingFile());
+  EXPECT_EQ(ScopedWorkingFolder::read("set.ini"), "AUTO 1\r\n");
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("Failed to write set.ini"), std::string::npos);
+}
+
+TEST_F(SettingFileTest, UnusableWindowSizeRunsAt720x1280AndStaysStored) {
+  struct Case {
+    int width, height, runtimeWidth, runtimeHeight;
+  };
+  const Case cases[] = {
+      {360, 640, 360, 640}, {1, 8192, 1, 8192}, {0, 1280, 720, 1280},
+      {720, -5, 720, 1280}, {8193, 640, 720, 1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    g_storedSettings.DISPLAY_WIDTH = c.width;
+    g_storedSettings.DISPLAY_HEIGHT = c.height;
+    applyLoadedSettings();
+    EXPECT_EQ(g_runtimeSettings.DISPLAY_WIDTH, c.runtimeWidth);
+    EXPECT_EQ(g_runtimeSettings.DISPLAY_HEIGHT, c.runtimeHeight);
+    EXPECT_EQ(g_storedSettings.DISPLAY_WIDTH, c.width);
+    EXPECT_EQ(g_storedSettings.DISPLAY_HEIGHT, c.height);
+  }
+}
+
+}  // namespace
