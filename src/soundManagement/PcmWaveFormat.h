@@ -1,4 +1,5 @@
-// The 16-byte PCM wave format as a WAV file's "fmt " chunk holds it, in the same field order and widths.
+// The 16-byte PCM wave format as a WAV file's "fmt " chunk holds it, in the same field order and widths; the
+// engine hands its device format to the wave record in this shape.
 #pragma once
 
 #include <cstdint>
