@@ -130,6 +130,7 @@ std::optional<DecodedSound> decodeWav(Bytes bytes, std::size_t maxFrames) {
   const std::optional<WavFormat> format = parseFormat(*chunks.fmt);
   if (!format) return std::nullopt;
 
+  // The header's block align is not trusted: a frame is one whole sample per channel.
   const std::size_t sampleBytes = static_cast<std::size_t>(format->bits / 8);
   const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(format->channels);
   const std::size_t frames = chunks.data->size() / frameBytes;

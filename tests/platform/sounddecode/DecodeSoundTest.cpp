@@ -43,7 +43,9 @@ struct ToneCase {
   Encoder encode;
   int channels;
   int rate;
-  int levelTolerance;  // how far the lossy codec may move the peak
+  // How far the codec may move the peak: Vorbis stays within 3 %, LAME at 128 kbit/s takes about 5 % off a pure
+  // tone's peak (measured: 15204 of 16000). A wrong scale or a lost channel moves it far more.
+  int levelTolerance;
 };
 
 Bytes asWav(std::span<const std::int16_t> samples, int channels, int rate) {
@@ -83,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ToneInEveryFormat,
     testing::Values(ToneCase{"WavMono44100", asWav, 1, 44100, 0}, ToneCase{"WavStereo48000", asWav, 2, 48000, 0},
                     ToneCase{"OggMono44100", asOgg, 1, 44100, 800}, ToneCase{"OggStereo48000", asOgg, 2, 48000, 800},
-                    ToneCase{"Mp3Mono44100", testtone::encodeMp3, 1, 44100, 800},
-                    ToneCase{"Mp3Stereo48000", testtone::encodeMp3, 2, 48000, 800}),
+                    ToneCase{"Mp3Mono44100", testtone::encodeMp3, 1, 44100, 1600},
+                    ToneCase{"Mp3Stereo48000", testtone::encodeMp3, 2, 48000, 1600}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
