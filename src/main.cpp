@@ -1,5 +1,8 @@
 // The program entry: the platform keeps the process's first thread for the window and its events and runs the
 // system on a second thread, its main thread.
+#include "assetArchive/ArchiveModule.h"
+#include "network/FramedTcp.h"
+#include "platform/kit/KitHooks.h"
 #include "platform/kit/KitWindow.h"
 #include "systemManagement/CSystemManager.h"
 #include "utility/DebugLog.h"
@@ -14,6 +17,22 @@ int systemMain() {
   return 0;
 }
 
+// The layers the kit reaches below it: every file it opens goes through the asset archives, and its message pump
+// drives the framed TCP layer.
+void installKitHooks() {
+  KitHooks hooks;
+  hooks.initializeArchiveModule = initializeArchiveModule;
+  hooks.terminateArchiveModule = terminateArchiveModule;
+  hooks.setArchiveExtension = setArchiveExtension;
+  hooks.setArchiveKeyString = setArchiveKeyString;
+  hooks.processNetworkMessages = processNetworkMessages;
+  hooks.terminateNetwork = terminateNetwork;
+  SetKitHooks(hooks);
+}
+
 }  // namespace
 
-int main() { return KitRunProcess(&systemMain); }
+int main() {
+  installKitHooks();
+  return KitRunProcess(&systemMain);
+}

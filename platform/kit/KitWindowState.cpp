@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/codepage/CodePage.h"
 #include "platform/kit/KitInput.h"
@@ -50,7 +51,11 @@ bool KitWindowState::open(const WindowSettings& settings) {
     AppendKitErrorLog("SDL window: %s\n", SDL_GetError());
     return false;
   }
-  fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_ACCELERATED);
+  // Frames are drawn on the CPU; the renderer only scales them into the window. Headless, a GPU renderer would
+  // only be a software GL stack doing the same work.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool headless = driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (!headless) fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_ACCELERATED);
   if (fRenderer == nullptr) fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_SOFTWARE);
   if (fRenderer != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

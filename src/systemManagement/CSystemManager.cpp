@@ -8,6 +8,7 @@
 #include "platform/kit/KitWindow.h"
 #include "playmode/CPlayMode.h"
 #include "selectMusic/CSelectMusicUI.h"
+#include "soundManagement/CSoundInterfaceHolder.h"
 #include "systemManagement/CModeLoop.h"
 #include "systemManagement/CModeScreens.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
@@ -32,6 +33,27 @@ constexpr int kWindowIconId = 101;
 enum MouseState { kMouseNone = 0, kMouseDown = 1, kMouseMoving = 2, kMouseReleased = 3 };
 
 bool isPressed(int state) { return state == kMouseDown || state == kMouseMoving; }
+
+// Start-up goes on with the kit's sound whatever the check gives; it only decides which explanation the user sees.
+void checkSoundOutput() {
+  int errorNumber = 0;
+  if (soundManagement::CSoundInterfaceHolder::getInstance().checkAvailable(errorNumber)) return;
+  if (errorNumber == soundManagement::CSoundInterfaceHolder::kExclusiveOutputUnavailable) {
+    if (getOsVersionCode() >= 2) {
+      showErrorMessage(
+          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\nコントロールパネル⇒ハードウェアとサウンド⇒"
+          "サウンド⇒\n「再生」タブ⇒スピーカー⇒プロパティ⇒「詳細」タブ\nを選択し、以下の設定を行ってください。\n・「既定"
+          "の形式」を「16ビット、48000Hz」に設定する。\n・詳細の排他モードの「アプリケーションにより～」と\n　「排他モー"
+          "ドのアプリ～」をチェックする。\n\n");
+    }
+  } else if (errorNumber == soundManagement::CSoundInterfaceHolder::kNoSoundOutput) {
+    showErrorMessage(
+        "ERROR: 音再生環境が作成できません。\n\nコントロールパネル⇒ハードウェアとサウンド⇒サウンド⇒\n「再生」タブ⇒"
+        "スピーカー⇒プロパティ⇒「詳細」タブ\nを選択し、以下の設定を行ってください。\n・「既定の形式」を「16ビット、"
+        "48000Hz」に設定する。\n・(WinVista以降)詳細の排他モードの「アプリケーションにより～」と\n　「排他モードのアプ"
+        "リ～」をチェックする。\n\n");
+  }
+}
 
 bool initializedOrShown(int result, const char* message) {
   if (result != 0) {
@@ -117,6 +139,7 @@ bool CSystemManager::instanceInit() {
   startMousePolling();
 
   drawLoadingScreen(true);
+  checkSoundOutput();
 
   if (!initializedOrShown(playmode::CPlayMode::getInstance().initialize(),
                           "初期化に失敗しました。ソフト製作者に問い合わせてください。")) {
