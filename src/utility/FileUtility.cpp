@@ -5,6 +5,10 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/codepage/CodePage.h"
+#include "platform/files/PathRules.h"
+#include "platform/filetime/FileTime.h"
+
 namespace {
 
 template <typename Number>
@@ -31,6 +35,42 @@ bool writeWholeFile(const std::string& osPath, std::string_view bytes) {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
                        std::fflush(file.get()) == 0;
   return std::fclose(file.release()) == 0 && written;
+}
+
+// True when the path's last character is a separator; a 0x5C that is the second byte of a two-byte character is
+// part of that character.
+bool endsWithSeparator(std::string_view path) {
+  char last = '\0';
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const bool twoBytes = platform::isCp932LeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size();
+    last = twoBytes ? '\0' : path[i];
+    i += twoBytes ? 1 : 0;
+  }
+  return last == '\\' || last == '/';
+}
+
+void appendEntries(std::string folderPath, platform::EntryKind kind, std::vector<std::string>& list,
+                   bool recursive) {
+  if (!endsWithSeparator(folderPath)) {
+    folderPath += '\\';
+  }
+  for (const std::string& name : platform::listFolder(folderPath, kind)) {
+    list.push_back(folderPath + name);
+    if (recursive) {
+      appendEntries(list.back(), kind, list, recursive);
+    }
+  }
+}
+
+// Length in bytes of the UTF-8 character that starts with this (valid) lead byte.
+std::size_t utf8CharacterLength(unsigned char lead) {
+  if (lead < 0x80) {
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    return 2;
+  }
+  return (lead & 0xF0) == 0xE0 ? 3 : 4;
 }
 
 }  // namespace
@@ -68,4 +108,52 @@ bool writeFileReplacing(const std::string& osPath, std::string_view bytes) {
     return false;
   }
   return true;
+}
+
+bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive) {
+  appendEntries(std::move(folderPath), platform::EntryKind::Folder, list, recursive);
+  return true;
+}
+
+bool listFiles(std::string folderPath, std::vector<std::string>& list) {
+  appendEntries(std::move(folderPath), platform::EntryKind::File, list, false);
+  return true;
+}
+
+std::string fileTimeToString(std::uint64_t fileTime) {
+  const FILETIME time = uint64ToFileTime(fileTime);
+  SYSTEMTIME fields{};
+  if (FileTimeToSystemTime(&time, &fields) == 0) {
+    return "----/--/-- --:--:--";
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", fields.wYear, fields.wMonth, fields.wDay,
+                fields.wHour, fields.wMinute, fields.wSecond);
+  return text;
+}
+
+std::string getLocalTimeStamp() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", now.wYear - 2000, now.wMonth, now.wDay, now.wHour,
+                now.wMinute);
+  return text;
+}
+
+std::string ansiToUtf8(const std::string& text) { return platform::cp932ToUtf8(text); }
+
+std::string utf8ToAnsi(const std::string& text) {
+  if (!platform::isValidUtf8(text)) {
+    return {};
+  }
+  std::string converted;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8CharacterLength(static_cast<unsigned char>(text[at]));
+    const std::string_view character = std::string_view(text).substr(at, length);
+    const std::string bytes = platform::utf8ToCp932(character);
+    converted += bytes == "?" && character != "?" ? std::string(" ") : bytes;
+    at += length;
+  }
+  return converted;
 }

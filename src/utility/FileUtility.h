@@ -22,6 +22,23 @@ std::optional<std::int64_t> tryStringToInt(std::string_view text);
 // element. An empty delimiter gives the whole text as one element.
 std::vector<std::string> splitString(const std::string& text, const std::string& delimiter);
 
+// Appends the sub-folders of a folder as folder + "\" + name, sorted by name; with `recursive`, each folder is
+// directly followed by its own sub-folders. A folder that cannot be read adds nothing. Always true.
+bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive);
+// Appends the files of a folder as folder + "\" + name, sorted by name. Always true.
+bool listFiles(std::string folderPath, std::vector<std::string>& list);
+
+// A Windows file time (100 ns steps since 1601, local time) as "2016/07/08 09:05:03"; a value that is no date gives
+// "----/--/-- --:--:--".
+std::string fileTimeToString(std::uint64_t fileTime);
+// The current local time as year - 2000, month, day, hour and minute, two digits each: "1607080905".
+std::string getLocalTimeStamp();
+
+// Code-page conversions for the web client. utf8ToAnsi turns every character CP932 cannot show into a blank;
+// malformed UTF-8 gives an empty text.
+std::string ansiToUtf8(const std::string& text);
+std::string utf8ToAnsi(const std::string& text);
+
 // Replaces the file at an OS path with the bytes: written to a temporary file beside it, every write and the
 // close checked, then renamed over it. False when anything failed; the old file then stays whole.
 bool writeFileReplacing(const std::string& osPath, std::string_view bytes);

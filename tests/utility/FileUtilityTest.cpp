@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/filetime/FileTime.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace {
@@ -66,6 +67,104 @@ TEST(FileUtilityTest, ReplacingAFileKeepsTheOldOneWholeOnFailure) {
   EXPECT_FALSE(writeFileReplacing("f.txt", "three"));
   EXPECT_EQ(ScopedWorkingFolder::read("f.txt"), "two");
   EXPECT_FALSE(writeFileReplacing("no/such/folder/f.txt", "x"));
+}
+
+}  // namespace
+
+namespace {
+
+void makeFolders(std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    std::filesystem::create_directories(path);
+  }
+}
+
+TEST(FileUtilityTest, FolderListingsAreSortedAndPreOrder) {
+  ScopedWorkingFolder folder;
+  makeFolders({"data/b/c", "data/a", "data/b/c/d", "data/B2"});
+  ScopedWorkingFolder::write("data/file.txt", "x");
+  ScopedWorkingFolder::write("data/b/song.bms", "x");
+
+  std::vector<std::string> plain{"kept"};
+  std::vector<std::string> withSeparator;
+  EXPECT_TRUE(listSubFolders("data", plain, true));
+  EXPECT_TRUE(listSubFolders("data\\", withSeparator, true));
+  const std::vector<std::string> expected{"data\\a", "data\\b", "data\\b\\c", "data\\b\\c\\d", "data\\B2"};
+  EXPECT_EQ(withSeparator, expected);
+  plain.erase(plain.begin());
+  EXPECT_EQ(plain, expected);
+
+  std::vector<std::string> direct;
+  listSubFolders("data/", direct, false);
+  EXPECT_EQ(direct, (std::vector<std::string>{"data/a", "data/b", "data/B2"}));
+
+  std::vector<std::string> files;
+  EXPECT_TRUE(listFiles("data", files));
+  EXPECT_TRUE(listFiles("data\\b", files));
+  EXPECT_EQ(files, (std::vector<std::string>{"data\\file.txt", "data\\b\\song.bms"}));
+
+  std::vector<std::string> none;
+  EXPECT_TRUE(listSubFolders("missing", none, true));
+  EXPECT_TRUE(listFiles("missing", none));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(FileUtilityTest, FolderNameEndingInA5CSecondByteStillGetsItsSeparator) {
+  ScopedWorkingFolder folder;
+  makeFolders({"\xE3\x82\xBD/inner"});  // "ソ" (CP932 0x83 0x5C) in UTF-8 on disk
+  std::vector<std::string> list;
+  listSubFolders("\x83\x5C", list, false);
+  EXPECT_EQ(list, (std::vector<std::string>{"\x83\x5C\\inner"}));
+}
+
+TEST(FileUtilityTest, FileTimesReadAsLocalDates) {
+  auto fileTimeOf = [](std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
+                       std::uint16_t minute, std::uint16_t second) {
+    const SYSTEMTIME fields{year, month, 0, day, hour, minute, second, 0};
+    FILETIME time{};
+    EXPECT_NE(SystemTimeToFileTime(&fields, &time), 0);
+    return fileTimeToUint64(time);
+  };
+  EXPECT_EQ(fileTimeToString(fileTimeOf(2000, 1, 1, 0, 0, 0)), "2000/01/01 00:00:00");
+  EXPECT_EQ(fileTimeToString(fileTimeOf(2016, 7, 8, 9, 5, 3)), "2016/07/08 09:05:03");
+  EXPECT_EQ(fileTimeToString(0), "1601/01/01 00:00:00");
+  EXPECT_EQ(fileTimeToString(0x8000000000000000ULL), "----/--/-- --:--:--");
+  EXPECT_EQ(fileTimeToString(UINT64_MAX), "----/--/-- --:--:--");
+}
+
+TEST(FileUtilityTest, LocalTimeStampHasTwoDigitsPerField) {
+  auto stampOf = [](const SYSTEMTIME& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", t.wYear - 2000, t.wMonth, t.wDay, t.wHour, t.wMinute);
+    return std::string(text);
+  };
+  SYSTEMTIME before{};
+  GetLocalTime(&before);
+  const std::string stamp = getLocalTimeStamp();
+  SYSTEMTIME after{};
+  GetLocalTime(&after);
+  EXPECT_TRUE(stamp == stampOf(before) || stamp == stampOf(after)) << stamp;
+  EXPECT_EQ(stamp.size(), 10u);
+}
+
+TEST(FileUtilityTest, CodePageConversions) {
+  EXPECT_EQ(ansiToUtf8("ab\x93\xFA\x96\x7B"), "ab\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(ansiToUtf8(""), "");
+  struct Case {
+    const char* utf8;
+    const char* cp932;
+  };
+  const Case cases[] = {
+      {"ab\xE6\x97\xA5\xE6\x9C\xAC", "ab\x93\xFA\x96\x7B"},
+      {"a\xF0\x9F\x98\x80?b", "a ?b"},  // an emoji has no CP932 form
+      {"\xC3\xA9t\xC3\xA9", " t "},
+      {"bad \xFF byte", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(utf8ToAnsi(c.utf8), c.cp932);
+  }
 }
 
 }  // namespace
