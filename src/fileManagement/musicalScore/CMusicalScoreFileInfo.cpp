@@ -24,7 +24,7 @@ CMusicalScoreFileInfo::CMusicalScoreFileInfo(std::int32_t musicInfoId, std::int3
       fStageImagePath(location.directory + "\\" + header.stageFile),
       fBpm(header.bpm),
       fDirectory(location.directory) {
-  fImageHandle = CStageImageStore::getInstance().imageFor(fStageImagePath);
+  CStageImageStore::getInstance().requestImage(fStageImagePath, &fImageHandle);
 }
 
 }  // namespace fileManagement::musicalScore

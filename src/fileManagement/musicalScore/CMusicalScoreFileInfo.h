@@ -53,7 +53,8 @@ class CMusicalScoreFileInfo {
   CPlayDataRecord fPlayData;
 
  protected:
-  // Builds the fields and loads the stage picture (directory, "\", the header's stage file name).
+  // Builds the fields and asks for the stage picture (directory, "\", the header's stage file name); its handle is
+  // in place when the scan that builds the record has finished.
   CMusicalScoreFileInfo(std::int32_t musicInfoId, std::int32_t musicalScoreId, bool hasBluePart,
                         const ChartHeaderFields& header, const ChartLocation& location,
                         const CPlayDataRecord& playData);

@@ -7,6 +7,7 @@
 
 #include "fileManagement/musicalScore/BmsHeaderReader.h"
 #include "fileManagement/musicalScore/CBmsFileInfo.h"
+#include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "fileManagement/musicalScore/VksHeaderReader.h"
@@ -83,6 +84,7 @@ bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(CMusicalScoreFileI
                                                              const std::string& rootFolder) {
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo enter.\n");
   searchVksFile(registry, rootFolder);
+  CStageImageStore::getInstance().finishLoading();
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo exit.\n");
   return true;
 }
@@ -105,6 +107,7 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
   if (group->fMusicalScoreCount > 0) {
     registry.addMusicFolderGroup(std::move(group));
   }
+  CStageImageStore::getInstance().placeDecodedImages();
   return true;
 }
 

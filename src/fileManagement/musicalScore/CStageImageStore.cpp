@@ -33,10 +33,9 @@ int copyAtSize(int image, int width, int height) {
 
 // Like loadScaledImage, but never larger than the largest drawn size: pictures are always drawn stretched into a
 // fixed rectangle, so a smaller copy draws the same.
-int loadStagePicture(const char* path) {
-  const int image = LoadImageFile(path);
+int scaleStagePicture(const std::string& path, int image) {
   if (image == -1) {
-    writeDebugLog("cannot read img file = %s\n", path);
+    writeDebugLog("cannot read img file = %s\n", path.c_str());
     return -1;
   }
   int width = 0;
@@ -52,6 +51,10 @@ int loadStagePicture(const char* path) {
   return copyAtSize(image, keptWidth, keptHeight);
 }
 
+bool isDecoded(const std::future<int>& decoded) {
+  return decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 }  // namespace
 
 CStageImageStore& CStageImageStore::getInstance() {
@@ -59,23 +62,59 @@ CStageImageStore& CStageImageStore::getInstance() {
   return instance;
 }
 
-std::int32_t CStageImageStore::imageFor(const std::string& stageImagePath) {
-  auto found = fHandles.find(stageImagePath);
-  if (found == fHandles.end()) {
-    found = fHandles.emplace(stageImagePath, loadStagePicture(stageImagePath.c_str())).first;
+void CStageImageStore::requestImage(const std::string& stageImagePath, std::int32_t* handle) {
+  if (const auto placed = fPlaced.find(stageImagePath); placed != fPlaced.end()) {
+    *handle = placed->second != -1 ? placed->second : defaultImage();
+    return;
   }
-  return found->second != -1 ? found->second : defaultImage();
+  if (const auto pending = fInFlightByPath.find(stageImagePath); pending != fInFlightByPath.end()) {
+    pending->second->waiting.push_back(handle);
+    return;
+  }
+  if (fInFlight.size() >= kMaxPicturesInFlight) {
+    place(fInFlight.front());
+  }
+  const std::string path = stageImagePath;
+  fInFlight.push_back({path, std::async(std::launch::async, [path] { return LoadImageFile(path.c_str()); }),
+                       {handle}});
+  fInFlightByPath.emplace(path, &fInFlight.back());
+}
+
+void CStageImageStore::placeDecodedImages() {
+  while (!fInFlight.empty() && isDecoded(fInFlight.front().decoded)) {
+    place(fInFlight.front());
+  }
+}
+
+void CStageImageStore::finishLoading() {
+  while (!fInFlight.empty()) {
+    place(fInFlight.front());
+  }
+}
+
+// Takes the oldest picture in flight, which `picture` is.
+void CStageImageStore::place(Picture& picture) {
+  const std::int32_t own = scaleStagePicture(picture.path, picture.decoded.get());
+  const std::int32_t handle = own != -1 ? own : defaultImage();
+  for (std::int32_t* waiting : picture.waiting) {
+    *waiting = handle;
+  }
+  fPlaced.emplace(picture.path, own);
+  fInFlightByPath.erase(picture.path);
+  fInFlight.pop_front();
 }
 
 std::int32_t CStageImageStore::defaultImage() {
   if (g_defaultMusicImageHandle == -1) {
-    g_defaultMusicImageHandle = loadStagePicture(kDefaultMusicImagePath);
+    const std::string path = kDefaultMusicImagePath;
+    g_defaultMusicImageHandle = scaleStagePicture(path, LoadImageFile(path.c_str()));
   }
   return g_defaultMusicImageHandle;
 }
 
 void CStageImageStore::forgetAll() {
-  fHandles.clear();
+  finishLoading();
+  fPlaced.clear();
   g_defaultMusicImageHandle = -1;
 }
 

@@ -1,12 +1,16 @@
 // The stage pictures of the charts. A picture that several charts name (the usual case: every difficulty of a song
 // folder) is decoded once and its handle shared; each picture is kept no larger than the largest size it is ever
 // drawn at, so that thousands of charts need memory for their distinct pictures only, at a small size.
-// Main thread, during the start-up scan (loading changes the kit's draw target).
+// Pictures are decoded on worker threads while the scan goes on; scaling them down and handing out the handles
+// happens on the main thread (it changes the kit's draw target), in the order the pictures were first asked for.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace fileManagement::musicalScore {
 
@@ -22,19 +26,35 @@ class CStageImageStore {
 
   static CStageImageStore& getInstance();
 
-  // The handle for a stage picture path (system code page): the picture, at window scale and at most the largest
-  // drawn size; the default picture when it cannot be loaded; -1 when that cannot be loaded either.
-  std::int32_t imageFor(const std::string& stageImagePath);
+  // Main thread. Asks for the picture at a path (system code page); *handle receives, at the latest when
+  // finishLoading returns, the picture at window scale and at most the largest drawn size, or the default picture
+  // when it cannot be loaded, or -1 when that cannot be loaded either. *handle must stay alive until then.
+  void requestImage(const std::string& stageImagePath, std::int32_t* handle);
+  // Main thread. Hands out every picture already decoded, without waiting for the others.
+  void placeDecodedImages();
+  // Main thread. Waits for every asked-for picture and hands it out.
+  void finishLoading();
 
   // Forgets every handle and the default picture, for a kit that was shut down and opened again.
   void forgetAll();
 
  private:
+  // Decodes at most this many pictures at a time: full-size pixels wait only briefly for their scaling.
+  static constexpr std::size_t kMaxPicturesInFlight = 16;
+
+  struct Picture {
+    std::string path;
+    std::future<int> decoded;  // the kit's handle of the full-size picture, or -1
+    std::vector<std::int32_t*> waiting;
+  };
+
   CStageImageStore() = default;
+  void place(Picture& picture);
   std::int32_t defaultImage();
 
-  // Every path tried, with its handle or -1.
-  std::unordered_map<std::string, std::int32_t> fHandles;
+  std::deque<Picture> fInFlight;  // in the order first asked for
+  std::unordered_map<std::string, Picture*> fInFlightByPath;
+  std::unordered_map<std::string, std::int32_t> fPlaced;  // every path handed out, with its own handle or -1
 };
 
 }  // namespace fileManagement::musicalScore
