@@ -42,7 +42,8 @@ std::string bmpOf(int width, int height) {
   put(size - 54, 4);
   put(2835, 4);
   put(2835, 4);
-  put(0, 8);
+  put(0, 4);  // colours used
+  put(0, 4);  // important colours
   bytes += std::string(static_cast<std::size_t>(rowBytes * height), '\x7F');
   return bytes;
 }
