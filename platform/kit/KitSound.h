@@ -7,9 +7,10 @@ constexpr int kPlayBack = 1;  // playSoundMem types: once in the background
 constexpr int kPlayLoop = 3;  // loop in the background until stopped
 
 // M, blocks while decoding. WAV, Ogg Vorbis, MP3. One handle sounds up to bufferCount times overlapping
-// (a further play restarts the oldest). Handle >= 0; -1.
+// (a further play restarts the oldest); bufferCount is taken within 1..16. Handle >= 0; -1.
 int LoadSoundFile(const char* path, int bufferCount);
-// Any thread, returns at once. 0; -1 for -1, -2 and freed handles.
+// Any thread, returns at once (never waits for the device to open: a live handle means it is open). Every play
+// starts at the beginning, whatever fromStart says. 0; -1 for -1, -2, freed handles and other play types.
 int playSoundMem(int handle, int playType, int fromStart);
 // M. Stops every play of the handle. 0; -1 for an invalid handle.
 int StopSoundHandle(int handle);

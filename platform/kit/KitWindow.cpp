@@ -85,6 +85,7 @@ int DxLib_Init() {
   if (state.usable()) return 0;
   state.shutDown = false;
   state.resetInput();
+  KitSoundStart();
   state.mainThread = std::this_thread::get_id();
   PlatformLoop& loop = PlatformLoop::instance();
   loop.startBackground(idlePump);

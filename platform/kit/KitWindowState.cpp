@@ -48,7 +48,6 @@ bool KitWindowState::open(const WindowSettings& settings) {
   fWindow = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
   if (fWindow == nullptr) {
     AppendKitErrorLog("SDL window: %s\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_ACCELERATED);
@@ -70,10 +69,9 @@ bool KitWindowState::open(const WindowSettings& settings) {
 void KitWindowState::close() {
   if (fTexture) SDL_DestroyTexture(fTexture);
   if (fRenderer) SDL_DestroyRenderer(fRenderer);
-  if (fWindow) {
-    SDL_DestroyWindow(fWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
+  // SDL video itself stays up until the process ends (SDL_Quit in KitRunProcess): a window may open again
+  // (tests do), and the drivers SDL loaded stay loaded.
+  if (fWindow) SDL_DestroyWindow(fWindow);
   fTexture = nullptr;
   fRenderer = nullptr;
   fWindow = nullptr;

@@ -1,9 +1,27 @@
-// What the rest of the kit needs of its sound part: handle ownership, deletion and shutdown.
+// The kit's sound as the rest of the kit and the tests see it: handle ownership for DeleteKitHandle, shutdown for
+// ShutdownKit, and loading from bytes already in memory (the path entry points read the file and call these).
 #pragma once
 
-// True for a handle in the kit sound range (whether or not it is still loaded).
+#include <cstdint>
+#include <span>
+
+// Handle kinds: kit sounds are 0x02xxxxxx, decoded sounds 0x03xxxxxx (images are 0x01xxxxxx).
+constexpr int kKitSoundHandleTag = 0x02000000;
+constexpr int kDecodedSoundHandleTag = 0x03000000;
+
+// Any thread. True for any handle of the kit sound kind, live or freed: DeleteKitHandle sends it here.
 bool KitSoundOwnsHandle(int handle);
-// Used by DeleteKitHandle: stops and frees a kit sound. 0; -1.
+// M. Stops every play of the sound and frees it. 0; -1 for an invalid or freed handle.
 int KitSoundDeleteHandle(int handle);
-// Closes the mixer and frees every sound; called by ShutdownKit.
+// M, from ShutdownKit. Frees every kit sound and decoded sound and closes the mixer. Later calls fail harmlessly:
+// loads give -1 and old handles stay invalid.
 void KitSoundShutdown();
+// M, from DxLib_Init. Sound works again after an earlier shutdown; handles from before it stay invalid.
+void KitSoundStart();
+
+// M, blocks while decoding. As LoadSoundFile, on the file's bytes.
+int KitLoadSoundFromMemory(std::span<const std::uint8_t> bytes, int bufferCount);
+// M, blocks while decoding. As DecodeSoundToMemory, on the file's bytes.
+int KitDecodeSoundFromMemory(std::span<const std::uint8_t> bytes);
+// Any thread. How many plays of the sound are sounding now; -1 for an invalid handle. For tests and diagnostics.
+int KitSoundPlayingCount(int handle);

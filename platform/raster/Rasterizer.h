@@ -52,13 +52,15 @@ void gaussianBlur(Surface& surface, double sigma);
 // A fixed pool of worker threads that runs one job in bands.
 class BandPool {
  public:
+  // `threads` counts the calling thread; 0 or less picks min(hardware threads, 8).
   explicit BandPool(int threads);
   ~BandPool();
   BandPool(const BandPool&) = delete;
   BandPool& operator=(const BandPool&) = delete;
 
   int threads() const;
-  // Calls job(y0, y1) for bands that together cover [0, height), in parallel; returns when all are done.
+  // Calls job(y0, y1) for bands that together cover [0, height), in parallel; returns when all are done. The
+  // calling thread works on bands too. Runs from several threads take turns; a job must not call run itself.
   template <typename Job>
   void run(int height, const Job& job);
 

@@ -1,0 +1,51 @@
+// The operations of KitSound.h and KitSoundInternal.h that work on handles and bytes.
+#include "platform/kit/KitSound.h"
+
+#include "platform/kitsound/DecodedSoundStore.h"
+#include "platform/kitsound/KitSoundInternal.h"
+#include "platform/kitsound/KitSoundPlayer.h"
+
+int playSoundMem(int handle, int playType, int /*fromStart: every play starts at the beginning*/) {
+  return KitSoundPlayer::instance().play(handle, playType);
+}
+
+int StopSoundHandle(int handle) { return KitSoundPlayer::instance().stop(handle); }
+
+int GetDecodedSampleCount(int handle) { return DecodedSoundStore::instance().frameCount(handle); }
+
+int GetDecodedSoundFormat(int handle, int* channels, int* bitsPerSample, int* rate) {
+  const int result = DecodedSoundStore::instance().format(handle, channels, rate);
+  if (result == 0 && bitsPerSample != nullptr) *bitsPerSample = 16;
+  return result;
+}
+
+int ReadDecodedSample(int handle, int frame, int* ch1, int* ch2) {
+  return DecodedSoundStore::instance().readFrame(handle, frame, ch1, ch2);
+}
+
+int DeleteDecodedSound(int handle) { return DecodedSoundStore::instance().remove(handle); }
+
+bool KitSoundOwnsHandle(int handle) { return KitSoundPlayer::instance().owns(handle); }
+
+int KitSoundDeleteHandle(int handle) { return KitSoundPlayer::instance().remove(handle); }
+
+void KitSoundStart() {
+  KitSoundPlayer::instance().start();
+  DecodedSoundStore::instance().start();
+}
+
+void KitSoundShutdown() {
+  KitSoundPlayer::instance().shutdown();
+  DecodedSoundStore::instance().shutdown();
+}
+
+int KitLoadSoundFromMemory(std::span<const std::uint8_t> bytes, int bufferCount) {
+  return KitSoundPlayer::instance().load(bytes, bufferCount);
+}
+
+int KitDecodeSoundFromMemory(std::span<const std::uint8_t> bytes) {
+  std::optional<sounddecode::DecodedSound> sound = sounddecode::decodeSound(bytes);
+  return sound ? DecodedSoundStore::instance().add(std::move(*sound)) : -1;
+}
+
+int KitSoundPlayingCount(int handle) { return KitSoundPlayer::instance().playingCount(handle); }

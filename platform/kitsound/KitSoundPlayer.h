@@ -1,0 +1,49 @@
+// The kit's own playback over SDL2_mixer: the mixer device (opened on the first load), the loaded sounds behind
+// their handles, and the pool of mixer channels they sound on. Thread-safe: plays come from several threads, some
+// holding their own locks, so a play only looks up the sound and starts a mixer channel.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/kitsound/HandleTable.h"
+#include "platform/kitsound/KitSoundClip.h"
+#include "platform/kitsound/KitSoundInternal.h"
+#include "platform/kitsound/MixerFormat.h"
+
+class KitSoundPlayer {
+ public:
+  // Lives until the process ends: static destructors may still hand it stale handles.
+  static KitSoundPlayer& instance();
+
+  // Blocks while decoding and, the first time, while the device opens. Handle; -1.
+  int load(std::span<const std::uint8_t> bytes, int bufferCount);
+  // Returns at once. 0; -1 for a handle that names no sound or an unknown play type.
+  int play(int handle, int playType);
+  int stop(int handle);
+  int remove(int handle);
+  int playingCount(int handle);
+  // Any handle of the kit sound kind, live or freed.
+  bool owns(int handle) const { return fClips.hasTag(handle); }
+  // Frees every sound and closes the device for good.
+  void shutdown();
+  void start();  // accepts loads again after a shutdown (a new DxLib_Init)
+
+ private:
+  std::optional<MixerFormat> openMixer();
+  // Under fMutex. Empty when the mixer cannot allocate more channels.
+  std::vector<int> reserveChannels(int count);
+  void releaseChannels(const std::vector<int>& channels);
+
+  std::mutex fOpenMutex;  // opening and closing the device; taken before fMutex
+  MixerFormat fFormat;    // valid while fOpen
+  bool fShutDown = false;
+
+  std::mutex fMutex;  // the sounds and the channel pool
+  bool fOpen = false;  // written under both locks
+  HandleTable<KitSoundClip> fClips{kKitSoundHandleTag};
+  std::vector<bool> fChannelFree;  // one entry per mixer channel
+};

@@ -1,0 +1,19 @@
+// The mixer device's sample format, and decoded sounds converted into it (rate, channels and sample type).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/sounddecode/DecodedSound.h"
+
+struct MixerFormat {
+  int rate = 0;
+  std::uint16_t sampleFormat = 0;  // an SDL_AudioFormat
+  int channels = 0;
+};
+
+// Nothing when SDL cannot convert or the sound is longer than 30 minutes (the decoder's cap counts frames, and
+// a hostile WAV of 1 Hz would grow 48000-fold here).
+std::optional<std::vector<std::uint8_t>> convertToMixerFormat(const sounddecode::DecodedSound& sound,
+                                                              const MixerFormat& format);

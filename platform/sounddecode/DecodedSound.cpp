@@ -1,0 +1,38 @@
+#include "platform/sounddecode/DecodedSound.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/sounddecode/Mp3Decoder.h"
+#include "platform/sounddecode/VorbisDecoder.h"
+#include "platform/sounddecode/WavDecoder.h"
+
+namespace sounddecode {
+namespace {
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::string_view prefix) {
+  return bytes.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
+bool isWav(std::span<const std::uint8_t> bytes) {
+  return startsWith(bytes, "RIFF") && startsWith(bytes.subspan(std::min<std::size_t>(8, bytes.size())), "WAVE");
+}
+
+// An ID3v2 tag or an MPEG audio frame sync (11 set bits) right at the start.
+bool isMp3(std::span<const std::uint8_t> bytes) {
+  if (startsWith(bytes, "ID3")) return true;
+  return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+}
+
+}  // namespace
+
+std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, std::size_t maxFrames) {
+  if (isWav(bytes)) return decodeWav(bytes, maxFrames);
+  if (startsWith(bytes, "OggS")) return decodeVorbis(bytes, maxFrames);
+  if (isMp3(bytes)) return decodeMp3(bytes, maxFrames);
+  return std::nullopt;
+}
+
+}  // namespace sounddecode

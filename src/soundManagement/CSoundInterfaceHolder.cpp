@@ -1,0 +1,63 @@
+#include "soundManagement/CSoundInterfaceHolder.h"
+
+#include "soundManagement/CDirectSoundInterface.h"
+
+namespace soundManagement {
+
+namespace {
+
+// The exclusive engine opens its device before the kit is set up, so the holder is built before the entry point.
+[[maybe_unused]] const CSoundInterfaceHolder& g_holderBuiltAtStart = CSoundInterfaceHolder::getInstance();
+
+}  // namespace
+
+CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
+  static CSoundInterfaceHolder holder = build();
+  return holder;
+}
+
+CSoundInterfaceHolder CSoundInterfaceHolder::build() { return CSoundInterfaceHolder(createWasapiInterface()); }
+
+// The exclusive-mode engine is not part of this build yet: without it the kit's sound plays everything.
+std::unique_ptr<ISoundInterface> CSoundInterfaceHolder::createWasapiInterface() { return nullptr; }
+
+CSoundInterfaceHolder::CSoundInterfaceHolder(std::unique_ptr<ISoundInterface> wasapiInterface)
+    : fWasapiInterface(std::move(wasapiInterface)) {
+  if (wasapiAvailable()) {
+    fUseWasapi = 1;
+  } else {
+    fDirectSoundInterface = std::make_unique<CDirectSoundInterface>();
+    fUseWasapi = 0;
+  }
+}
+
+bool CSoundInterfaceHolder::checkAvailable(int& errorNumber) {
+  if (wasapiAvailable()) {
+    return true;
+  }
+  errorNumber = fallbackInterface().isAvailable() ? kExclusiveOutputUnavailable : kNoSoundOutput;
+  return false;
+}
+
+ISoundInterface* CSoundInterfaceHolder::activeInterface() const {
+  switch (fUseWasapi) {
+    case 1:
+      return fWasapiInterface.get();
+    case 0:
+      return fDirectSoundInterface.get();
+    default:
+      return nullptr;
+  }
+}
+
+bool CSoundInterfaceHolder::wasapiAvailable() const { return fWasapiInterface && fWasapiInterface->isAvailable(); }
+
+// Users may already hold the fallback, so an existing one is kept rather than replaced.
+ISoundInterface& CSoundInterfaceHolder::fallbackInterface() {
+  if (!fDirectSoundInterface) {
+    fDirectSoundInterface = std::make_unique<CDirectSoundInterface>();
+  }
+  return *fDirectSoundInterface;
+}
+
+}  // namespace soundManagement

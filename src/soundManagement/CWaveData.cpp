@@ -1,0 +1,239 @@
+#include "soundManagement/CWaveData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+#include "platform/files/PathRules.h"
+#include "platform/kit/KitSound.h"
+#include "utility/DebugLog.h"
+
+namespace soundManagement {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 44;
+constexpr std::uint32_t kFmtBodySize = 16;
+constexpr std::uint32_t kRiffSizeBeyondData = kHeaderSize - 8;
+constexpr int kMaxBitsPerSample = 32;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+}
+
+void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+
+// 16 bits: the sample as it is; 8 bits: its high byte moved to the unsigned range (0 becomes 128).
+void putSample(std::span<std::uint8_t> data, std::size_t offset, std::int16_t sample, std::size_t width) {
+  if (offset > data.size() || data.size() - offset < width) {
+    return;
+  }
+  const auto bits = static_cast<std::uint16_t>(sample);
+  if (width == 2) {
+    data[offset] = static_cast<std::uint8_t>(bits);
+    data[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
+  } else {
+    data[offset] = static_cast<std::uint8_t>((bits >> 8) + 128);
+  }
+}
+
+std::int16_t toSample(int value) {
+  return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+}
+
+std::uint16_t writtenBitsPerSample(std::uint16_t bits) { return bits == 8 || bits == 16 ? bits : 16; }
+
+bool writeAndClose(FilePtr file, const std::vector<std::uint8_t>& bytes) {
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0;
+  return std::fclose(file.release()) == 0 && written;
+}
+
+void reportWriteError() { std::printf("file write error.\n"); }
+
+}  // namespace
+
+CWaveData::~CWaveData() { release(); }
+
+void CWaveData::release() {
+  if (fSoftSoundHandle != -1) {
+    DeleteDecodedSound(fSoftSoundHandle);
+    fSoftSoundHandle = -1;
+  }
+  std::vector<std::int16_t>().swap(fLeft);
+  std::vector<std::int16_t>().swap(fRight);
+}
+
+bool CWaveData::load(const std::string& path) {
+  if (fSoftSoundHandle != -1) {
+    DeleteDecodedSound(fSoftSoundHandle);
+  }
+  fSoftSoundHandle = DecodeSoundToMemory(path.c_str());
+  if (fSoftSoundHandle == -1 || !readDecodedSound(fSoftSoundHandle)) {
+    clearSamples();
+    return false;
+  }
+  return true;
+}
+
+bool CWaveData::readDecodedSound(int handle) {
+  const int frames = GetDecodedSampleCount(handle);
+  int channels = 0;
+  int bits = 0;
+  int rate = 0;
+  if (frames < 0 || GetDecodedSoundFormat(handle, &channels, &bits, &rate) != 0) {
+    LOG_WRN("decoded sound %d has no format", handle);
+    return false;
+  }
+  const long long blockAlign = static_cast<long long>(channels) * (bits / 8);
+  if (channels < 1 || bits < 8 || bits > kMaxBitsPerSample || bits % 8 != 0 || rate <= 0 ||
+      blockAlign > std::numeric_limits<std::uint16_t>::max()) {
+    LOG_WRN("decoded sound has an unusable format: %d channels, %d bits, %d Hz", channels, bits, rate);
+    return false;
+  }
+  fFormatTag = kFormatPcm;
+  fChannels = static_cast<std::uint16_t>(channels);
+  fBitsPerSample = static_cast<std::uint16_t>(bits);
+  fSamplesPerSec = static_cast<std::uint32_t>(rate);
+  fBlockAlign = static_cast<std::uint16_t>(blockAlign);
+  fBytesPerFrame = static_cast<std::int32_t>(blockAlign);
+  fAvgBytesPerSec = static_cast<std::uint32_t>(blockAlign * rate);
+  fFrameNum = frames;
+  try {
+    fLeft.reserve(fLeft.size() + static_cast<std::size_t>(frames));
+    fRight.reserve(fRight.size() + static_cast<std::size_t>(frames));
+  } catch (const std::exception& error) {
+    LOG_WRN("no memory for %d frames: %s", frames, error.what());
+    return false;
+  }
+  for (int frame = 0; frame < frames; ++frame) {
+    int first = 0;
+    int second = 0;
+    if (ReadDecodedSample(handle, frame, &first, &second) != 0) {
+      LOG_WRN("decoded sound %d has no frame %d", handle, frame);
+      return false;
+    }
+    fLeft.push_back(toSample(first));
+    fRight.push_back(toSample(second));
+  }
+  return true;
+}
+
+void CWaveData::clearSamples() {
+  fLeft.clear();
+  fRight.clear();
+  fBytesPerFrame = 0;
+  fFrameNum = 0;
+}
+
+void CWaveData::setMono(const std::vector<std::int16_t>& samples, PcmWaveFormat format) {
+  setFormat(format, 1, samples.size());
+  fLeft = samples;
+  fRight = samples;
+}
+
+void CWaveData::setStereo(const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right,
+                          PcmWaveFormat format) {
+  setFormat(format, 2, std::min(left.size(), right.size()));
+  fLeft = left;
+  fRight = right;
+}
+
+void CWaveData::setFormat(PcmWaveFormat format, std::uint16_t channels, std::size_t frames) {
+  const std::uint16_t bits = writtenBitsPerSample(format.bitsPerSample);
+  fFormatTag = kFormatPcm;
+  fChannels = channels;
+  fSamplesPerSec = format.samplesPerSec;
+  fBitsPerSample = bits;
+  fBlockAlign = static_cast<std::uint16_t>(bits / 8 * channels);
+  fBytesPerFrame = fBlockAlign;
+  fAvgBytesPerSec = fBlockAlign * format.samplesPerSec;
+  fFrameNum = static_cast<std::int32_t>(std::min<std::size_t>(frames, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool CWaveData::save(const std::string& path) const {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = fileBytes();
+  } catch (const std::exception& error) {
+    LOG_WRN("cannot lay out the WAV file %s: %s", path.c_str(), error.what());
+    reportWriteError();
+    return false;
+  }
+  const std::string osPath = platform::osPathForWriting(path);
+  const std::string temporaryPath = osPath + ".tmp";
+  FilePtr file(std::fopen(temporaryPath.c_str(), "wb"));
+  if (!file) {
+    std::printf("file open error.\n\t%s\n", path.c_str());
+    return false;
+  }
+  if (!writeAndClose(std::move(file), bytes) || std::rename(temporaryPath.c_str(), osPath.c_str()) != 0) {
+    std::remove(temporaryPath.c_str());
+    reportWriteError();
+    return false;
+  }
+  return true;
+}
+
+// Header and data of the whole file. The RIFF size field limits the data to 4 GB.
+std::vector<std::uint8_t> CWaveData::fileBytes() const {
+  const std::uint64_t dataSize = static_cast<std::uint64_t>(fLeft.size()) * std::max(fBytesPerFrame, 0);
+  if (dataSize > std::numeric_limits<std::uint32_t>::max() - kRiffSizeBeyondData) {
+    throw std::length_error("more data than a WAV file holds");
+  }
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kHeaderSize + dataSize);
+  putTag(bytes, "RIFF");
+  putLittleEndian(bytes, static_cast<std::uint32_t>(dataSize) + kRiffSizeBeyondData, 4);
+  putTag(bytes, "WAVE");
+  putTag(bytes, "fmt ");
+  putLittleEndian(bytes, kFmtBodySize, 4);
+  putLittleEndian(bytes, fFormatTag, 2);
+  putLittleEndian(bytes, fChannels, 2);
+  putLittleEndian(bytes, fSamplesPerSec, 4);
+  putLittleEndian(bytes, fAvgBytesPerSec, 4);
+  putLittleEndian(bytes, fBlockAlign, 2);
+  putLittleEndian(bytes, fBitsPerSample, 2);
+  putTag(bytes, "data");
+  putLittleEndian(bytes, static_cast<std::uint32_t>(dataSize), 4);
+  bytes.resize(kHeaderSize + dataSize, 0);
+  writeSamples(std::span(bytes).subspan(kHeaderSize));
+  return bytes;
+}
+
+// Frame f at f × fBytesPerFrame: the left sample, then for a record of two or more channels the right one.
+// Frames beyond fFrameNum, and every frame of a depth other than 8 or 16 bits, stay zero.
+void CWaveData::writeSamples(std::span<std::uint8_t> data) const {
+  const std::size_t width = fBitsPerSample == 16 ? 2 : fBitsPerSample == 8 ? 1 : 0;
+  if (width == 0) {
+    return;
+  }
+  const bool stereo = fChannels >= 2;
+  std::size_t frames = std::min(static_cast<std::size_t>(std::max(fFrameNum, 0)), fLeft.size());
+  if (stereo) {
+    frames = std::min(frames, fRight.size());
+  }
+  const auto bytesPerFrame = static_cast<std::size_t>(std::max(fBytesPerFrame, 0));
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    const std::size_t offset = frame * bytesPerFrame;
+    putSample(data, offset, fLeft[frame], width);
+    if (stereo) {
+      putSample(data, offset + width, fRight[frame], width);
+    }
+  }
+}
+
+}  // namespace soundManagement

@@ -1,0 +1,164 @@
+// The archive file layer over real files in a temporary working folder: archives before loose files, the path
+// forms that map to one archive, handles, settings, and the open-file limit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assetArchive/ArchiveFileLayer.h"
+#include "assetArchive/ArchiveModule.h"
+#include "assetArchive/KitPlainArchiveFile.h"
+#include "platform/files/TempFolder.h"
+#include "platform/kit/KitTestSeams.h"
+#include "tests/assetArchive/ArchiveTestTree.h"
+
+namespace {
+
+class ArchiveFileLayerTest : public ::testing::Test {
+ protected:
+  ArchiveFileLayerTest() : working_(folder_.path()) {
+    ArchivePacker packer({6, "abcde", false, 932});
+    packer.addFile("back.png", "archived picture", ArchiveCompression::Store);
+    packer.addFile("sub/x.txt", "archived text", ArchiveCompression::Compress);
+    folder_.addFile("vostel.atx", packer.pack());
+    folder_.addFile("vostel/back.png", "loose picture");
+    folder_.addFile("vostel/onlyLoose.png", "loose only");
+    folder_.addFile("other/file.txt", "other loose");
+    layer_.setArchiveExtension("atx");
+    layer_.setArchiveKeyString("abcde");
+  }
+
+  std::string readThrough(const char* path) {
+    const KitFileHandle h = layer_.archiveStreamOpen(path, 0, 0, 0);
+    if (h == 0) return "<failed>";
+    std::string out;
+    char chunk[5];
+    for (std::size_t got; (got = layer_.archiveStreamRead(chunk, 1, sizeof chunk, h)) > 0 && got != std::size_t(-1);) {
+      out.append(chunk, got);
+    }
+    EXPECT_EQ(layer_.archiveStreamEof(h), -1) << path;
+    EXPECT_EQ(layer_.archiveStreamClose(h), 0) << path;
+    return out;
+  }
+
+  TempFolder folder_;
+  WorkingFolder working_;
+  ArchiveFileLayer layer_{&KitPlainArchiveFile::open};
+};
+
+TEST_F(ArchiveFileLayerTest, ArchivesComeBeforeLooseFiles) {
+  const struct {
+    std::string path;
+    const char* content;
+  } cases[] = {
+      {"vostel/back.png", "archived picture"},
+      {"VOSTEL\\BACK.PNG", "archived picture"},
+      {"./vostel/../vostel/sub/x.txt", "archived text"},
+      {folder_.path() + "/vostel/sub/X.TXT", "archived text"},
+      {"vostel/onlyLoose.png", "<failed>"},  // the folder has an archive: the loose file is never read
+      {"other/file.txt", "other loose"},
+      {"vostel/back.png", "archived picture"},  // again, through the cache, after a loose file
+      {"other/missing.txt", "<failed>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readThrough(c.path.c_str()), c.content) << c.path;
+}
+
+TEST_F(ArchiveFileLayerTest, ExtensionAndKeySettingsApplyToArchivesOpenedLater) {
+  EXPECT_EQ(layer_.setArchiveExtension(std::string(64, 'x').c_str()), -1);  // back to "DXA"
+  EXPECT_EQ(readThrough("vostel/back.png"), "loose picture");
+  EXPECT_EQ(layer_.setArchiveExtension("atx"), 0);
+  layer_.setArchiveKeyString("wrong key text, longer than twelve");
+  EXPECT_EQ(readThrough("vostel/back.png"), "loose picture");  // an archive that does not open covers nothing
+  layer_.setArchiveKeyString("abcde");
+  EXPECT_EQ(readThrough("vostel/back.png"), "archived picture");
+}
+
+TEST_F(ArchiveFileLayerTest, HandlesAreCheckedAndNeverReachALaterOpen) {
+  const KitFileHandle first = layer_.archiveStreamOpen("vostel/back.png", 0, 0, 0);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(first & 0xF0000000u, 0xF0000000u);
+  EXPECT_EQ(layer_.archiveStreamClose(first), 0);
+  const KitFileHandle second = layer_.archiveStreamOpen("other/file.txt", 0, 0, 0);
+  ASSERT_NE(second, 0u);
+  EXPECT_EQ(second & 0x7FFFu, first & 0x7FFFu);  // the same slot, another handle
+  char buffer[8];
+  for (KitFileHandle bad : {first, KitFileHandle{0}, KitFileHandle{0x12345678}, KitFileHandle{0xFFFFFFFF}}) {
+    EXPECT_EQ(layer_.archiveStreamRead(buffer, 1, sizeof buffer, bad), std::size_t(-1)) << bad;
+    EXPECT_EQ(layer_.archiveStreamTell(bad), -1) << bad;
+    EXPECT_EQ(layer_.archiveStreamSeek(bad, 0, 0), -1) << bad;
+    EXPECT_EQ(layer_.archiveStreamEof(bad), -1) << bad;
+    EXPECT_EQ(layer_.archiveStreamIdleCheck(bad), -1) << bad;
+    EXPECT_EQ(layer_.archiveStreamClose(bad), -1) << bad;
+  }
+  EXPECT_EQ(layer_.archiveStreamRead(buffer, 1, 5, second), 5u);
+  EXPECT_EQ(layer_.archiveStreamTell(second), 5);
+  EXPECT_EQ(layer_.archiveStreamIdleCheck(second), 1);
+  EXPECT_EQ(layer_.archiveStreamClose(second), 0);
+}
+
+TEST_F(ArchiveFileLayerTest, ReadsWholeItemsOnly) {
+  const KitFileHandle h = layer_.archiveStreamOpen("vostel/back.png", 0, 0, 0);  // 16 bytes
+  char buffer[32];
+  EXPECT_EQ(layer_.archiveStreamRead(buffer, 5, 4, h), 3u);
+  EXPECT_EQ(layer_.archiveStreamRead(buffer, 0, 4, h), 0u);
+  EXPECT_EQ(layer_.archiveStreamSeek(h, -4, 2), 0);
+  EXPECT_EQ(layer_.archiveStreamRead(buffer, 1, 32, h), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "ture");
+  layer_.archiveStreamClose(h);
+}
+
+TEST_F(ArchiveFileLayerTest, TheOpenAfterTheLastSlotFailsWithALogLine) {
+  std::vector<std::string> log;
+  KitTestRecordErrorLog([&](const std::string& line) { log.push_back(line); });
+  std::vector<KitFileHandle> handles;
+  for (std::size_t i = 0; i < ArchiveFileLayer::kOpenFileSlots; ++i) {
+    handles.push_back(layer_.archiveStreamOpen("vostel/sub/x.txt", 0, 0, 0));
+    ASSERT_NE(handles.back(), 0u) << i;
+  }
+  EXPECT_EQ(layer_.archiveStreamOpen("vostel/sub/x.txt", 0, 0, 0), 0u);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "同時に開けるファイルの数が限界を超えました\n");
+  EXPECT_EQ(layer_.archiveStreamClose(handles[100]), 0);
+  handles[100] = layer_.archiveStreamOpen("vostel/sub/x.txt", 0, 0, 0);
+  EXPECT_NE(handles[100], 0u);
+  for (KitFileHandle h : handles) layer_.archiveStreamClose(h);
+  KitTestRecordErrorLog(nullptr);
+}
+
+TEST(ArchiveFileLayerPaths, MakesAbsoluteUpperCasePaths) {
+  const struct {
+    const char* path;
+    const char* absolute;
+  } cases[] = {
+      {"vostel/back.png", "/home/Me/VOSTEL/BACK.PNG"},
+      {"vostel\\.\\x\\..\\back.png\\.", "/home/Me/VOSTEL/BACK.PNG"},
+      {"a//b/", "/home/Me/A/B"},
+      {"../../../../up", "/UP"},
+      {"/abs/path", "/ABS/PATH"},
+      {"\\\\server\\share", "/SERVER/SHARE"},
+      {"\x95\x5C\\\x83\x61", "/home/Me/\x95\x5C/\x83\x61"},
+      {"end\x83", "/home/Me/END\x83"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArchiveFileLayer::makeAbsolutePath(c.path, "/home/Me"), c.absolute) << c.path;
+}
+
+TEST(ArchiveModule, InstallsTheTwelveOperations) {
+  TempFolder folder;
+  WorkingFolder working(folder.path());
+  ArchivePacker packer({5, std::nullopt, false, 932});
+  packer.addFile("a.txt", "from the archive", ArchiveCompression::Compress);
+  folder.addFile("pack.atx", packer.pack());
+  const ArchiveStreamFunctions* functions = initializeArchiveModule();
+  ASSERT_NE(functions, nullptr);
+  setArchiveExtension("atx");
+  setArchiveKeyString(nullptr);
+  const KitFileHandle h = functions->open("pack/a.txt", 0, 0, 0);
+  ASSERT_NE(h, 0u);
+  char buffer[32];
+  EXPECT_EQ(std::string(buffer, functions->read(buffer, 1, sizeof buffer, h)), "from the archive");
+  EXPECT_EQ(functions->close(h), 0);
+  terminateArchiveModule();
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <climits>
+#include <thread>
+
+#include "NetworkLayerTest.h"
+#include "network/FramedTcp.h"
+#include "network/NetworkLimits.h"
+
+TEST_F(NetworkLayerTest, ConnectWithNobodyListeningFailsAndLogsTheDottedAddress) {
+  const int port = freePort();
+  EXPECT_EQ(connectToLoopback(port), -1);
+  EXPECT_TRUE(errorLogContains("127.0.0.1 への接続に失敗しました。\n"));
+}
+
+TEST_F(NetworkLayerTest, ConnectToAListenerThatStoppedFails) {
+  const int port = freePort();
+  ASSERT_EQ(ListenTcp(port), 0);
+  EXPECT_TRUE(LoopbackPeer::connectTo(port).valid());
+  terminateNetwork();
+  EXPECT_FALSE(LoopbackPeer::connectTo(port).valid());
+  EXPECT_EQ(connectToLoopback(port), -1);
+}
+
+TEST_F(NetworkLayerTest, OneListenerKeepsAcceptingAndConnectReusesALiveConnection) {
+  const int port = freePort();
+  ASSERT_EQ(ListenTcp(port), 0);
+  EXPECT_EQ(ListenTcp(port), -1);
+  EXPECT_EQ(ListenTcp(freePort()), -1);
+
+  const int guest = connectToLoopback(port);
+  ASSERT_GE(guest, 0);
+  EXPECT_EQ(connectToLoopback(port), guest);
+  int host = -1;
+  ASSERT_TRUE(waitUntil([&] { return (host = TakeNewAcceptedConnection()) >= 0; }));
+  EXPECT_EQ(GetNetWorkAcceptState(host), 1);
+  EXPECT_EQ(GetNetWorkAcceptState(guest), 1);
+
+  LoopbackPeer second = LoopbackPeer::connectTo(port);
+  ASSERT_TRUE(second.valid());
+  int other = -1;
+  ASSERT_TRUE(waitUntil([&] { return (other = TakeNewAcceptedConnection()) >= 0; }));
+  EXPECT_NE(other, host);
+  EXPECT_EQ(TakeNewAcceptedConnection(), -1);
+
+  const std::string line("ping\0", 5);
+  ASSERT_EQ(NetWorkSend(guest, line.data(), 5), 0);
+  ASSERT_TRUE(waitForReady(host, 5));
+  EXPECT_EQ(readReady(host, 5), line);
+}
+
+// However the peer ends, complete frames stay readable, the loss is reported once as 0, and the next
+// pump of the kit deletes the handle, after which it fails silently.
+TEST_F(NetworkLayerTest, APeerThatEndsLeavesItsCompleteFramesThenTheHandleGoes) {
+  struct Ending {
+    const char* name;
+    std::string afterWholeFrame;
+    bool vanishes;
+  };
+  const std::vector<Ending> endings = {
+      {"closes between frames", "", false},
+      {"closes inside a header", std::string("\x05\x00", 2), false},
+      {"closes inside a payload", frame("never finished").substr(0, 9), false},
+      {"vanishes inside a payload", frame("lost").substr(0, 6), true},
+      {"vanishes between frames", "", true},
+  };
+  const std::string whole("whole\0", 6);
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    LoopbackListener listener;
+    LoopbackPeer peer(-1);
+    const int handle = connectPeer(listener, peer);
+    ASSERT_TRUE(peer.sendAll(frame(whole) + ending.afterWholeFrame));
+    ASSERT_TRUE(waitForReady(handle, 6));
+    ending.vanishes ? peer.reset() : peer.close();
+
+    ASSERT_TRUE(waitUntil([&] { return GetNetWorkAcceptState(handle) == 0; }));
+    EXPECT_EQ(GetNetWorkDataLength(handle), 6);
+    EXPECT_EQ(readReady(handle, 6), whole);
+    EXPECT_EQ(NetWorkSend(handle, "x", 1), -1);
+
+    processNetworkMessages(1);
+    const std::size_t logLines = errorLogLines().size();
+    char byte = 0;
+    EXPECT_EQ(GetNetWorkAcceptState(handle), -1);
+    EXPECT_EQ(GetNetWorkDataLength(handle), -1);
+    EXPECT_EQ(NetWorkRecv(handle, &byte, 0), -1);
+    EXPECT_EQ(errorLogLines().size(), logLines);
+  }
+}
+
+TEST_F(NetworkLayerTest, HandlesOfDeletedConnectionsAndForeignValuesFailSilently) {
+  LoopbackListener listener;
+  LoopbackPeer peer(-1);
+  const int stale = connectPeer(listener, peer);
+  peer.close();
+  ASSERT_TRUE(waitUntil([&] { return GetNetWorkAcceptState(stale) == 0; }));
+  processNetworkMessages(1);
+  const int fresh = connectPeer(listener, peer);
+  ASSERT_GE(fresh, 0);
+  EXPECT_NE(fresh, stale);
+
+  const std::size_t logLines = errorLogLines().size();
+  char buffer[4] = {};
+  for (const int handle : {stale, -1, 0, 1, INT_MIN, INT_MAX, fresh + 1, fresh + (1 << 13)}) {
+    SCOPED_TRACE(handle);
+    EXPECT_EQ(GetNetWorkAcceptState(handle), -1);
+    EXPECT_EQ(GetNetWorkDataLength(handle), -1);
+    EXPECT_EQ(NetWorkRecv(handle, buffer, 0), -1);
+    EXPECT_EQ(NetWorkSend(handle, buffer, 1), -1);
+  }
+  EXPECT_EQ(NetWorkRecv(fresh, buffer, -1), -1);
+  EXPECT_EQ(NetWorkSend(fresh, buffer, -1), -1);
+  EXPECT_EQ(NetWorkSend(fresh, nullptr, 4), -1);
+  EXPECT_EQ(errorLogLines().size(), logLines);
+  EXPECT_EQ(GetNetWorkAcceptState(fresh), 1);
+}
+
+TEST_F(NetworkLayerTest, NoHandleValueACallerPassesStopsTheListener) {
+  const int port = freePort();
+  ASSERT_EQ(ListenTcp(port), 0);
+  for (int handle = 0; handle < 2 * kMaxNetHandles; ++handle) {
+    GetNetWorkAcceptState(handle);
+  }
+  processNetworkMessages(1);
+  LoopbackPeer guest = LoopbackPeer::connectTo(port);
+  ASSERT_TRUE(guest.valid());
+  int host = -1;
+  ASSERT_TRUE(waitUntil([&] { return (host = TakeNewAcceptedConnection()) >= 0; }));
+}
+
+TEST_F(NetworkLayerTest, TheEndOfTheKitStillDeliversQueuedFrames) {
+  LoopbackListener listener;
+  LoopbackPeer peer(-1);
+  const int handle = connectPeer(listener, peer);
+  const std::string accepted = sendUntilRefused(handle);
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string payload;
+    while (received.size() < accepted.size() && peer.receiveFrame(payload, kMaxFramePayload)) {
+      received += payload;
+    }
+  });
+  terminateNetwork();
+  reader.join();
+  EXPECT_TRUE(received == accepted);
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "soundManagement/CDirectSoundInterface.h"
+#include "soundManagement/CSoundInterfaceHolder.h"
+
+namespace {
+
+using soundManagement::CDirectSoundInterface;
+using soundManagement::CSoundInterfaceHolder;
+using soundManagement::ISoundInterface;
+
+// Stands in for the exclusive engine's interface: only its availability and its lifetime matter here.
+class EngineInterface : public ISoundInterface {
+ public:
+  EngineInterface(bool available, bool& destroyed) : fAvailable(available), fDestroyed(destroyed) {}
+  ~EngineInterface() override { fDestroyed = true; }
+
+  bool isAvailable() override { return fAvailable; }
+  int loadSound(const std::string&) override { return kNoSoundId; }
+  bool deleteSound(int) override { return false; }
+  int createNoSoundId(std::uint32_t) override { return kNoSoundId; }
+  bool playSound(int) override { return false; }
+  bool saveOutput(const std::string&) override { return false; }
+  bool prepareMusic(int, bool) override { return false; }
+  bool stopMusic() override { return false; }
+  bool startMusic() override { return false; }
+
+ private:
+  bool fAvailable;
+  bool& fDestroyed;
+};
+
+enum class Engine { Missing, Unavailable, Available };
+
+struct HolderCase {
+  std::string name;
+  Engine engine;
+  int useWasapi;
+  bool checkResult;
+  int errorNumber;  // after the check; -1 = left as it was
+};
+
+void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
+
+class SoundInterfaceHolder : public testing::TestWithParam<HolderCase> {};
+
+TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndReportsTheCheck) {
+  const HolderCase& c = GetParam();
+  bool engineDestroyed = false;
+  std::unique_ptr<ISoundInterface> engine;
+  if (c.engine != Engine::Missing) {
+    engine = std::make_unique<EngineInterface>(c.engine == Engine::Available, engineDestroyed);
+  }
+  ISoundInterface* const enginePointer = engine.get();
+  {
+    CSoundInterfaceHolder holder(std::move(engine));
+    EXPECT_EQ(holder.fUseWasapi, c.useWasapi);
+    EXPECT_EQ(holder.fWasapiInterface.get(), enginePointer);
+    const bool fallback = c.useWasapi == 0;
+    EXPECT_EQ(holder.fDirectSoundInterface != nullptr, fallback);
+    ISoundInterface* const active = holder.activeInterface();
+    EXPECT_EQ(active, fallback ? holder.fDirectSoundInterface.get() : enginePointer);
+
+    int errorNumber = -1;
+    EXPECT_EQ(holder.checkAvailable(errorNumber), c.checkResult);
+    EXPECT_EQ(errorNumber, c.errorNumber);
+    EXPECT_EQ(holder.fUseWasapi, c.useWasapi) << "the choice never changes";
+    EXPECT_EQ(holder.activeInterface(), active) << "a user's interface is never replaced under it";
+    EXPECT_FALSE(engineDestroyed);
+  }
+  EXPECT_EQ(engineDestroyed, c.engine != Engine::Missing) << "the holder owns the engine's interface";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SoundInterfaceHolder,
+    testing::Values(HolderCase{"NoEngineInThisBuild", Engine::Missing, 0, false,
+                               CSoundInterfaceHolder::kExclusiveOutputUnavailable},
+                    HolderCase{"EngineCannotOpenItsDevice", Engine::Unavailable, 0, false,
+                               CSoundInterfaceHolder::kExclusiveOutputUnavailable},
+                    HolderCase{"EnginePlays", Engine::Available, 1, true, -1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SoundInterfaceHolderChoice, AnyOtherChoiceValueGivesNoInterface) {
+  CSoundInterfaceHolder holder(nullptr);
+  holder.fUseWasapi = 2;
+  EXPECT_EQ(holder.activeInterface(), nullptr);
+}
+
+// The program's holder exists before any test runs and, without the engine, plays through the kit.
+TEST(SoundInterfaceHolderInstance, IsBuiltOnceAndFallsBackToTheKitsSound) {
+  CSoundInterfaceHolder& holder = CSoundInterfaceHolder::getInstance();
+  EXPECT_EQ(&CSoundInterfaceHolder::getInstance(), &holder);
+  EXPECT_EQ(holder.fUseWasapi, 0);
+  EXPECT_NE(dynamic_cast<CDirectSoundInterface*>(holder.activeInterface()), nullptr);
+}
+
+}  // namespace

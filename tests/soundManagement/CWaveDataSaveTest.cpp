@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "soundManagement/CWaveData.h"
+#include "support/ScopedWorkingFolder.h"
+
+namespace {
+
+using soundManagement::CWaveData;
+using soundManagement::PcmWaveFormat;
+using Samples = std::vector<std::int16_t>;
+
+PcmWaveFormat format(std::uint32_t rate, std::uint16_t bits) {
+  return PcmWaveFormat{.formatTag = 0, .channels = 0, .samplesPerSec = rate, .avgBytesPerSec = 0, .blockAlign = 0,
+                       .bitsPerSample = bits};
+}
+
+// "52 49 46 46 ..." to bytes.
+std::string hexBytes(const std::string& hex) {
+  std::istringstream in(hex);
+  std::string bytes;
+  unsigned value = 0;
+  while (in >> std::hex >> value) {
+    bytes.push_back(static_cast<char>(value));
+  }
+  return bytes;
+}
+
+struct SavedFileCase {
+  std::string name;
+  std::function<void(CWaveData&)> fill;
+  std::string expectedHex;  // the whole file
+};
+
+void PrintTo(const SavedFileCase& c, std::ostream* out) { *out << c.name; }
+
+class WaveDataSave : public testing::TestWithParam<SavedFileCase> {
+ protected:
+  ScopedWorkingFolder fFolder;
+};
+
+TEST_P(WaveDataSave, WritesTheExactFile) {
+  CWaveData record;
+  GetParam().fill(record);
+  ASSERT_TRUE(record.save("out.wav"));
+  EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), hexBytes(GetParam().expectedHex));
+  EXPECT_FALSE(std::filesystem::exists("out.wav.tmp"));
+}
+
+// Header rows: "RIFF" size "WAVE" / "fmt " 16 / tag channels rate bytes-per-second align bits / "data" size / data.
+INSTANTIATE_TEST_SUITE_P(
+    Records, WaveDataSave,
+    testing::Values(
+        SavedFileCase{"Stereo16", [](CWaveData& r) { r.setStereo({1, 2, 3}, {-1, -2, -3}, format(48000, 16)); },
+                      "52 49 46 46  30 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  02 00  80 bb 00 00  00 ee 02 00  04 00  10 00"
+                      " 64 61 74 61  0c 00 00 00"
+                      " 01 00 ff ff  02 00 fe ff  03 00 fd ff"},
+        SavedFileCase{"Mono16", [](CWaveData& r) { r.setMono({1, -2, 32767}, format(22050, 16)); },
+                      "52 49 46 46  2a 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  01 00  22 56 00 00  44 ac 00 00  02 00  10 00"
+                      " 64 61 74 61  06 00 00 00"
+                      " 01 00  fe ff  ff 7f"},
+        SavedFileCase{"Stereo8",
+                      [](CWaveData& r) { r.setStereo({0, 32767, -32768}, {256, -256, 32512}, format(8000, 8)); },
+                      "52 49 46 46  2a 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  02 00  40 1f 00 00  80 3e 00 00  02 00  08 00"
+                      " 64 61 74 61  06 00 00 00"
+                      " 80 81  ff 7f  00 ff"},
+        SavedFileCase{"Mono8", [](CWaveData& r) { r.setMono({-1, 128}, format(11025, 8)); },
+                      "52 49 46 46  26 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  01 00  11 2b 00 00  11 2b 00 00  01 00  08 00"
+                      " 64 61 74 61  02 00 00 00"
+                      " 7f 80"},
+        // Bits other than 8 and 16 are written as 16.
+        SavedFileCase{"Mono24BecomesMono16", [](CWaveData& r) { r.setMono({-3}, format(8000, 24)); },
+                      "52 49 46 46  26 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  01 00  40 1f 00 00  80 3e 00 00  02 00  10 00"
+                      " 64 61 74 61  02 00 00 00"
+                      " fd ff"},
+        // The data size counts the left list; frames past the shorter list are zero.
+        SavedFileCase{"StereoOfUnequalLists",
+                      [](CWaveData& r) { r.setStereo({1, 2, 3, 4, 5}, {-1, -2, -3}, format(8000, 16)); },
+                      "52 49 46 46  38 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  02 00  40 1f 00 00  00 7d 00 00  04 00  10 00"
+                      " 64 61 74 61  14 00 00 00"
+                      " 01 00 ff ff  02 00 fe ff  03 00 fd ff  00 00 00 00  00 00 00 00"},
+        SavedFileCase{"Empty", [](CWaveData& r) { r.setStereo({}, {}, format(48000, 16)); },
+                      "52 49 46 46  24 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  02 00  80 bb 00 00  00 ee 02 00  04 00  10 00"
+                      " 64 61 74 61  00 00 00 00"},
+        // A frame count beyond the lists (the fields are open to the engine) reads nothing past them.
+        SavedFileCase{"FrameCountBeyondTheLists",
+                      [](CWaveData& r) {
+                        r.setMono({7, 8}, format(8000, 16));
+                        r.fFrameNum = 1000;
+                        r.fRight.clear();
+                      },
+                      "52 49 46 46  28 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  01 00  40 1f 00 00  80 3e 00 00  02 00  10 00"
+                      " 64 61 74 61  04 00 00 00"
+                      " 07 00  08 00"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WaveDataFormat, SetStereoCountsFramesOfTheShorterListAndKeepsBoth) {
+  CWaveData record;
+  record.setStereo({1, 2, 3, 4, 5}, {-1, -2, -3}, format(44100, 8));
+  EXPECT_EQ(record.fFrameNum, 3);
+  EXPECT_EQ(record.fLeft.size(), 5u);
+  EXPECT_EQ(record.fRight.size(), 3u);
+  EXPECT_EQ(record.fBytesPerFrame, 2);
+  EXPECT_EQ(record.fAvgBytesPerSec, 88200u);
+
+  record.setMono({9, 8}, format(44100, 16));
+  EXPECT_EQ(record.fChannels, 1);
+  EXPECT_EQ(record.fFrameNum, 2);
+  EXPECT_EQ(record.fRight, (Samples{9, 8})) << "the right list copies the left";
+}
+
+// Saving into a real folder; the writer's two messages go to the standard output.
+class WaveDataFile : public testing::Test {
+ protected:
+  static void startCapture() { testing::internal::CaptureStdout(); }
+  static std::string capturedOutput() {
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+  ScopedWorkingFolder fFolder;
+};
+
+// Root passes every permission check, so a read-only folder cannot make the write fail here. A file-size limit
+// binds root too: past it the kernel refuses the write (EFBIG; the SIGXFSZ it also sends is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &fPrevious);
+    fPreviousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = fPrevious;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &fPrevious);
+    signal(SIGXFSZ, fPreviousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit fPrevious{};
+  sighandler_t fPreviousHandler = SIG_DFL;
+};
+
+TEST_F(WaveDataFile, AFailedWriteReportsFailureAndKeepsTheOldFileWhole) {
+  ScopedWorkingFolder::write("out.wav", "the previous recording");
+  CWaveData record;  // a second of stereo: 192 044 bytes
+  record.setStereo(Samples(48000, 1000), Samples(48000, -1000), format(48000, 16));
+  startCapture();
+  bool saved = true;
+  {
+    FileSizeLimit limit(4096);
+    saved = record.save("out.wav");
+  }
+  EXPECT_EQ(capturedOutput(), "file write error.\n");
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), "the previous recording");
+  EXPECT_FALSE(std::filesystem::exists("out.wav.tmp")) << "no partial file is left behind";
+}
+
+TEST_F(WaveDataFile, AFileThatCannotBeCreatedIsReportedWithItsPath) {
+  CWaveData record;
+  record.setMono({1}, format(8000, 16));
+  startCapture();
+  EXPECT_FALSE(record.save("missing\\out.wav"));
+  EXPECT_EQ(capturedOutput(), "file open error.\n\tmissing\\out.wav\n");
+  EXPECT_TRUE(std::filesystem::is_empty(fFolder.path()));
+}
+
+// The complete file cannot be moved into place over a folder: failure, and the folder and nothing else remain.
+TEST_F(WaveDataFile, AFileThatCannotBePutInPlaceLeavesNothing) {
+  std::filesystem::create_directory("out.wav");
+  CWaveData record;
+  record.setMono({1}, format(8000, 16));
+  startCapture();
+  EXPECT_FALSE(record.save("out.wav"));
+  EXPECT_EQ(capturedOutput(), "file write error.\n");
+  EXPECT_TRUE(std::filesystem::is_directory("out.wav"));
+  EXPECT_FALSE(std::filesystem::exists("out.wav.tmp"));
+}
+
+TEST_F(WaveDataFile, ASavedFileReplacesTheOldOne) {
+  ScopedWorkingFolder::write("out.wav", "the previous recording, longer than the new one");
+  CWaveData record;
+  record.setMono({1}, format(8000, 16));
+  EXPECT_TRUE(record.save("out.wav"));
+  EXPECT_EQ(std::filesystem::file_size("out.wav"), 46u);
+}
+
+}  // namespace
