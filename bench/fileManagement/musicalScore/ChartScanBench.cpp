@@ -137,6 +137,7 @@ void BM_StartUpScan(benchmark::State& state) {
     SetGraphMode(720, 1280, 32, 60);
     ChangeWindowMode(1);
     DxLib_Init();
+    SetDrawMode(kDrawModeBilinear);  // as the game draws
     CStageImageStore::getInstance().forgetAll();
     const long before = residentKilobytes();
     state.ResumeTiming();
