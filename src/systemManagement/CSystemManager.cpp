@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 #include "network/CConnectScreen.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
@@ -137,6 +138,12 @@ bool CSystemManager::instanceInit() {
   transmitter.fWindowWidth = g_windowWidth;
   transmitter.fWindowHeight = g_windowHeight;
   startMousePolling();
+
+  if (!fileManagement::musicalScore::CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo()) {
+    showErrorMessage("曲データの読み込みに失敗しました。\nソフト製作者に問い合わせてください。");
+    LOG_WRN("error");
+    return false;
+  }
 
   drawLoadingScreen(true);
   checkSoundOutput();

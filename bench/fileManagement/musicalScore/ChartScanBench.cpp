@@ -1,0 +1,168 @@
+// The start-up chart scan over a generated library: 2,000 song folders of five charts each (three BMS, two of the
+// own format, one played chart per folder with its play-data file) and one 640 x 480 stage picture in the first
+// `pictures` folders, the others falling back to the missing default picture. Reports charts per second, the
+// memory the registry and its pictures hold after the scan, and the process's peak memory.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
+#include "fileManagement/musicalScore/CStageImageStore.h"
+#include "fileManagement/musicalScore/PlayDataFile.h"
+#include "platform/kit/KitDraw.h"
+#include "platform/kit/KitWindow.h"
+#include "utility/ProgramSettingFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fileManagement::musicalScore;
+
+constexpr int kFolders = 2000;
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
+
+void writePicture(const fs::path& path, int tint) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row(kPictureWidth * 3);
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
+      row[x * 3 + 0] = static_cast<unsigned char>(x * 255 / kPictureWidth);
+      row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / kPictureHeight);
+      row[x * 3 + 2] = static_cast<unsigned char>(tint + (x ^ y));
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+std::string chartBody() {
+  std::string body;
+  for (int bar = 1; bar < 120; ++bar) {
+    char line[64];
+    std::snprintf(line, sizeof line, "#%03d11:01000100\n#%03d12:00010001\n", bar, bar);
+    body += line;
+  }
+  return body;
+}
+
+struct RemovedAtExit {
+  fs::path folder;
+  ~RemovedAtExit() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+// The library, made once per process in a temporary folder that becomes the working folder.
+const fs::path& library() {
+  static const fs::path root = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const fs::path folder = fs::temp_directory_path() / ("vk_chart_scan_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    g_programValues.playDataKey = "4071932658130427";
+    const std::string body = chartBody();
+    for (int i = 0; i < kFolders; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "data/pack%02d/song%04d", i / 100, i);
+      const fs::path song = folder / name;
+      fs::create_directories(song);
+      writePicture(song / "stage.png", i);
+      for (int d = 1; d <= 3; ++d) {
+        std::ofstream(song / ("chart" + std::to_string(d) + ".bms"))
+            << "#TITLE Song " << i << "\r\n#ARTIST Artist\r\n#BPM 150\r\n#PLAYLEVEL " << d * 3
+            << "\r\n#DIFFICULTY " << d << "\r\n#STAGEFILE stage.png\r\n#WAV01 music.ogg\r\n" << body;
+      }
+      for (const char* difficulty : {"HARD", "LUNATIC"}) {
+        std::ofstream(song / (std::string(difficulty) + ".vks"))
+            << "#TITLE Song " << i << "\n#DIFFICULTY " << difficulty
+            << "\n#BPM 150\n#LV 12\n#STAGEFILE stage.png\n#BGM music.ogg\n<DATA>\n" << body;
+      }
+      CPlayDataRecord played;
+      played.maxScore = i;
+      writePlayData(played, std::string(name).replace(4, 1, "\\").replace(11, 1, "\\") + "\\chart1.dat", "Song");
+    }
+    return folder;
+  }();
+  static const RemovedAtExit removal{root};
+  return root;
+}
+
+// Hides the pictures of every folder from `pictures` on (renamed), so that those charts use the default one.
+void showPictures(int pictures) {
+  for (int i = 0; i < kFolders; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "data/pack%02d/song%04d", i / 100, i);
+    const fs::path song = library() / name;
+    const bool wanted = i < pictures;
+    if (wanted && fs::exists(song / "stage.hidden")) fs::rename(song / "stage.hidden", song / "stage.png");
+    if (!wanted && fs::exists(song / "stage.png")) fs::rename(song / "stage.png", song / "stage.hidden");
+  }
+}
+
+long residentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_StartUpScan(benchmark::State& state) {
+  library();
+  const int pictures = static_cast<int>(state.range(0));
+  showPictures(pictures);
+  std::size_t charts = 0;
+  long heldKilobytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetGraphMode(720, 1280, 32, 60);
+    ChangeWindowMode(1);
+    DxLib_Init();
+    SetDrawMode(kDrawModeBilinear);  // as the game draws
+    CStageImageStore::getInstance().forgetAll();
+    const long before = residentKilobytes();
+    state.ResumeTiming();
+    {
+      CMusicalScoreFileInfoManager registry;
+      CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+      charts = registry.musicalScoreFileInfoList().size();
+      state.PauseTiming();
+      heldKilobytes = residentKilobytes() - before;
+    }
+    ShutdownKit();
+    state.ResumeTiming();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["charts"] = static_cast<double>(charts);
+  state.counters["charts_per_s"] =
+      benchmark::Counter(static_cast<double>(charts) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  state.counters["held_MB"] = static_cast<double>(heldKilobytes) / 1024.0;
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+BENCHMARK(BM_StartUpScan)->Arg(0)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "fileManagement/musicalScore/BmsHeaderReader.h"
+#include "fileManagement/musicalScore/CBmsFileInfo.h"
+#include "fileManagement/musicalScore/CStageImageStore.h"
+#include "fileManagement/musicalScore/CVksFileInfo.h"
+#include "fileManagement/musicalScore/PlayDataFile.h"
+#include "fileManagement/musicalScore/VksHeaderReader.h"
+#include "platform/files/PathRules.h"
+#include "utility/DebugLog.h"
+#include "utility/FileUtility.h"
+
+namespace fileManagement::musicalScore {
+
+const std::array<std::string_view, 4> g_scoreFileExtensions{".vks", ".bms", ".bml", ".bme"};
+const std::array<std::string_view, 1> g_ownScoreFileExtensions{".vks"};
+
+namespace {
+
+constexpr const char* kChartRootFolder = "data";
+constexpr std::string_view kPlayDataExtension = ".dat";
+
+// ASCII letters only; other bytes are left as they are (the copy is only matched against ASCII extensions).
+std::string asciiLowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
+}
+
+template <std::size_t N>
+std::optional<std::string_view> extensionOf(const std::string& lowerCasePath,
+                                            const std::array<std::string_view, N>& extensions) {
+  for (std::string_view extension : extensions) {
+    if (lowerCasePath.ends_with(extension)) {
+      return extension;
+    }
+  }
+  return std::nullopt;
+}
+
+// The chart file opened for reading; a stream that reads nothing when it cannot be opened.
+std::ifstream openChart(const std::string& filePath) {
+  std::ifstream chart;
+  if (const std::optional<std::string> osPath = platform::findExistingPath(filePath)) {
+    chart.open(*osPath, std::ios::binary);
+  }
+  return chart;
+}
+
+// The common end of both header readers: the first chart of each difficulty in a folder is registered, with its
+// best results; a later one of the same difficulty is skipped without reading anything more.
+template <typename MakeRecord>
+bool registerChart(CMusicalScoreFileInfoManager& registry, CMusicFolderGroup& group, std::int32_t difficulty,
+                   const std::string& title, const std::string& filePathWithoutExtension,
+                   const MakeRecord& makeRecord) {
+  if (group.hasChartOfDifficulty(difficulty)) {
+    return true;
+  }
+  CPlayDataRecord playData;
+  playData.initialize();
+  readPlayData(playData, filePathWithoutExtension + std::string(kPlayDataExtension), title);
+  const auto id = static_cast<std::int32_t>(registry.musicalScoreFileInfoList().size());
+  registry.addMusicalScoreFileInfo(makeRecord(id, playData));
+  group.fMusicalScoreCount += 1;
+  group.fMusicalScoreIdByDifficulty[static_cast<std::size_t>(difficulty)] = id;
+  return true;
+}
+
+}  // namespace
+
+bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo() {
+  return registMusicalScoreFileInfo(CMusicalScoreFileInfoManager::getInstance(), kChartRootFolder);
+}
+
+bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(CMusicalScoreFileInfoManager& registry,
+                                                             const std::string& rootFolder) {
+  writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo enter.\n");
+  searchVksFile(registry, rootFolder);
+  CStageImageStore::getInstance().finishLoading();
+  writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo exit.\n");
+  return true;
+}
+
+bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& registry,
+                                                 const std::string& folderPath) {
+  // Sorted, and without links to folders: ids are stable and a link loop cannot register charts twice.
+  std::vector<std::string> subFolders;
+  listSubFolders(folderPath, subFolders, false);
+  for (const std::string& subFolder : subFolders) {
+    searchVksFile(registry, subFolder);
+  }
+  auto group =
+      std::make_unique<CMusicFolderGroup>(static_cast<std::int32_t>(registry.musicFolderGroupList().size()));
+  std::vector<std::string> files;
+  listFiles(folderPath, files);
+  for (const std::string& file : files) {
+    createMusicScoreInfoObj(registry, *group, folderPath, file);
+  }
+  if (group->fMusicalScoreCount > 0) {
+    registry.addMusicFolderGroup(std::move(group));
+  }
+  CStageImageStore::getInstance().placeDecodedImages();
+  return true;
+}
+
+bool CMusicalScoreFileInfoCreator::createMusicScoreInfoObj(CMusicalScoreFileInfoManager& registry,
+                                                           CMusicFolderGroup& group, const std::string& folderPath,
+                                                           const std::string& filePath) {
+  const std::string lowerCasePath = asciiLowerCase(filePath);
+  const std::optional<std::string_view> extension = extensionOf(lowerCasePath, g_scoreFileExtensions);
+  if (!extension) {
+    return true;
+  }
+  const std::string withoutExtension = filePath.substr(0, filePath.size() - extension->size());
+  if (extensionOf(lowerCasePath, g_ownScoreFileExtensions)) {
+    return createVksFileInfo(registry, group, folderPath, filePath, withoutExtension);
+  }
+  return createBmsFileInfo(registry, group, folderPath, filePath, withoutExtension);
+}
+
+bool CMusicalScoreFileInfoCreator::createBmsFileInfo(CMusicalScoreFileInfoManager& registry,
+                                                     CMusicFolderGroup& group, const std::string& folderPath,
+                                                     const std::string& filePath,
+                                                     const std::string& filePathWithoutExtension) {
+  std::ifstream chart = openChart(filePath);
+  const std::optional<BmsHeader> header = readBmsHeader(chart);
+  if (!header) {
+    return true;  // the blue side of a pair, registered through its red side
+  }
+  const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
+  const std::string bluePath = folderPath + "\\" + header->blueFileName;
+  return registerChart(registry, group, header->fields.difficulty, header->fields.title, filePathWithoutExtension,
+                       [&](std::int32_t id, const CPlayDataRecord& playData) {
+                         return CBmsFileInfo::create(group.fMusicInfoId, id, !header->blueFileName.empty(),
+                                                     header->fields, location, bluePath, playData);
+                       });
+}
+
+bool CMusicalScoreFileInfoCreator::createVksFileInfo(CMusicalScoreFileInfoManager& registry,
+                                                     CMusicFolderGroup& group, const std::string& folderPath,
+                                                     const std::string& filePath,
+                                                     const std::string& filePathWithoutExtension) {
+  std::ifstream chart = openChart(filePath);
+  const VksHeader header = readVksHeader(chart);
+  const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
+  return registerChart(registry, group, header.fields.difficulty, header.fields.title, filePathWithoutExtension,
+                       [&](std::int32_t id, const CPlayDataRecord& playData) {
+                         return CVksFileInfo::create(group.fMusicInfoId, id, header.hasBluePart(), header.fields,
+                                                     location, playData);
+                       });
+}
+
+}  // namespace fileManagement::musicalScore

@@ -1,0 +1,30 @@
+// Reads a chart file's lines for the header readers: a line ends at a line feed and a carriage return before it is
+// dropped. A file that starts with a UTF-8 byte-order mark is UTF-8: the mark is dropped and each line is turned
+// into the system code page, so that texts and cut positions are those of the same chart saved in CP932.
+#pragma once
+
+#include <istream>
+#include <string>
+
+namespace fileManagement::musicalScore {
+
+class ChartLineReader {
+ public:
+  explicit ChartLineReader(std::istream& input) : fInput(input) {}
+
+  // False at the end of the file or when it cannot be read any further.
+  bool next(std::string& line);
+
+ private:
+  std::istream& fInput;
+  bool fFirstLine = true;
+  bool fUtf8 = false;
+};
+
+// The rest of the line from its (n + 1)-th byte, counted from the start of the line; empty when it ends before.
+std::string lineFrom(const std::string& line, std::size_t n);
+// The line's second blank-separated word read as a 32-bit decimal integer, as a stream extraction reads it; the
+// value is left as it was when no number can be read.
+void readIntegerOfLine(const std::string& line, std::int32_t& value);
+
+}  // namespace fileManagement::musicalScore

@@ -1,0 +1,214 @@
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileManagement/musicalScore/CBmsFileInfo.h"
+#include "fileManagement/musicalScore/CStageImageStore.h"
+#include "fileManagement/musicalScore/CVksFileInfo.h"
+#include "fileManagement/musicalScore/PlayDataFile.h"
+#include "platform/kit/KitDraw.h"
+#include "platform/kit/KitWindow.h"
+#include "support/ScopedWorkingFolder.h"
+#include "utility/DebugLog.h"
+#include "utility/ProgramSettingFile.h"
+
+namespace fileManagement::musicalScore {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 24-bit BMP of one colour.
+std::string bmpOf(int width, int height) {
+  const int rowBytes = (width * 3 + 3) / 4 * 4;
+  const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes * height);
+  std::string bytes = "BM";
+  auto put = [&](std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i));
+  };
+  put(size, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(size - 54, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);  // colours used
+  put(0, 4);  // important colours
+  bytes += std::string(static_cast<std::size_t>(rowBytes * height), '\x7F');
+  return bytes;
+}
+
+class ChartScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    restartDebugLog();
+    g_programValues.playDataKey = "4071932658130427";
+    ASSERT_EQ(SetGraphMode(64, 48, 32, 60), 0);
+    ASSERT_EQ(ChangeWindowMode(1), 0);
+    ASSERT_EQ(DxLib_Init(), 0);
+    CStageImageStore::getInstance().forgetAll();
+  }
+  void TearDown() override {
+    ShutdownKit();
+    CStageImageStore::getInstance().forgetAll();
+    g_programValues.playDataKey.clear();
+  }
+
+  // Relative to the working folder, OS (UTF-8) names.
+  void add(const fs::path& relative, const std::string& content) const {
+    fs::create_directories((fFolder.path() / relative).parent_path());
+    ScopedWorkingFolder::write(fFolder.path() / relative, content);
+  }
+  static std::pair<int, int> sizeOf(int image) {
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(GetImageSize(image, &width, &height), 0);
+    return {width, height};
+  }
+
+  ScopedWorkingFolder fFolder;
+};
+
+TEST_F(ChartScanTest, WalkRegistersChartsInOrderWithGroupsFieldsAndPairs) {
+  add("data/a/b/x.bms", "#TITLE Deep\n#DIFFICULTY 2\n#00111:01\n");
+  add("data/a/y.vks", "#TITLE Own\r\n#DIFFICULTY MEDIUM\r\n#LV 8\r\n#BGM y.ogg\r\n<DATA>\r\n");
+  add("data/empty/readme.txt", "#TITLE not a chart\n");
+  add("data/five/stage.bmp", bmpOf(300, 100));
+  const char* names[] = {"PRACTICE", "BASIC", "MEDIUM", "HARD", "LUNATIC"};
+  for (const char* name : names) {
+    add(fs::path("data/five") / (std::string(1, static_cast<char>(std::tolower(name[0]))) + ".vks"),
+        std::string("#TITLE Five\n#DIFFICULTY ") + name + "\n#STAGEFILE stage.bmp\n");
+  }
+  add("data/five/hard2.bms", "#TITLE Second hard\n#DIFFICULTY 4\n");  // HARD again: skipped
+  add("data/five/Song.BMS.txt", "#TITLE text\n");
+  add("data/pair/red.bms", "#TITLE Pair\n#BLUEDATAFILE blue.bms\n#STAGEFILE none.png\n#00111:01\n");
+  add("data/pair/blue.bms", "#TITLE Pair blue\n#BLUEFLAG\n#00111:01\n");
+  add(fs::path("data") / fs::path(u8"ソ") / "c.BME", "#TITLE Katakana\n#WAV01 c.wav\n");
+  add("data/z.bms", "#TITLE Root\n#DIFFICULTY 3\n#PLAYLEVEL 5\n");
+  fs::create_directory_symlink(fFolder.path() / "data", fFolder.path() / "data" / "loop");
+  fs::create_symlink("/proc/self/mem", fFolder.path() / "data" / "broken.bms");  // opens, reads nothing
+  ASSERT_TRUE(writePlayData([] {
+    CPlayDataRecord record;
+    record.maxScore = 4321;
+    record.minMissCount = 3;
+    return record;
+  }(), "data\\a\\y.dat", "Own"));
+
+  CMusicalScoreFileInfoManager registry;
+  ASSERT_TRUE(CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data"));
+
+  struct Expected {
+    const char* filePath;
+    std::int32_t group;
+    std::int32_t difficulty;
+    const char* title;
+  };
+  const std::string katakana = "data\\\x83\x5C";  // its second byte is a backslash
+  const std::string katakanaChart = katakana + "\\c.BME";
+  const Expected expected[] = {
+      {"data\\a\\b\\x.bms", 0, 1, "Deep"},   {"data\\a\\y.vks", 1, 2, "Own"},
+      {"data\\five\\b.vks", 2, 1, "Five"},   {"data\\five\\h.vks", 2, 3, "Five"},
+      {"data\\five\\l.vks", 2, 4, "Five"},   {"data\\five\\m.vks", 2, 2, "Five"},
+      {"data\\five\\p.vks", 2, 0, "Five"},   {"data\\pair\\red.bms", 3, 1, "Pair"},
+      {katakanaChart.c_str(), 4, 1, "Katakana"}, {"data\\broken.bms", 5, 1, ""},
+      {"data\\z.bms", 5, 2, "Root"},
+  };
+  const auto& records = registry.musicalScoreFileInfoList();
+  ASSERT_EQ(records.size(), std::size(expected));
+  for (std::size_t id = 0; id < records.size(); ++id) {
+    SCOPED_TRACE(expected[id].filePath);
+    const CMusicalScoreFileInfo& record = *records[id];
+    EXPECT_EQ(record.getFilePath(), expected[id].filePath);
+    EXPECT_EQ(record.fMusicalScoreId, static_cast<std::int32_t>(id));
+    EXPECT_EQ(record.fMusicInfoId, expected[id].group);
+    EXPECT_EQ(record.fDifficulty, expected[id].difficulty);
+    EXPECT_EQ(record.getTitle(), expected[id].title);
+    EXPECT_EQ(registry.getMusicalScoreFileInfo(static_cast<std::int32_t>(id)), &record);
+  }
+
+  const auto& groups = registry.musicFolderGroupList();
+  ASSERT_EQ(groups.size(), 6u);
+  EXPECT_EQ(groups[2]->fMusicalScoreCount, 5);
+  EXPECT_EQ(groups[2]->fMusicalScoreIdByDifficulty, (std::array<std::int32_t, 5>{6, 2, 5, 3, 4}));
+  EXPECT_EQ(groups[5]->fMusicalScoreIdByDifficulty,
+            (std::array<std::int32_t, 5>{-1, 9, 10, -1, -1}));
+  for (std::size_t i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i]->fMusicInfoId, static_cast<int>(i));
+
+  const CVksFileInfo* own = records[1]->getVksFileInfo();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(records[1]->getBmsFileInfo(), nullptr);
+  EXPECT_EQ(own->getFilePathWithoutExtension(), "data\\a\\y");
+  EXPECT_EQ(own->getDirectory(), "data\\a");
+  EXPECT_EQ(own->getSoundFileName(), "y.ogg");
+  EXPECT_EQ(own->fPlayLevel, 8);
+  EXPECT_EQ(own->fPlayData.maxScore, 4321);
+  EXPECT_EQ(own->fPlayData.minMissCount, 3);
+
+  CBmsFileInfo* red = records[7]->getBmsFileInfo();
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(records[7]->getVksFileInfo(), nullptr);
+  EXPECT_TRUE(red->fHasBluePart);
+  EXPECT_EQ(red->getBlueFilePath(), "data\\pair\\blue.bms");
+  const CBmsFileInfo* single = records[10]->getBmsFileInfo();
+  EXPECT_FALSE(single->fHasBluePart);
+  EXPECT_EQ(single->getBlueFilePath(), "data\\");
+  EXPECT_EQ(single->fPlayLevel, 5);
+  EXPECT_EQ(single->fPlayData, CPlayDataRecord{});
+
+  EXPECT_EQ(records[8]->getDirectory(), katakana);
+  EXPECT_EQ(records[8]->getFilePathWithoutExtension(), katakana + "\\c");
+  EXPECT_EQ(records[8]->getSoundFileName(), "c.wav");
+  EXPECT_EQ(records[9]->fPlayLevel, 1);
+
+  // One decoded picture for the five difficulties, kept at the largest size it is drawn at.
+  const int shared = records[2]->fImageHandle;
+  ASSERT_NE(shared, -1);
+  for (int id = 3; id <= 6; ++id) EXPECT_EQ(records[id]->fImageHandle, shared);
+  EXPECT_EQ(sizeOf(shared), (std::pair<int, int>{235, 100}));
+  EXPECT_EQ(records[7]->fImageHandle, -1) << "no picture and no default picture";
+  EXPECT_EQ(records[7]->getStageImagePath(), "data\\pair\\none.png");
+}
+
+TEST_F(ChartScanTest, ChartsWithoutAPictureShareTheDefaultOneLoadedOnce) {
+  add("vostel/defaultMusicImg.png", bmpOf(40, 30));
+  add("data/one/a.bms", "#DIFFICULTY 1\n");
+  add("data/one/b.bms", "#DIFFICULTY 2\n#STAGEFILE missing.png\n");
+  add("data/two/small.bmp", bmpOf(100, 80));
+  add("data/two/c.vks", "#STAGEFILE small.bmp\n");
+  CMusicalScoreFileInfoManager registry;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+
+  const auto& records = registry.musicalScoreFileInfoList();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_NE(g_defaultMusicImageHandle, -1);
+  EXPECT_EQ(records[0]->fImageHandle, g_defaultMusicImageHandle);
+  EXPECT_EQ(records[1]->fImageHandle, g_defaultMusicImageHandle);
+  EXPECT_EQ(sizeOf(records[2]->fImageHandle), (std::pair<int, int>{100, 80})) << "small pictures stay as they are";
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("cannot read img file = data\\one\\missing.png\n"),
+            std::string::npos);
+}
+
+TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {
+  CMusicalScoreFileInfoManager registry;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+  EXPECT_TRUE(registry.musicalScoreFileInfoList().empty());
+  EXPECT_TRUE(registry.musicFolderGroupList().empty());
+  for (std::int32_t id : {0, -1, 1}) EXPECT_EQ(registry.getMusicalScoreFileInfo(id), nullptr);
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                .find("fileManagement::musicalScore::CMusicalScoreFileInfoManager::getMusicalScoreFileInfo: "
+                      "musicalScoreId out of range id:-1 size:0\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace fileManagement::musicalScore
