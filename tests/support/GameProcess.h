@@ -1,0 +1,98 @@
+// The real game binary as a child process in the current working folder, on a private X server, watched through
+// its log "DEBUGLOG.txt". Killed at the end of the scope if it is still running.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <initializer_list>
+#include <string>
+#include <thread>
+
+#include "support/ScopedWorkingFolder.h"
+#include "support/VirtualDisplay.h"
+
+class GameProcess {
+ public:
+  static constexpr const char* kWindowTitle = "Vostel Karn";
+
+  GameProcess(const std::string& binary, const VirtualDisplay& display) : fDisplay(display) {
+    fPid = VirtualDisplay::spawn({binary}, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"});
+  }
+  ~GameProcess() {
+    if (fPid > 0 && !fReaped) {
+      kill(fPid, SIGKILL);
+      waitpid(fPid, nullptr, 0);
+    }
+  }
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  bool started() const { return fPid > 0; }
+
+  // The first of the texts that the log holds (searched from `from` on), or "" when the game ended first or
+  // none appeared within about a minute (a hang guard only).
+  std::string waitForLog(std::initializer_list<const char*> texts, std::size_t from = 0) {
+    for (int poll = 0; poll < 3000; ++poll) {
+      std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+      for (const char* text : texts) {
+        if (log.size() > from && log.find(text, from) != std::string::npos) return text;
+      }
+      if (!fReaped && waitpid(fPid, &fStatus, WNOHANG) == fPid) fReaped = true;
+      if (fReaped) return "";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+  }
+  bool waitForLog(const char* text) { return !waitForLog({text}).empty(); }
+
+  bool pressKey(const std::string& key) const { return fDisplay.pressKey(kWindowTitle, key); }
+
+  // Start-up may stop at explanations (no exclusive sound device, no touch panel) that wait for a key;
+  // dismisses them until the log shows `reached`. False when it never gets there.
+  bool continueUntil(const char* reached) {
+    std::size_t seen = 0;
+    for (int message = 0; message < 5; ++message) {
+      std::string hit = waitForLog({reached, "ErrMes:"}, seen);
+      if (hit.empty()) return false;
+      if (hit == reached) return true;
+      seen = ScopedWorkingFolder::read("DEBUGLOG.txt").find("ErrMes:", seen) + 1;
+      if (!pressUntilLogGrows("space")) return false;  // a key no screen acts on
+    }
+    return false;
+  }
+
+  // A key pressed before the screen waits for it is not seen (the wait wants every key up first): presses again
+  // until the log moves on.
+  bool pressUntilLogGrows(const std::string& key) {
+    std::size_t before = ScopedWorkingFolder::read("DEBUGLOG.txt").size();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      if (!pressKey(key)) return false;
+      for (int poll = 0; poll < 25; ++poll) {
+        if (ScopedWorkingFolder::read("DEBUGLOG.txt").size() > before) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  }
+
+  // Closes the window (SDL turns SIGTERM into its quit event) and returns the exit code (-1000: no normal exit).
+  int closeWindowAndWait() {
+    if (!fReaped) kill(fPid, SIGTERM);
+    return waitForExit();
+  }
+  int waitForExit() {
+    if (!fReaped) {
+      waitpid(fPid, &fStatus, 0);
+      fReaped = true;
+    }
+    return WIFEXITED(fStatus) ? WEXITSTATUS(fStatus) : -1000;
+  }
+
+ private:
+  const VirtualDisplay& fDisplay;
+  pid_t fPid = -1;
+  int fStatus = 0;
+  bool fReaped = false;
+};

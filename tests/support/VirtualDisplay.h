@@ -1,0 +1,80 @@
+// A private X server (Xvfb) for end-to-end tests, so that the real game can be driven by real key events
+// (xdotool), which SDL's headless drivers cannot receive. Lives for the scope; every wait is bounded.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    for (int attempt = 0; attempt < 20 && !fReady; ++attempt) {
+      fNumber = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
+      if (std::filesystem::exists(socketPath())) continue;
+      std::string display = ":" + std::to_string(fNumber);
+      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1000x1400x24", "-nolisten", "tcp"};
+      fPid = spawn(args, {});
+      for (int poll = 0; poll < 200 && fPid > 0; ++poll) {
+        if (std::filesystem::exists(socketPath())) {
+          fReady = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+      if (!fReady) stop();
+    }
+  }
+  ~VirtualDisplay() { stop(); }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool ready() const { return fReady; }
+  std::string name() const { return ":" + std::to_string(fNumber); }
+
+  // Holds a key down in the window titled `title` for 200 ms, as a person would; X key names ("Escape").
+  bool pressKey(const std::string& title, const std::string& key) const {
+    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title,
+                                     "windowfocus", "--sync", "keydown", key, "sleep", "0.2", "keyup", key};
+    pid_t pid = spawn(args, {"DISPLAY=" + name()});
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // Starts a program with this display and the extra environment entries.
+  static pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+  }
+
+ private:
+  std::filesystem::path socketPath() const { return "/tmp/.X11-unix/X" + std::to_string(fNumber); }
+  void stop() {
+    if (fPid > 0) {
+      kill(fPid, SIGTERM);
+      waitpid(fPid, nullptr, 0);
+    }
+    fPid = -1;
+  }
+
+  int fNumber = 0;
+  pid_t fPid = -1;
+  bool fReady = false;
+};
