@@ -28,6 +28,13 @@ inline std::uint32_t narrowFirst(Lanes lanes) {
   return pixel;
 }
 
+// Lane permutation with constant indexes, in the spelling of each compiler (the fuzz build uses clang).
+#if defined(__clang__)
+#define VK_SHUFFLE_LANES(v, i0, i1, i2, i3, i4, i5, i6, i7) __builtin_shufflevector(v, v, i0, i1, i2, i3, i4, i5, i6, i7)
+#else
+#define VK_SHUFFLE_LANES(v, i0, i1, i2, i3, i4, i5, i6, i7) __builtin_shuffle(v, Lanes{i0, i1, i2, i3, i4, i5, i6, i7})
+#endif
+
 // x / 255 rounded to nearest in every lane, for x <= 255 * 255.
 inline Lanes div255(Lanes x) {
   x += 128;
@@ -36,7 +43,7 @@ inline Lanes div255(Lanes x) {
 
 // Colour times alpha / 255; the alpha lanes keep their value (times 255 / 255).
 inline Lanes premultiplied(Lanes pixels) {
-  const Lanes alpha = __builtin_shuffle(pixels, Lanes{3, 3, 3, 3, 7, 7, 7, 7});
+  const Lanes alpha = VK_SHUFFLE_LANES(pixels, 3, 3, 3, 3, 7, 7, 7, 7);
   const Lanes scale =
       (alpha & Lanes{0xFFFF, 0xFFFF, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0}) | Lanes{0, 0, 0, 255, 0, 0, 0, 255};
   return div255(pixels * scale);
@@ -51,7 +58,7 @@ inline Lanes bilinear(std::uint64_t topPair, std::uint64_t bottomPair, std::uint
   const auto left = static_cast<std::uint16_t>(256 - fx);
   const auto right = static_cast<std::uint16_t>(fx);
   const Lanes weighted = column * Lanes{left, left, left, left, right, right, right, right};
-  return (weighted + __builtin_shuffle(weighted, Lanes{4, 5, 6, 7, 0, 1, 2, 3}) + 128) >> 8;
+  return (weighted + VK_SHUFFLE_LANES(weighted, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
 }
 
 // Premultiplied sample (lanes 0..3) times opacity, over an opaque pixel: out = src + dst * (1 - srcAlpha).
@@ -59,7 +66,7 @@ inline Lanes bilinear(std::uint64_t topPair, std::uint64_t bottomPair, std::uint
 inline std::uint32_t overOpaque(std::uint32_t dst, Lanes sample, std::uint32_t opacity) {
   if (opacity != 255) sample = div255(sample * splat(opacity));
   if (sample[3] == 0) return dst | 0xFF000000u;
-  const Lanes keep = 255 - __builtin_shuffle(sample, Lanes{3, 3, 3, 3, 3, 3, 3, 3});
+  const Lanes keep = 255 - VK_SHUFFLE_LANES(sample, 3, 3, 3, 3, 3, 3, 3, 3);
   return narrowFirst(sample + div255(widen(dst) * keep)) | 0xFF000000u;
 }
 

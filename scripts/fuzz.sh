@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# fuzz.sh <seconds>: builds every fuzz target with clang and libFuzzer and runs each for a bounded time.
+set -euo pipefail
+seconds=${1:-15}
+root=$(cd "$(dirname "$0")/.." && pwd)
+VK_BUILD_TARGET=fuzz_all "$root/scripts/build.sh" build-fuzz -DVK_FUZZ=ON -DVK_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+status=0
+while IFS= read -r target; do
+  name=$(basename "$target")
+  mkdir -p "$corpus/$name"
+  echo "-- $name for ${seconds}s"
+  if ! (cd "$corpus" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+        "$corpus/$name" >"$corpus/$name.log" 2>&1); then
+    tail -40 "$corpus/$name.log"
+    status=1
+  else
+    grep -E "^Done [0-9]+ runs" "$corpus/$name.log" || true
+  fi
+done < <(find "$root/build-fuzz" -type f -name '*_fuzz' -perm -u+x | sort)
+exit $status
