@@ -1,14 +1,178 @@
 #include "playmode/CPlayMode.h"
 
+#include <ctime>
+#include <system_error>
+
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
+#include "platform/crt/CrtRand.h"
+#include "platform/kit/KitInput.h"
+#include "platform/kit/KitWindow.h"
+#include "playmode/CAutoPlayer.h"
+#include "playmode/CDisplay.h"
+#include "playmode/CSoundForPlayMode.h"
+#include "playmode/PlayWorkerSignals.h"
+#include "playmode/PlayerColourSides.h"
+#include "playmode/converter/CMusicalScoreFileConvertManager.h"
+#include "playmode/converter/CTimeSlot.h"
+#include "playmode/judge/CJudge.h"
+#include "playmode/object/CObjProductor.h"
+#include "utility/DebugLog.h"
+#include "utility/ScopedMutexLock.h"
+
 namespace playmode {
+
+namespace {
+
+constexpr int kPumpMilliseconds = 6;
+
+template <typename Part>
+void startWorker(Part& part, const PlayWorkerSignals& signals) {
+  signals.arm();
+  try {
+    part.fThread = std::thread(&Part::threadMain, &part);
+  } catch (const std::system_error& e) {
+    writeDebugLog("[WRN]%s:%d:cannot start a play thread: %s\n", VK_SOURCE_PATH, __LINE__, e.what());
+    signals.finish(0);
+  }
+}
+
+template <typename Part>
+void requestStop(Part& part, const PlayWorkerSignals& signals) {
+  ScopedMutexLock lock(part.fMutex);
+  signals.stopRequested = true;
+}
+
+template <typename Part>
+void join(Part& part) {
+  if (part.fThread.joinable()) {
+    part.fThread.join();
+  }
+}
+
+}  // namespace
 
 CPlayMode& CPlayMode::getInstance() {
   static CPlayMode instance;
   return instance;
 }
 
-int CPlayMode::initialize() { return 0; }
+CPlayMode::CPlayMode() {
+  writeDebugLog("PlayMode constructor enter.\n");
+  writeDebugLog("PlayMode constructor exit.\n");
+}
 
-int CPlayMode::executePlayMode(int /*chartId*/) { return 0; }
+CPlayMode::~CPlayMode() {
+  writeDebugLog("PlayMode destructor enter.\n");
+  writeDebugLog("PlayMode destructor exit.\n");
+}
+
+int CPlayMode::initialize() {
+  writeDebugLog("%s: enter.\n", "playmode::CPlayMode::initialize");
+  crt::srandFromTime();
+  fObjProductor = &CObjProductor::getInstance();
+  fAutoPlayer = &CAutoPlayer::getInstance();
+  fDisplay = &CDisplay::getInstance();
+  fJudge = &judge::CJudge::getInstance();
+  fSoundForPlayMode = &CSoundForPlayMode::getInstance();
+  int result = fObjProductor->graphicInitialize();
+  result = result != 0 ? result : fAutoPlayer->initialize();
+  result = result != 0 ? result : fDisplay->initialize();
+  result = result != 0 ? result : fJudge->initialize();
+  result = result != 0 ? result : fSoundForPlayMode->initialize();
+  if (result != 0) {
+    return result;
+  }
+  writeDebugLog("%s: exit.\n", "playmode::CPlayMode::initialize");
+  return 0;
+}
+
+int CPlayMode::executePlayMode(std::int32_t musicalScoreId) {
+  writeDebugLog("%s: enter.\n", "playmode::CPlayMode::executePlayMode");
+  const long randOffSet = static_cast<long>(std::time(nullptr));
+  writeDebugLog("randOffSet = %ld\n", randOffSet);
+  if (const int result = preparePlay(musicalScoreId, static_cast<unsigned int>(randOffSet)); result != 0) {
+    return result;
+  }
+  runWorkers();
+  const int result = endPlay();
+  if (result == kPlayed) {
+    writeDebugLog("%s: exit.\n", "playmode::CPlayMode::executePlayMode");
+  }
+  return result;
+}
+
+void CPlayMode::chooseColourSides(unsigned int randomSeed) {
+  crt::srand(randomSeed);
+  const bool player1Blue = crt::rand() % 2 == 1;
+  g_player1Blue = player1Blue ? 1 : 0;
+  g_player2Blue = player1Blue ? 0 : 1;
+}
+
+int CPlayMode::preparePlay(std::int32_t musicalScoreId, unsigned int randomSeed) {
+  chooseColourSides(randomSeed);
+  if (const int parsed = parse(musicalScoreId); parsed != 0) {
+    return fObjProductor->destroyObjects() == kFreeingFailed ? kFreeingFailed : parsed;
+  }
+  prepareParts(musicalScoreId);
+  return 0;
+}
+
+// A failed preparation skips the ones after it; the play runs all the same.
+bool CPlayMode::prepareParts(std::int32_t musicalScoreId) {
+  return fObjProductor->reset() == 0 && fAutoPlayer->prepare() == 0 && fDisplay->prepare(musicalScoreId) == 0 &&
+         fJudge->reset() == 0 && fSoundForPlayMode->prepare() == 0;
+}
+
+int CPlayMode::parse(std::int32_t musicalScoreId) {
+  writeDebugLog("start parse() \n");
+  TimeSlotList rows1P;
+  TimeSlotList rows2P;
+  std::int32_t objectNum = 0;
+  std::int32_t musicStartTime = 0;
+  if (!CMusicalScoreFileConvertManager::convert(musicalScoreId, rows1P, rows2P, objectNum, musicStartTime)) {
+    return kChartFailed;
+  }
+  if (fObjProductor->produce(rows1P, rows2P, objectNum) == 1) {
+    return kChartFailed;
+  }
+  const auto* info =
+      fileManagement::musicalScore::CMusicalScoreFileInfoManager::getInstance().getMusicalScoreFileInfo(musicalScoreId);
+  if (info != nullptr) {
+    fSoundForPlayMode->loadMusic(info->getDirectory(), info->getSoundFileName(), musicStartTime);
+  }
+  writeDebugLog("end parse()\n");
+  return 0;
+}
+
+void CPlayMode::runWorkers() {
+  startWorker(*fDisplay, displaySignals());
+  startWorker(*fJudge, judgeSignals());
+  startWorker(*fAutoPlayer, autoPlayerSignals());
+  fSoundForPlayMode->startMusicAtTime();
+  waitForPlayEnd();
+  fSoundForPlayMode->stop();
+  requestStop(*fDisplay, displaySignals());
+  requestStop(*fJudge, judgeSignals());
+  requestStop(*fAutoPlayer, autoPlayerSignals());
+  join(*fDisplay);
+  join(*fJudge);
+  join(*fAutoPlayer);
+}
+
+void CPlayMode::waitForPlayEnd() {
+  while (PumpWindowMessages() == 0 && !g_displayFinished && !g_judgeFinished && !g_autoPlayerFinished) {
+    WaitMilliseconds(kPumpMilliseconds);
+  }
+}
+
+int CPlayMode::endPlay() {
+  if (fObjProductor->destroyObjects() != 0) {
+    return kFreeingFailed;
+  }
+  if (g_displaySucceeded == 0 || g_judgeSucceeded == 0 || g_autoPlayerSucceeded == 0) {
+    return kWorkerFailed;
+  }
+  return kPlayed;
+}
 
 }  // namespace playmode

@@ -1,0 +1,24 @@
+// The JR gauge of each player: filled by judgements, emptied by throws, drawn every frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace playmode::playData {
+
+class CJrGauge {
+ public:
+  // The pair, player 1's first.
+  static std::array<CJrGauge, 2>& getInstance();
+
+  // 0 ready.
+  static int graphicInitialize();
+  // Per play: both gauges empty.
+  static int reset(std::int32_t noteCount);
+  void draw();
+
+  std::int32_t fPlayer = 1;
+  std::int32_t fValue = 0;
+};
+
+}  // namespace playmode::playData

@@ -1,0 +1,34 @@
+// The kit's clock made virtual and moved by a thread of its own, 1 ms for every 200 us of real time, so that the
+// play's threads run a whole play several times faster than real time but in their usual order; every wait of the
+// kit sleeps on this clock. Stops (and gives the kit its real clock back) at the end of the scope.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "platform/kit/KitTestSeams.h"
+
+class PacedVirtualClock {
+ public:
+  PacedVirtualClock() {
+    KitTestUseVirtualClock(true);
+    KitTestSetClockAutoAdvance(false);
+    fThread = std::thread([this] {
+      while (!fStop) {
+        KitTestAdvanceClock(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  }
+  ~PacedVirtualClock() {
+    fStop = true;
+    fThread.join();
+    KitTestUseVirtualClock(false);
+  }
+  PacedVirtualClock(const PacedVirtualClock&) = delete;
+  PacedVirtualClock& operator=(const PacedVirtualClock&) = delete;
+
+ private:
+  std::atomic<bool> fStop{false};
+  std::thread fThread;
+};

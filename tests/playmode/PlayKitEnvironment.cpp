@@ -1,0 +1,78 @@
+#include "PlayKitEnvironment.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
+#include "platform/kit/KitDraw.h"
+#include "platform/kit/KitWindow.h"
+#include "playmode/CPlayMode.h"
+#include "utility/DebugLog.h"
+#include "utility/ErrorMessage.h"
+#include "utility/ScaledDrawing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex g_errorMutex;
+std::vector<std::string> g_errorMessages;
+
+// A chart that names its music but holds no note.
+constexpr const char* kEmptyChartText =
+    "#PLAYER 1\r\n#GENRE test\r\n#TITLE Nothing\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n#WAV01 nothing.ogg\r\n";
+
+}  // namespace
+
+void PlayKitEnvironment::SetUp() {
+  fFolder = std::make_unique<ScopedWorkingFolder>();
+  const fs::path shipped = VK_GAME_FOLDER;
+  fs::create_directory_symlink(shipped / "vostel", "vostel");
+  fs::create_directory_symlink(shipped / "sound", "sound");
+  fs::copy(shipped / "data", "data", fs::copy_options::recursive);
+  fs::create_directory("data/zz_nothing");
+  ScopedWorkingFolder::write(fs::path("data/zz_nothing") / kEmptyChart, kEmptyChartText);
+
+  restartDebugLog();
+  ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
+  ASSERT_EQ(ChangeWindowMode(1), 0);
+  ASSERT_EQ(DxLib_Init(), 0);
+  SetDrawMode(kDrawModeBilinear);
+  SetDrawScreen(kBackScreen);
+  g_windowWidth = kLogicalWidth;
+  g_windowHeight = kLogicalHeight;
+  g_isLogicalSize = true;
+  setErrorMessageRecorder([](const std::string& message) {
+    std::lock_guard lock(g_errorMutex);
+    g_errorMessages.push_back(message);
+  });
+  fileManagement::musicalScore::CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo();
+  ASSERT_EQ(playmode::CPlayMode::getInstance().initialize(), 0) << log();
+}
+
+void PlayKitEnvironment::TearDown() {
+  setErrorMessageRecorder({});
+  ShutdownKit();
+  fFolder.reset();
+}
+
+std::int32_t PlayKitEnvironment::chartIdOf(const std::string& fileName) {
+  for (const auto& info :
+       fileManagement::musicalScore::CMusicalScoreFileInfoManager::getInstance().musicalScoreFileInfoList()) {
+    const std::string path = info->getFilePath();
+    if (path.size() >= fileName.size() && path.compare(path.size() - fileName.size(), fileName.size(), fileName) == 0) {
+      return info->fMusicalScoreId;
+    }
+  }
+  return -1;
+}
+
+std::vector<std::string> PlayKitEnvironment::takeErrorMessages() {
+  std::lock_guard lock(g_errorMutex);
+  return std::exchange(g_errorMessages, {});
+}
+
+namespace {
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new PlayKitEnvironment);
+}  // namespace

@@ -1,0 +1,32 @@
+// One headless kit session for a whole test program of play mode: a temporary working folder holding the default
+// asset pack and the demo charts (plus a chart without notes), the kit opened at 720 x 1280 on SDL's dummy driver,
+// the charts scanned and play mode initialised once, as the program does at start-up. Error screens are recorded
+// instead of waiting for a key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ScopedWorkingFolder.h"
+
+class PlayKitEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The id of the chart whose file name this is; -1 when there is none.
+  static std::int32_t chartIdOf(const std::string& fileName);
+  // Error screens shown since the last call.
+  static std::vector<std::string> takeErrorMessages();
+  // The log as written since the last restart of the log.
+  static std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
+
+  static constexpr const char* kEmptyChart = "nothing.bms";
+
+ private:
+  std::unique_ptr<ScopedWorkingFolder> fFolder;
+};
