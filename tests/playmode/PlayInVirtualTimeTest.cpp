@@ -75,12 +75,15 @@ class PlayWatcher {
       return;
     }
     fElapsed.push_back(elapsed);
+    fActiveNow = 0;
     const std::set<std::pair<int, int>> positions = drawnPositions(frameLines);
     const playmode::CDisplay& display = playmode::CDisplay::getInstance();
     watchSide(productor.fObjList1P, fHistory1P, display.fActiveRange1P, elapsed, positions);
     watchSide(productor.fObjList2P, fHistory2P, display.fActiveRange2P, elapsed, positions);
   }
 
+  // Notes of both sides in flight at the last frame.
+  int activeNow() const { return fActiveNow; }
   // The end of the side's last note.
   std::int32_t lastEnd(int player) const { return side(player).empty() ? 0 : side(player).back().endTime; }
 
@@ -129,11 +132,13 @@ class PlayWatcher {
       const bool drawn = positions.count({at.x, at.y}) != 0 ||
                          positions.count({at.x - note.getImageWidth() / 2, at.y - note.getImageHeight() / 2}) != 0;
       ++h.framesInRange;
+      ++fActiveNow;
       h.framesDrawn += drawn ? 1 : 0;
     }
   }
 
   std::vector<std::int32_t> fElapsed;
+  int fActiveNow = 0;
   std::vector<NoteHistory> fHistory1P;
   std::vector<NoteHistory> fHistory2P;
 };
@@ -155,7 +160,7 @@ TEST(PlayInVirtualTime, NotesAppearFlyAndLeaveInOrderOnBothSidesAndThePlayEndsAf
         watcher.onFrame(frame, elapsed, lines);
         if (frame < 0) {
           playEnd = std::max(watcher.lastEnd(1), watcher.lastEnd(2));
-        } else if (!screenshotSaved && elapsed >= playEnd / 2) {
+        } else if (!screenshotSaved && elapsed >= playEnd / 2 && watcher.activeNow() >= 5) {
           screenshotSaved = KitTestSavePng(kBackScreen, VK_SCREENSHOT_PATH);
         }
       });

@@ -19,9 +19,10 @@ namespace fs = std::filesystem;
 std::mutex g_errorMutex;
 std::vector<std::string> g_errorMessages;
 
-// A chart that names its music but holds no note.
+// A chart of one bar that starts its music and holds no note.
 constexpr const char* kEmptyChartText =
-    "#PLAYER 1\r\n#GENRE test\r\n#TITLE Nothing\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n#WAV01 nothing.ogg\r\n";
+    "#PLAYER 1\r\n#GENRE test\r\n#TITLE Nothing\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n#WAV01 nothing.ogg\r\n"
+    "#00101:01\r\n";
 
 }  // namespace
 

@@ -109,21 +109,37 @@ TEST(PlayModeDriver, EscMidPlayEndsItWithoutResultScreenAndEveryThreadJoined) {
   EXPECT_NE(log.find("playmode::CPlayMode::executePlayMode: exit.\n"), std::string::npos);
 }
 
-TEST(PlayModeDriver, AChartWithoutNotesEndsAtOnceWithAnErrorResultAndNoMusic) {
-  restartDebugLog();
-  const std::int32_t chart = PlayKitEnvironment::chartIdOf(PlayKitEnvironment::kEmptyChart);
-  ASSERT_GE(chart, 0);
-  KitTestUseVirtualClock(true);
-  KitTestSetClockAutoAdvance(true);
-  const int result = playmode::CPlayMode::getInstance().executePlayMode(chart);
-  KitTestUseVirtualClock(false);
-  const std::string log = PlayKitEnvironment::log();
-  EXPECT_NE(result, playmode::CPlayMode::kPlayed) << log;
-  EXPECT_NE(result, playmode::CPlayMode::kFreeingFailed) << log;
-  EXPECT_TRUE(allWorkersJoinedAndFinished());
-  EXPECT_EQ(log.find("START:"), std::string::npos) << log;
-  EXPECT_EQ(log.find("PlayStart"), std::string::npos) << log;
-  PlayKitEnvironment::takeErrorMessages();
+// A play that cannot run must not leave the program waiting for a play clock that never comes.
+TEST(PlayModeDriver, ChartsThatCannotBePlayedReturnAtOnceWithTheirErrorResultAndNoMusic) {
+  struct Case {
+    std::int32_t chart;
+    int result;
+    const char* message;
+  };
+  const Case cases[] = {
+      // Converts to rows without a note: the display fails before it sets the play clock.
+      {PlayKitEnvironment::chartIdOf(PlayKitEnvironment::kEmptyChart), playmode::CPlayMode::kWorkerFailed,
+       "PlayMode描画準備中にエラーが発生しました"},
+      // No chart: the conversion fails and no thread starts.
+      {9999, playmode::CPlayMode::kChartFailed, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    restartDebugLog();
+    KitTestUseVirtualClock(true);
+    KitTestSetClockAutoAdvance(true);
+    const int result = playmode::CPlayMode::getInstance().executePlayMode(c.chart);
+    KitTestUseVirtualClock(false);
+    const std::string log = PlayKitEnvironment::log();
+    EXPECT_EQ(result, c.result) << log;
+    EXPECT_TRUE(allWorkersJoinedAndFinished());
+    EXPECT_EQ(log.find("START:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("PlayStart"), std::string::npos) << log;
+    const std::vector<std::string> messages = PlayKitEnvironment::takeErrorMessages();
+    if (c.message != nullptr) {
+      EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
+  }
 }
 
 }  // namespace
