@@ -109,15 +109,9 @@ bool PlainFileTable::seek(Handle handle, std::int64_t offset, int origin) {
 }
 
 std::optional<std::size_t> PlainFileTable::read(void* dst, std::size_t size, std::size_t count, Handle handle) {
-  std::shared_ptr<const FileDescriptor> file;
-  std::int64_t position = 0;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const Slot* slot = find(handle);
-    if (slot == nullptr) return std::nullopt;
-    file = slot->file;
-    position = slot->position;
-  }
+  const std::optional<Snapshot> open = snapshot(handle);
+  if (!open) return std::nullopt;
+  const auto& [file, position] = *open;
   if (size == 0 || count == 0) return 0;
   if (count > std::numeric_limits<std::size_t>::max() / size || dst == nullptr) return std::nullopt;
   // The read runs outside the lock; the descriptor stays open through `file` even if the handle is closed meanwhile.
@@ -129,16 +123,16 @@ std::optional<std::size_t> PlainFileTable::read(void* dst, std::size_t size, std
 }
 
 std::optional<bool> PlainFileTable::atEnd(Handle handle) {
-  std::shared_ptr<const FileDescriptor> file;
-  std::int64_t position = 0;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const Slot* slot = find(handle);
-    if (slot == nullptr) return std::nullopt;
-    file = slot->file;
-    position = slot->position;
-  }
-  return position >= file->size();
+  const std::optional<Snapshot> open = snapshot(handle);
+  if (!open) return std::nullopt;
+  return open->position >= open->file->size();
+}
+
+std::optional<PlainFileTable::Snapshot> PlainFileTable::snapshot(Handle handle) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const Slot* slot = find(handle);
+  if (slot == nullptr) return std::nullopt;
+  return Snapshot{slot->file, slot->position};
 }
 
 }  // namespace platform

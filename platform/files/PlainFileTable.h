@@ -42,6 +42,12 @@ class PlainFileTable {
   using FileId = std::pair<dev_t, ino_t>;
 
   Slot* find(Handle handle);
+  // The file and position of an open handle, taken under the lock so the I/O can run outside it.
+  struct Snapshot {
+    std::shared_ptr<const FileDescriptor> file;
+    std::int64_t position;
+  };
+  std::optional<Snapshot> snapshot(Handle handle);
   std::shared_ptr<const FileDescriptor> sharedDescriptor(FileDescriptor file);
   std::optional<std::size_t> takeSlot();
   void forgetUnusedDescriptor(const FileId& id);

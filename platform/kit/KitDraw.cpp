@@ -20,8 +20,10 @@ namespace {
 
 bool usable() { return kit::KitState::instance().usable(); }
 
+// A draw command as the test observer sees it; nothing is formatted while no one observes.
 template <typename... Args>
 std::string describe(const char* format, Args... args) {
+  if (!Renderer::instance().observing()) return {};
   char line[256];
   std::snprintf(line, sizeof line, format, args...);
   return line;

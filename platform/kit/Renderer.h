@@ -3,6 +3,7 @@
 // the next operation that needs the pixels.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,12 @@ class Renderer {
   std::uint32_t readPixel(const ImageEntry* image, int x, int y);
 
   // Draw-command observer (tests): sees a line per executed command.
-  void setObserver(std::function<void(const std::string&)> observer) { fObserver = std::move(observer); }
+  void setObserver(std::function<void(const std::string&)> observer) {
+    fObserving = static_cast<bool>(observer);
+    fObserver = std::move(observer);
+  }
+  // Any thread: whether describing commands is worth the formatting.
+  bool observing() const { return fObserving.load(std::memory_order_relaxed); }
   void observe(const std::string& line) {
     if (fObserver) fObserver(line);
   }
@@ -60,6 +66,7 @@ class Renderer {
   bool fCreateOptionA = false;
   bool fCreateOptionB = false;
   std::function<void(const std::string&)> fObserver;
+  std::atomic<bool> fObserving{false};
 };
 
 }  // namespace kit

@@ -18,7 +18,10 @@ class GameProcess {
   static constexpr const char* kWindowTitle = "Vostel Karn";
 
   GameProcess(const std::string& binary, const VirtualDisplay& display) : fDisplay(display) {
-    fPid = VirtualDisplay::spawn({binary}, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"});
+    // Under the sanitizers the game's own leak check would only report the X server's client libraries (dbus,
+    // the GL driver SDL unloads at exit); leaks of our code are caught by the unit tests.
+    fPid = VirtualDisplay::spawn({binary}, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   }
   ~GameProcess() {
     if (fPid > 0 && !fReaped) {

@@ -18,11 +18,7 @@ enum class BmsKey {
   BpmTable, Total, BlueDataFile
 };
 
-struct KeyRule {
-  std::string_view text;
-  BmsKey key;
-  std::size_t valueAt;  // where a text value starts, counted from the start of the line
-};
+using KeyRule = HeaderKeyRule<BmsKey>;
 
 // Tested in this order; the first key found anywhere in the line decides.
 constexpr std::array<KeyRule, 14> kKeys{{
@@ -41,15 +37,6 @@ constexpr std::array<KeyRule, 14> kKeys{{
     {"#TOTAL", BmsKey::Total, 0},
     {"#BLUEDATAFILE", BmsKey::BlueDataFile, 14},
 }};
-
-const KeyRule* firstKeyIn(const std::string& line) {
-  for (const KeyRule& rule : kKeys) {
-    if (line.find(rule.text) != std::string::npos) {
-      return &rule;
-    }
-  }
-  return nullptr;
-}
 
 // False when the line ends the header.
 bool readLine(const std::string& line, const KeyRule& rule, BmsHeader& header, std::int32_t& difficultyNumber) {
@@ -106,7 +93,7 @@ std::optional<BmsHeader> readBmsHeader(std::istream& chart) {
   ChartLineReader reader(chart);
   std::string line;
   while (reader.next(line)) {
-    const KeyRule* rule = firstKeyIn(line);
+    const KeyRule* rule = firstKeyIn(line, kKeys);
     if (rule == nullptr) {
       continue;
     }

@@ -3,8 +3,11 @@
 // into the system code page, so that texts and cut positions are those of the same chart saved in CP932.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace fileManagement::musicalScore {
 
@@ -26,5 +29,23 @@ std::string lineFrom(const std::string& line, std::size_t n);
 // The line's second blank-separated word read as a 32-bit decimal integer, as a stream extraction reads it; the
 // value is left as it was when no number can be read.
 void readIntegerOfLine(const std::string& line, std::int32_t& value);
+
+// One header key of a chart format: its text, what it stands for, and where a text value starts, counted from the
+// start of the line.
+template <typename Key>
+struct HeaderKeyRule {
+  std::string_view text;
+  Key key;
+  std::size_t valueAt;
+};
+
+// The first rule, in table order, whose text stands anywhere in the line; null when none does.
+template <typename Key, std::size_t N>
+const HeaderKeyRule<Key>* firstKeyIn(const std::string& line, const std::array<HeaderKeyRule<Key>, N>& rules) {
+  for (const HeaderKeyRule<Key>& rule : rules) {
+    if (line.find(rule.text) != std::string::npos) return &rule;
+  }
+  return nullptr;
+}
 
 }  // namespace fileManagement::musicalScore

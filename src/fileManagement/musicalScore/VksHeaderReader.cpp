@@ -11,11 +11,7 @@ namespace {
 
 enum class VksKey { Data, Difficulty, Bpm, Genre, Title, Artist, ObjCreator, StageFile, Bgm, Level, BpmTable, ScoreType };
 
-struct KeyRule {
-  std::string_view text;
-  VksKey key;
-  std::size_t valueAt;  // where a text value starts, counted from the start of the line
-};
+using KeyRule = HeaderKeyRule<VksKey>;
 
 // Tested in this order; the first key found anywhere in the line decides.
 constexpr std::array<KeyRule, 12> kKeys{{
@@ -34,15 +30,6 @@ constexpr std::array<KeyRule, 12> kKeys{{
 }};
 
 constexpr std::array<std::string_view, 5> kDifficultyNames{"PRACTICE", "BASIC", "MEDIUM", "HARD", "LUNATIC"};
-
-const KeyRule* firstKeyIn(const std::string& line) {
-  for (const KeyRule& rule : kKeys) {
-    if (line.find(rule.text) != std::string::npos) {
-      return &rule;
-    }
-  }
-  return nullptr;
-}
 
 std::int32_t difficultyOfName(const std::string& name) {
   for (std::size_t i = 0; i < kDifficultyNames.size(); ++i) {
@@ -103,7 +90,7 @@ VksHeader readVksHeader(std::istream& chart) {
   ChartLineReader reader(chart);
   std::string line;
   while (reader.next(line)) {
-    const KeyRule* rule = firstKeyIn(line);
+    const KeyRule* rule = firstKeyIn(line, kKeys);
     if (rule == nullptr) {
       continue;
     }
