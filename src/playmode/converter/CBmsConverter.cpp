@@ -156,9 +156,12 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
     std::string data = cut.substr(colon + 1);
     if (*entry == CBmsBarData::kBarLength) {
       channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
-    } else {
-      channel.setData(std::move(data));
+      continue;
     }
+    if (data.empty() || data.size() % 2 != 0) {
+      LOG_WRN("channel data without whole pairs, read up to its last pair or as 00: %s", line.c_str());
+    }
+    channel.setData(std::move(data));
   }
   return true;
 }
