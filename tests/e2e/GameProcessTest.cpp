@@ -1,7 +1,10 @@
-// The real game binary in an empty working folder, on a private X server driven by real key events: it starts,
-// writes its settings and log, runs the title screen and ends cleanly when its window is closed or Esc is held.
+// The real game binary in a working folder that holds nothing but its image and sound folders (play mode loads its
+// images at start-up and the start-up fails without them), on a private X server driven by real key events: it
+// starts, writes its settings and log, runs the title screen and ends cleanly when its window is closed or Esc is
+// held.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/GameProcess.h"
@@ -28,8 +31,17 @@ class GameProcessTest : public ::testing::Test {
 
 VirtualDisplay* GameProcessTest::display = nullptr;
 
-TEST_F(GameProcessTest, StartsInAnEmptyFolderShowsTheTitleAndEndsWhenTheWindowCloses) {
+// The shipped asset folders, without the charts, the settings and the values supplied with the program.
+void copyAssets() {
+  const std::filesystem::path shipped = VK_GAME_FOLDER;
+  for (const char* assets : {"vostel", "sound"}) {
+    std::filesystem::copy(shipped / assets, assets, std::filesystem::copy_options::recursive);
+  }
+}
+
+TEST_F(GameProcessTest, StartsWithOnlyItsAssetsShowsTheTitleAndEndsWhenTheWindowCloses) {
   ScopedWorkingFolder folder;
+  copyAssets();
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
@@ -45,6 +57,7 @@ TEST_F(GameProcessTest, StartsInAnEmptyFolderShowsTheTitleAndEndsWhenTheWindowCl
 
 TEST_F(GameProcessTest, ZeroWindowWidthStillStartsAt720x1280AndStaysStored) {
   ScopedWorkingFolder folder;
+  copyAssets();
   ScopedWorkingFolder::write("set.ini", "DISPLAY_WIDTH 0\r\n");
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
@@ -60,6 +73,7 @@ TEST_F(GameProcessTest, ZeroWindowWidthStillStartsAt720x1280AndStaysStored) {
 
 TEST_F(GameProcessTest, EscOnTheTitleQuitsWithExitCodeZero) {
   ScopedWorkingFolder folder;
+  copyAssets();
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
