@@ -1,0 +1,38 @@
+// One bar of a BMS chart part: the text of each of the 36 channels the game reads (music start, bar length, tempo,
+// and the tap and long-note channels of row slots 0 to 15); a channel without a line in the bar holds "00".
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "playmode/converter/CBmsChannelData.h"
+
+namespace playmode {
+
+class CBmsBarData {
+ public:
+  static constexpr std::size_t kChannelCount = 36;
+  static constexpr std::size_t kNoteSlotCount = 16;
+
+  // Kept channels in entry order: 01, 03, 08, the 16 tap channels of slots 0 to 15 in an order of their own
+  // (slots 14, 15 come last), 02, then the long-note channels likewise.
+  static constexpr std::array<std::string_view, kChannelCount> kChannels{
+      "01", "03", "08", "11", "13", "15", "19", "21", "23", "25", "29", "12", "14", "18", "22", "24", "28", "02",
+      "51", "53", "55", "59", "61", "63", "65", "69", "52", "54", "58", "62", "64", "68", "16", "26", "56", "66"};
+  static constexpr std::size_t kMusicStart = 0;
+  static constexpr std::size_t kBpmChange = 1;
+  static constexpr std::size_t kBpmTableChange = 2;
+  static constexpr std::size_t kBarLength = 17;
+
+  // The entry of a kept channel code, or none for a channel the game does not read.
+  static std::optional<std::size_t> entryOf(std::string_view channel);
+  // The entries of a row slot's tap channel and long-note channel (the tap channel's number plus 40).
+  static std::size_t tapEntryOfSlot(std::size_t slot);
+  static std::size_t longEntryOfSlot(std::size_t slot);
+
+  std::array<CBmsChannelData, kChannelCount> fChannel;
+};
+
+}  // namespace playmode

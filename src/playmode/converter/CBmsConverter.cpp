@@ -1,0 +1,312 @@
+#include "playmode/converter/CBmsConverter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <locale>
+#include <numeric>
+#include <sstream>
+#include <vector>
+
+#include "fileManagement/musicalScore/ChartLineReader.h"
+#include "playmode/converter/ChartTimeMath.h"
+#include "utility/DebugLog.h"
+#include "utility/FileUtility.h"
+
+namespace playmode {
+
+namespace {
+
+constexpr double kFallbackBpm = 120.0;  // the own format's default tempo
+constexpr std::int32_t kDefaultSpeed = 10;
+constexpr std::size_t kSlots = CBmsBarData::kNoteSlotCount;
+constexpr const char* kReadFailedMessage = "譜面読み込み時にエラーが発生しました";
+
+// Milliseconds of one 4/4 bar at the tempo, written as the chart times are computed everywhere in this file.
+double barMilliseconds(double bpm) { return 60000 / (bpm * 0.25); }
+
+bool isUsableNumber(double value) { return std::isfinite(value) && value > 0.0; }
+
+// The line's first word, then a number of the given type; the number only when both could be read.
+template <typename Number>
+bool readNumberAfterKey(const std::string& line, Number& value) {
+  std::istringstream words(line);
+  words.imbue(std::locale::classic());
+  std::string key;
+  Number number{};
+  if (!(words >> key >> number)) {
+    return false;
+  }
+  value = number;
+  return true;
+}
+
+// A bar number as a decimal conversion of a text prefix reads it: blanks, a sign, digits up to another character.
+std::int32_t barNumberOf(const std::string& text) {
+  return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+struct CBmsConverter::Part {
+  double initialBpm = 0.0;
+  std::vector<double> bpmTable;  // entry n of the file is index n - 1
+  std::int32_t speed = kDefaultSpeed;
+  std::int32_t speedPlusOne = kDefaultSpeed + 1;
+  std::int32_t scoreType = 0;
+  std::vector<CBmsBarData> bars;  // by bar number, up to the highest bar named
+};
+
+struct CBmsConverter::Stamp {
+  double bpm = 0.0;
+  double time = 0.0;  // ms from the start of bar 0
+  std::int32_t musicStart = -1;
+  // Per row slot: the index of the row where the slot's open long note started, -1 when none is open.
+  std::array<std::int32_t, kSlots> longMarkers{};
+  std::int32_t speed = kDefaultSpeed;
+  std::int32_t speedPlusOne = kDefaultSpeed + 1;
+};
+
+CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall)
+    : fObjNumOut(objNumOut), fMusicStartOut(musicStartOut), fExpectedCall(expectedCall) {}
+
+bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
+  ++fCallCount;
+  if (fCallCount != fExpectedCall) {
+    writeDebugLog("FILE=%s ,LINE=%d\n", VK_SOURCE_PATH, __LINE__);
+    fNotice.show("譜面読み込み時にエラーが発生しました。\n製作者にお問い合わせください\n");
+    return false;
+  }
+  Part part;
+  if (!readPart(input, part) || !stampBars(part, rows)) {
+    return false;
+  }
+  for (CTimeSlot& row : rows) {
+    row.fObjNum = static_cast<std::int32_t>(std::count_if(row.fChannelObj.begin(), row.fChannelObj.begin() + kSlots,
+                                                          [](const CChannelObj& obj) { return obj.hasObject(); }));
+  }
+  std::erase_if(rows, [](const CTimeSlot& row) { return row.fObjNum == 0; });
+  switch (part.scoreType) {
+    case 2:
+      setChainFlagsType2(rows);
+      break;
+    case 3:
+      setChainFlagsType3(rows);
+      break;
+    default:
+      setChainFlagsDefault(rows);
+      break;
+  }
+  return true;
+}
+
+bool CBmsConverter::readPart(std::istream& input, Part& part) {
+  fileManagement::musicalScore::ChartLineReader reader(input);
+  bool inBody = false;
+  for (std::string line; reader.next(line);) {
+    if (!inBody) {
+      if (line.find("#BPM ") != std::string::npos) {
+        readNumberAfterKey(line, part.initialBpm);
+      } else if (line.find("#BPM") != std::string::npos) {
+        // The key's digits are not read: the n-th such line is table entry n. An unreadable value is kept as 0, an
+        // entry that changes nothing.
+        float bpm = 0.0F;
+        readNumberAfterKey(line, bpm);
+        part.bpmTable.push_back(static_cast<double>(bpm));
+      } else if (line.find("#SPEED ") != std::string::npos) {
+        if (readNumberAfterKey(line, part.speed) && part.speed > kMaxSpeed) {
+          LOG_WRN("speed %d out of range, speed 10 used", part.speed);
+          part.speed = kDefaultSpeed;
+        }
+        part.speed = part.speed <= 0 ? kDefaultSpeed : part.speed;
+        part.speedPlusOne = part.speed + 1;
+      } else if (line.find("#SCORETYPE ") != std::string::npos) {
+        readNumberAfterKey(line, part.scoreType);
+      }
+      inBody = line.find("#0") != std::string::npos;
+      if (!inBody) {
+        continue;
+      }
+    }
+    if (line.find('#') == std::string::npos) {
+      continue;
+    }
+    const std::string cut = line.substr(0, line.find(' '));
+    const std::size_t colon = cut.find(':');
+    if (colon != 6 && colon != 7) {
+      // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
+      LOG_WRN("line outside the channel grammar skipped: %s", line.c_str());
+      continue;
+    }
+    const std::int32_t barNumber = barNumberOf(cut.substr(1, colon - 3));
+    if (barNumber < 0) {
+      writeDebugLog("file: %s,line: %d bar = %d\n", VK_SOURCE_PATH, __LINE__, barNumber);
+      fNotice.show(kReadFailedMessage);
+      return false;
+    }
+    if (part.bars.size() <= static_cast<std::size_t>(barNumber)) {
+      part.bars.resize(static_cast<std::size_t>(barNumber) + 1);
+    }
+    const std::optional<std::size_t> entry = CBmsBarData::entryOf(cut.substr(colon - 2, 2));
+    if (!entry) {
+      continue;
+    }
+    CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
+    std::string data = cut.substr(colon + 1);
+    if (*entry == CBmsBarData::kBarLength) {
+      channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
+      continue;
+    }
+    if (data.empty() || data.size() % 2 != 0) {
+      LOG_WRN("channel data without whole pairs, read up to its last pair or as 00: %s", line.c_str());
+    }
+    channel.setData(std::move(data));
+  }
+  return true;
+}
+
+std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
+  std::int64_t resolution = 0;
+  for (std::size_t entry = 0; entry < CBmsBarData::kChannelCount; ++entry) {
+    if (entry == CBmsBarData::kBarLength) {
+      continue;
+    }
+    const auto length = static_cast<std::int64_t>(bar.fChannel[entry].fData.size());
+    if (length == 0) {
+      return 0;
+    }
+    resolution = resolution == 0 ? length : resolution / std::gcd(resolution, length) * length;
+    if (resolution > kMaxResolution) {
+      return 0;
+    }
+  }
+  for (std::size_t entry = 0; entry < CBmsBarData::kChannelCount; ++entry) {
+    if (entry != CBmsBarData::kBarLength) {
+      CBmsChannelData& channel = bar.fChannel[entry];
+      channel.fStep = static_cast<std::int32_t>(resolution / static_cast<std::int64_t>(channel.fData.size()));
+    }
+  }
+  return static_cast<std::int32_t>(resolution);
+}
+
+bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
+  if (part.bars.empty()) {
+    writeDebugLog("file: %s,line: %d\n", VK_SOURCE_PATH, __LINE__);
+    fNotice.show(kReadFailedMessage);
+    return false;
+  }
+  Stamp stamp;
+  stamp.longMarkers.fill(-1);
+  stamp.speed = part.speed;
+  stamp.speedPlusOne = part.speedPlusOne;
+  stamp.bpm = part.initialBpm;
+  if (!isUsableNumber(stamp.bpm)) {
+    LOG_WRN("no usable initial BPM, the chart starts at 120");
+    stamp.bpm = kFallbackBpm;
+  }
+  for (CBmsBarData& bar : part.bars) {
+    stampBar(part, bar, stamp, rows);
+  }
+  *fMusicStartOut = stamp.musicStart;
+  return true;
+}
+
+void CBmsConverter::stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, TimeSlotList& rows) {
+  const std::string& lengthText = bar.fChannel[CBmsBarData::kBarLength].fData;
+  double factor = lengthText == CBmsChannelData::kEmptyData ? 1.0 : stringToDouble(lengthText);
+  if (!isUsableNumber(factor)) {
+    LOG_WRN("bar length %s unusable, 1.0 used", lengthText.c_str());
+    factor = 1.0;
+  }
+  const std::int32_t resolution = getLcmResolution(bar);
+  if (resolution == 0) {
+    // Its notes are left out; the bars after it keep their times.
+    LOG_WRN("bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
+    stamp.time += barMilliseconds(stamp.bpm) * factor;
+    return;
+  }
+  const std::int32_t positions = resolution / 2;
+  const CBmsChannelData& bpmChange = bar.fChannel[CBmsBarData::kBpmChange];
+  const CBmsChannelData& tableChange = bar.fChannel[CBmsBarData::kBpmTableChange];
+  const CBmsChannelData& musicStart = bar.fChannel[CBmsBarData::kMusicStart];
+  for (std::int32_t position = 0; position < positions; ++position) {
+    if (const std::int32_t bpm = bpmChange.getHexValue(position, fNotice); bpm != 0) {
+      changeTempo(bpm, stamp);
+    }
+    if (const std::int32_t entry = tableChange.getHexValue(position, fNotice); entry != 0) {
+      if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
+        LOG_WRN("BPM table entry %d not defined, tempo unchanged", entry);
+      } else {
+        changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
+      }
+    }
+    if (stamp.musicStart == -1 && musicStart.getHexValue(position, fNotice) != 0) {
+      stamp.musicStart = truncateToInt32(stamp.time);
+    }
+    makeRow(bar, position, stamp, rows);
+    stamp.time += barMilliseconds(stamp.bpm) / (positions / factor);
+  }
+}
+
+void CBmsConverter::changeTempo(double bpm, Stamp& stamp) {
+  if (!isUsableNumber(bpm)) {
+    LOG_WRN("BPM change to %f ignored, tempo unchanged", bpm);
+    return;
+  }
+  stamp.bpm = bpm;
+}
+
+void CBmsConverter::makeRow(const CBmsBarData& bar, std::int32_t position, Stamp& stamp, TimeSlotList& rows) {
+  std::array<bool, kSlots> taps{};
+  std::array<bool, kSlots> longMarks{};
+  bool anyNote = false;
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    taps[slot] = bar.fChannel[CBmsBarData::tapEntryOfSlot(slot)].hasObject(position, fNotice);
+    longMarks[slot] = bar.fChannel[CBmsBarData::longEntryOfSlot(slot)].hasObject(position, fNotice);
+    anyNote = anyNote || taps[slot] || longMarks[slot];
+  }
+  if (!anyNote) {
+    return;
+  }
+  CTimeSlot& row = rows.emplace_back();
+  const auto rowIndex = static_cast<std::int32_t>(rows.size() - 1);
+  row.fHitTime = stamp.time;
+  row.fAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speed * 0.125;
+  row.fEarlyAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speedPlusOne * 0.125;
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    // A tap on a slot whose long note is open is dropped; one where a long note starts is that long note.
+    if (taps[slot] && stamp.longMarkers[slot] == -1 && !longMarks[slot]) {
+      setNormalObj(row.fChannelObj[slot]);
+    }
+  }
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    if (!longMarks[slot]) {
+      continue;
+    }
+    std::int32_t& marker = stamp.longMarkers[slot];
+    if (marker == -1) {
+      openLongObj(marker, rowIndex);
+    } else {
+      closeLongObj(marker, rows[static_cast<std::size_t>(marker)].fChannelObj[slot], rows, rowIndex);
+    }
+  }
+}
+
+void CBmsConverter::setNormalObj(CChannelObj& obj) {
+  obj.fValue = CChannelObj::kTapObject;
+  ++*fObjNumOut;
+}
+
+void CBmsConverter::openLongObj(std::int32_t& marker, std::int32_t rowIndex) { marker = rowIndex; }
+
+void CBmsConverter::closeLongObj(std::int32_t& marker, CChannelObj& openingObj, const TimeSlotList& rows,
+                                 std::int32_t rowIndex) {
+  const double length =
+      rows[static_cast<std::size_t>(rowIndex)].fHitTime - rows[static_cast<std::size_t>(marker)].fHitTime;
+  openingObj.fValue = truncateToInt32(length);
+  marker = -1;
+  ++*fObjNumOut;
+}
+
+}  // namespace playmode

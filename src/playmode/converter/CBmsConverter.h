@@ -1,0 +1,67 @@
+// Turns one part of a BMS chart (the red or the blue file) into one side's chart rows: reads the header keys that
+// matter for play, collects the body's channel lines bar by bar, stamps every position of each bar's common grid
+// with its time, makes a row for every position that holds a note, pairs long-note markers, counts the notes, finds
+// the music start, drops rows without notes and marks chains by the chart's score type. One object serves the two
+// passes of one conversion (player 1's part, then player 2's); a chart fault shows one error screen per conversion.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "playmode/converter/CBmsBarData.h"
+#include "playmode/converter/CChartFaultNotice.h"
+#include "playmode/converter/CTimeSlot.h"
+
+namespace playmode {
+
+class CBmsConverter {
+ public:
+  // The grid of a bar is at most this many characters long (half as many positions); a finer bar is left out.
+  static constexpr std::int64_t kMaxResolution = std::int64_t{1} << 18;
+  static constexpr std::int32_t kMaxSpeed = 1000;
+
+  CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall);
+
+  // Appends the part's rows; true when the part was converted. Adds every note to *fObjNumOut and stores the music
+  // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success.
+  bool convert(std::istream& input, TimeSlotList& rows);
+
+  // The bar's grid length: the least common multiple of the text lengths of every channel but 02, 0 when it would
+  // be past kMaxResolution. Sets fStep of those channels when it is not 0. The bar has half as many positions.
+  std::int32_t getLcmResolution(CBmsBarData& bar) const;
+
+  void setNormalObj(CChannelObj& obj);
+  static void openLongObj(std::int32_t& marker, std::int32_t rowIndex);
+  // Writes the long note's length (ms, truncated) into the opening slot, counts the note and clears the marker.
+  void closeLongObj(std::int32_t& marker, CChannelObj& openingObj, const TimeSlotList& rows, std::int32_t rowIndex);
+
+  // Chain marking by score type: 2 and 3 by named lanes and slot groups, any other by the rhythm of each slot.
+  // Each sets only fChained; false after an internal failure (already shown), which does not fail the conversion.
+  bool setChainFlagsDefault(TimeSlotList& rows);
+  bool setChainFlagsType2(TimeSlotList& rows);
+  bool setChainFlagsType3(TimeSlotList& rows);
+  // The named lane of a row slot ("Normal1" to "Normal4", "Top1" to "Top3", "Scratch"); empty past slot 15.
+  static void getLaneName(std::size_t slot, std::string& name);
+
+  std::int32_t* fObjNumOut;
+  std::int32_t* fMusicStartOut;
+  std::int32_t fExpectedCall;
+  std::int32_t fCallCount = 0;
+
+ private:
+  struct Part;
+  struct Stamp;
+
+  bool readPart(std::istream& input, Part& part);
+  bool stampBars(Part& part, TimeSlotList& rows);
+  void stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, TimeSlotList& rows);
+  void changeTempo(double bpm, Stamp& stamp);
+  void makeRow(const CBmsBarData& bar, std::int32_t position, Stamp& stamp, TimeSlotList& rows);
+  bool setChainFlagsTyped(TimeSlotList& rows, std::size_t slotCount, int failureLine, const char* failureMessage);
+  void markChainsOfSlot(TimeSlotList& rows, std::size_t slot);
+
+  CChartFaultNotice fNotice;
+};
+
+}  // namespace playmode

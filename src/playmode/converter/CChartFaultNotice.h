@@ -1,0 +1,18 @@
+// Tells the user once per conversion that a chart has a fault: a chart that is faulty at many positions or objects
+// gets one error screen, not one for each of them. Each converter keeps one for the conversion it serves.
+#pragma once
+
+#include <string>
+
+namespace playmode {
+
+class CChartFaultNotice {
+ public:
+  // The first call shows the message on the error screen (which waits for a key); later calls show nothing.
+  void show(const std::string& message);
+
+ private:
+  bool fShown = false;
+};
+
+}  // namespace playmode

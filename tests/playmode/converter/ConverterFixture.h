@@ -1,0 +1,56 @@
+// Conversions in a temporary working folder with the kit open headless: chart files are written there and
+// registered in a registry of the test's own; error screens are recorded instead of waiting for a key, and the log
+// ("DEBUGLOG.txt" of the folder) can be read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
+#include "playmode/converter/CTimeSlot.h"
+#include "support/ScopedWorkingFolder.h"
+
+namespace playmode {
+
+struct Conversion {
+  bool converted = false;
+  TimeSlotList rows1P;
+  TimeSlotList rows2P;
+  std::int32_t objNum = 0;
+  std::int32_t musicStart = 0;  // as play mode passes it
+};
+
+class ConverterFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the chart (and its blue part when given) into the working folder and registers it; gives the chart id.
+  std::int32_t addBms(const std::string& name, const std::string& chart, const std::string& blueName = "",
+                      const std::string& blueChart = "");
+  std::int32_t addVks(const std::string& name, const std::string& chart, bool hasBluePart);
+  void writeFile(const std::string& name, const std::string& content) const;
+
+  Conversion convert(std::int32_t chartId, std::int32_t player1Blue = 0);
+
+  // The log's lines that carry the given text.
+  std::vector<std::string> logLinesWith(const std::string& text) const;
+
+  ScopedWorkingFolder fFolder;
+  fileManagement::musicalScore::CMusicalScoreFileInfoManager fRegistry;
+  std::vector<std::string> fScreens;  // messages of the error screens shown, in order
+};
+
+// One pass of the BMS converter over a chart text, as player 1's part.
+Conversion convertBmsText(const std::string& chart);
+// The own-format converter over a chart text.
+Conversion convertVksText(const std::string& chart, bool firstPlayerRed = true, bool hasBluePart = false);
+
+// The rows' hit times, and the slot values of one slot.
+std::vector<double> hitTimesOf(const TimeSlotList& rows);
+std::vector<std::int32_t> valuesOf(const TimeSlotList& rows, std::size_t slot);
+
+}  // namespace playmode
