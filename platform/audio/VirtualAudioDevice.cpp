@@ -75,20 +75,21 @@ void VirtualAudioDevice::loseDevice() {
   }
 }
 
-VirtualRendererState VirtualAudioDevice::tick() {
-  {
-    std::lock_guard lock(fMutex);
-    advanceClockOnePeriod();
-    if (fStarted && !fLost) {
-      playOnePeriod();
-      if (fSignalling) {
-        signalIfSpace();
-      }
-    }
-    if (fEvent != nullptr) {
-      fEvent->wakeWaiters();
+void VirtualAudioDevice::tick() {
+  std::lock_guard lock(fMutex);
+  advanceClockOnePeriod();
+  if (fStarted && !fLost) {
+    playOnePeriod();
+    if (fSignalling) {
+      signalIfSpace();
     }
   }
+  if (fEvent != nullptr) {
+    fEvent->wakeWaiters();
+  }
+}
+
+VirtualRendererState VirtualAudioDevice::awaitRenderer() {
   const auto limit = std::chrono::steady_clock::now() + kRendererLimit;
   VirtualRendererState state = rendererState();
   while (state == VirtualRendererState::Busy && std::chrono::steady_clock::now() < limit) {
@@ -127,6 +128,11 @@ VirtualRendererState VirtualAudioDevice::rendererState() {
 std::vector<std::int16_t> VirtualAudioDevice::played() const {
   std::lock_guard lock(fMutex);
   return fPlayed;
+}
+
+std::vector<std::int16_t> VirtualAudioDevice::received() const {
+  std::lock_guard lock(fMutex);
+  return fReceived;
 }
 
 int VirtualAudioDevice::underruns() const {
@@ -310,6 +316,7 @@ HRESULT VirtualAudioDevice::releaseBuffer(UINT32 frames, DWORD flags) {
     if (flags != 0) protocolError("ReleaseBuffer with flags");
     std::vector<std::int16_t> period(fOutBuffer.size() / sizeof(std::int16_t));
     std::memcpy(period.data(), fOutBuffer.data(), fOutBuffer.size());
+    fReceived.insert(fReceived.end(), period.begin(), period.end());
     fQueue.push_back(std::move(period));
     fOutFrames = 0;
     return S_OK;

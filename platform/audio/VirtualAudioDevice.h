@@ -58,15 +58,19 @@ class VirtualAudioDevice {
   // The device is gone: the event is set once and every later GetBuffer gives AUDCLNT_E_DEVICE_INVALIDATED.
   void loseDevice();
   // One period of device time: the kit's clock moves by a period; on a started stream the oldest queued period is
-  // played (or a silent underrun is recorded) and the event is set. Then waits until the renderer is Waiting or the
-  // stream is Stopped, and gives which.
-  VirtualRendererState tick();
+  // played (or a silent underrun is recorded) and the event is set.
+  void tick();
+  // Waits until the renderer is Waiting or the stream is Stopped (within a generous real-time limit) and gives
+  // which: after a tick, the renderer has then done all it does for that period.
+  VirtualRendererState awaitRenderer();
   // Waits until the renderer blocks in its event wait on a started stream. False when that does not happen within
   // a generous real-time limit.
   bool awaitRendererWaiting();
   VirtualRendererState rendererState();
 
-  std::vector<std::int16_t> played() const;  // every sample played, in order, underruns as silence
+  std::vector<std::int16_t> played() const;    // every sample played, in order, underruns as silence
+  std::vector<std::int16_t> received() const;  // every sample released to the device, in order (Stop drops the
+                                               // queued ones from what is played, not from this)
   int underruns() const;
   std::vector<VirtualAudioCallRecord> calls() const;
   std::vector<std::string> protocolErrors() const;
@@ -118,6 +122,7 @@ class VirtualAudioDevice {
   std::vector<BYTE> fOutBuffer;                  // the buffer GetBuffer handed out
   UINT32 fOutFrames = 0;                         // its frames; 0 when none is out
   std::vector<std::int16_t> fPlayed;
+  std::vector<std::int16_t> fReceived;
   int fUnderruns = 0;
   std::uint64_t fTickedFrames = 0;
   std::int64_t fAdvancedMicros = 0;
