@@ -9,7 +9,7 @@
 
 namespace soundManagement {
 
-std::vector<std::vector<std::int16_t>> g_soundBufferList;
+std::deque<std::vector<std::int16_t>> g_soundBufferList;
 std::atomic<bool> g_wasapiLoopFlag{false};
 
 using wasapiLib::CWasapi;
