@@ -181,8 +181,8 @@ TEST_F(EnginePlay, ADeviceThatStopsSignallingEndsTheMusicAndTheNextStartsCleanly
   startMusic(storeSound(ramp(100 * kPeriod)));
   fDevice->setSignalling(false);
   EXPECT_GE(stepUntilStopped(), 50) << "the engine waits half a second of device time";
-  EXPECT_FALSE(fEngine->playing);
-  EXPECT_FALSE(fEngine->started);
+  EXPECT_TRUE(eventually([this] { return !fEngine->playing && !fEngine->started; }))
+      << "the render thread ends the music as a lost device";
   EXPECT_NE(log().find("Exception: audio play error\n"), std::string::npos);
 
   fDevice->setSignalling(true);
