@@ -1,6 +1,7 @@
 #include "soundManagement/CSoundInterfaceHolder.h"
 
 #include "soundManagement/CDirectSoundInterface.h"
+#include "soundManagement/CWasapiInterface.h"
 
 namespace soundManagement {
 
@@ -18,8 +19,9 @@ CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
 
 CSoundInterfaceHolder CSoundInterfaceHolder::build() { return CSoundInterfaceHolder(createWasapiInterface()); }
 
-// The exclusive-mode engine is not part of this build yet: without it the kit's sound plays everything.
-std::unique_ptr<ISoundInterface> CSoundInterfaceHolder::createWasapiInterface() { return nullptr; }
+std::unique_ptr<ISoundInterface> CSoundInterfaceHolder::createWasapiInterface() {
+  return std::make_unique<CWasapiInterface>();
+}
 
 CSoundInterfaceHolder::CSoundInterfaceHolder(std::unique_ptr<ISoundInterface> wasapiInterface)
     : fWasapiInterface(std::move(wasapiInterface)) {

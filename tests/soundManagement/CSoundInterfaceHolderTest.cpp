@@ -90,12 +90,17 @@ TEST(SoundInterfaceHolderChoice, AnyOtherChoiceValueGivesNoInterface) {
   EXPECT_EQ(holder.activeInterface(), nullptr);
 }
 
-// The program's holder exists before any test runs and, without the engine, plays through the kit.
-TEST(SoundInterfaceHolderInstance, IsBuiltOnceAndFallsBackToTheKitsSound) {
+// The program's holder exists before any test runs and plays through the exclusive engine only when that engine
+// opened the machine's sound device (on a machine without one, through the kit).
+TEST(SoundInterfaceHolderInstance, IsBuiltOnceAndChoosesTheEngineOnlyWhenItPlays) {
   CSoundInterfaceHolder& holder = CSoundInterfaceHolder::getInstance();
   EXPECT_EQ(&CSoundInterfaceHolder::getInstance(), &holder);
-  EXPECT_EQ(holder.fUseWasapi, 0);
-  EXPECT_NE(dynamic_cast<CDirectSoundInterface*>(holder.activeInterface()), nullptr);
+  ASSERT_NE(holder.fWasapiInterface, nullptr);
+  const bool enginePlays = holder.fWasapiInterface->isAvailable();
+  EXPECT_EQ(holder.fUseWasapi, enginePlays ? 1 : 0);
+  if (!enginePlays) {
+    EXPECT_NE(dynamic_cast<CDirectSoundInterface*>(holder.activeInterface()), nullptr);
+  }
 }
 
 }  // namespace

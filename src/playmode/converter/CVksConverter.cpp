@@ -8,7 +8,6 @@
 
 #include "fileManagement/musicalScore/ChartLineReader.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
 
 namespace playmode {
 
@@ -139,7 +138,7 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
   build.speed = body.speed;
   buildRows(objects, build);
   if (build.total1P != build.total2P) {
-    showErrorMessage("1Pと2PのObj数が一致しません。");
+    fNotice.show("1Pと2PのObj数が一致しません。");
     LOG_WRN("1P:%d 2P:%d", build.total1P, build.total2P);
     return false;
   }

@@ -1,0 +1,102 @@
+// Converting a 4,000-note chart of each format, as play mode does before every play: 250 bars of sixteen notes on
+// four lanes at a sixteenth-note grid, with a tempo change every 25 bars. Reports notes per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "playmode/converter/CBmsConverter.h"
+#include "playmode/converter/CVksConverter.h"
+
+namespace {
+
+constexpr int kBars = 250;
+constexpr int kNotes = 4000;
+constexpr int kTempoEvery = 25;
+
+// Sixteen units of which every fourth, from `offset` on, holds a note: four notes of a lane per bar.
+std::string laneData(int offset) {
+  std::string data;
+  for (int unit = 0; unit < 16; ++unit) {
+    data += unit % 4 == offset ? "01" : "00";
+  }
+  return data;
+}
+
+std::string line(const char* format, int bar, const char* channel, const std::string& data) {
+  char head[32];
+  std::snprintf(head, sizeof head, format, bar, channel);
+  return head + data + "\n";
+}
+
+std::string bmsChart() {
+  std::string chart = "#BPM 150\n#BPM01 180\n#BPM02 150\n";
+  const char* lanes[] = {"11", "13", "15", "19"};
+  for (int bar = 0; bar < kBars; ++bar) {
+    if (bar % kTempoEvery == 0) {
+      chart += line("#%03d%s:", bar, "08", bar / kTempoEvery % 2 == 0 ? "01" : "02");
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+      chart += line("#%03d%s:", bar, lanes[lane], laneData(lane));
+    }
+  }
+  return chart;
+}
+
+std::string vksChart() {
+  std::string chart = "#SPEED 10\n<DATA>\n#BPM01: 180\n#BPM02: 150\n";
+  const char* lanes[] = {"15", "16", "17", "18"};
+  for (int bar = 0; bar < kBars; ++bar) {
+    if (bar % kTempoEvery == 0) {
+      chart += line("#%03d%s: ", bar, "08", bar / kTempoEvery % 2 == 0 ? "01" : "02");
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+      chart += line("#%03d%s: ", bar, lanes[lane], laneData(lane));
+    }
+  }
+  return chart;
+}
+
+// One side's pass, as each of the two passes over a BMS part.
+void BM_BmsPart4000Notes(benchmark::State& state) {
+  const std::string chart = bmsChart();
+  for (auto _ : state) {
+    std::istringstream input(chart);
+    std::int32_t objNum = 0;
+    std::int32_t musicStart = -1;
+    playmode::CBmsConverter converter(&objNum, &musicStart, 1);
+    playmode::TimeSlotList rows;
+    if (!converter.convert(input, rows) || objNum != kNotes) {
+      state.SkipWithError("conversion failed");
+      break;
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kNotes);
+}
+BENCHMARK(BM_BmsPart4000Notes)->Unit(benchmark::kMillisecond);
+
+// Both sides of an own-format chart in one conversion.
+void BM_OwnFormat4000Notes(benchmark::State& state) {
+  const std::string chart = vksChart();
+  for (auto _ : state) {
+    std::istringstream input(chart);
+    playmode::CVksConverter converter(playmode::CVksConverter::kDefaultBpm, playmode::CVksConverter::kBase62Digits);
+    playmode::TimeSlotList rows1P;
+    playmode::TimeSlotList rows2P;
+    std::int32_t objNum = 0;
+    std::int32_t musicStart = 0;
+    if (!converter.convert(input, rows1P, rows2P, objNum, musicStart, true, false) || objNum != kNotes) {
+      state.SkipWithError("conversion failed");
+      break;
+    }
+    benchmark::DoNotOptimize(rows1P.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kNotes);
+}
+BENCHMARK(BM_OwnFormat4000Notes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,294 @@
+#include "platform/audio/AlsaStream.h"
+
+#include <alsa/asoundlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/audio/AudioEvent.h"
+#include "platform/audio/Win32Event.h"
+
+namespace {
+
+constexpr unsigned kPreferredRates[] = {48000, 44100};
+constexpr unsigned kPreferredChannels = 2;
+constexpr unsigned kPeriods = 2;
+constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+constexpr std::size_t kBytesPerSample = 2;
+
+// The hardware parameters every stream of this layer has: interleaved signed 16-bit, no resampling.
+bool restrictToSixteenBit(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
+  return snd_pcm_hw_params_any(pcm, params) >= 0 && snd_pcm_hw_params_set_rate_resample(pcm, params, 0) >= 0 &&
+         snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+         snd_pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16_LE) >= 0;
+}
+
+unsigned chooseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
+  for (unsigned rate : kPreferredRates) {
+    if (snd_pcm_hw_params_test_rate(pcm, params, rate, 0) == 0) {
+      return rate;
+    }
+  }
+  unsigned rate = kPreferredRates[0];
+  return snd_pcm_hw_params_set_rate_near(pcm, params, &rate, nullptr) >= 0 ? rate : 0;
+}
+
+unsigned chooseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
+  unsigned channels = kPreferredChannels;
+  return snd_pcm_hw_params_set_channels_near(pcm, params, &channels) >= 0 ? channels : 0;
+}
+
+HRESULT openResult(int error) {
+  return error == -EBUSY || error == -EAGAIN ? AUDCLNT_E_DEVICE_IN_USE : E_NOTFOUND;
+}
+
+}  // namespace
+
+HRESULT AlsaStream::open(const std::string& deviceName, std::shared_ptr<AlsaStream>& stream) {
+  snd_pcm_t* pcm = nullptr;
+  const int opened = snd_pcm_open(&pcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (opened < 0) {
+    return openResult(opened);
+  }
+  stream.reset(new AlsaStream(pcm));
+  return S_OK;
+}
+
+AlsaStream::AlsaStream(_snd_pcm* pcm) : fPcm(pcm) {}
+
+AlsaStream::~AlsaStream() {
+  stop();
+  if (fEvent != nullptr) {
+    fEvent->release();
+  }
+  snd_pcm_close(fPcm);
+}
+
+HRESULT AlsaStream::mixFormat(DWORD& rate, WORD& channels) {
+  std::lock_guard lock(fMutex);
+  snd_pcm_hw_params_t* params = nullptr;
+  snd_pcm_hw_params_alloca(&params);
+  if (!restrictToSixteenBit(fPcm, params)) {
+    return AUDCLNT_E_UNSUPPORTED_FORMAT;
+  }
+  // The channel count first, so that the rate is one the device has with those channels.
+  channels = static_cast<WORD>(chooseChannels(fPcm, params));
+  rate = chooseRate(fPcm, params);
+  return rate != 0 && channels != 0 ? S_OK : AUDCLNT_E_UNSUPPORTED_FORMAT;
+}
+
+bool AlsaStream::supports(DWORD rate, WORD channels) {
+  std::lock_guard lock(fMutex);
+  snd_pcm_hw_params_t* params = nullptr;
+  snd_pcm_hw_params_alloca(&params);
+  return restrictToSixteenBit(fPcm, params) && snd_pcm_hw_params_test_channels(fPcm, params, channels) == 0 &&
+         snd_pcm_hw_params_test_rate(fPcm, params, rate, 0) == 0;
+}
+
+HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period) {
+  std::lock_guard lock(fMutex);
+  if (fInitialized) {
+    return AUDCLNT_E_ALREADY_INITIALIZED;
+  }
+  snd_pcm_hw_params_t* params = nullptr;
+  snd_pcm_hw_params_alloca(&params);
+  if (!restrictToSixteenBit(fPcm, params) || snd_pcm_hw_params_set_channels(fPcm, params, channels) < 0 ||
+      snd_pcm_hw_params_set_rate(fPcm, params, rate, 0) < 0) {
+    return AUDCLNT_E_UNSUPPORTED_FORMAT;
+  }
+  snd_pcm_uframes_t periodFrames = std::max<snd_pcm_uframes_t>(1, rate * period / kUnitsPerSecond);
+  unsigned periods = kPeriods;
+  if (snd_pcm_hw_params_set_period_size_near(fPcm, params, &periodFrames, nullptr) < 0 ||
+      snd_pcm_hw_params_set_periods_near(fPcm, params, &periods, nullptr) < 0 || snd_pcm_hw_params(fPcm, params) < 0 ||
+      snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr) < 0 || periodFrames == 0) {
+    return AUDCLNT_E_INVALID_DEVICE_PERIOD;
+  }
+  snd_pcm_sw_params_t* software = nullptr;
+  snd_pcm_sw_params_alloca(&software);
+  snd_pcm_uframes_t boundary = 0;
+  // Wake-ups per free period; the stream starts only when asked, never on its own.
+  if (snd_pcm_sw_params_current(fPcm, software) < 0 || snd_pcm_sw_params_get_boundary(software, &boundary) < 0 ||
+      snd_pcm_sw_params_set_avail_min(fPcm, software, periodFrames) < 0 ||
+      snd_pcm_sw_params_set_start_threshold(fPcm, software, boundary) < 0 || snd_pcm_sw_params(fPcm, software) < 0 ||
+      snd_pcm_prepare(fPcm) < 0) {
+    return AUDCLNT_E_INVALID_DEVICE_PERIOD;
+  }
+  fRate = rate;
+  fChannels = channels;
+  fPeriodFrames = static_cast<UINT32>(periodFrames);
+  fInitialized = true;
+  return S_OK;
+}
+
+HRESULT AlsaStream::periodFrames(UINT32& frames) {
+  std::lock_guard lock(fMutex);
+  if (!fInitialized) {
+    return AUDCLNT_E_NOT_INITIALIZED;
+  }
+  frames = fPeriodFrames;
+  return S_OK;
+}
+
+HRESULT AlsaStream::setEvent(HANDLE event) {
+  if (event == nullptr) {
+    return E_INVALIDARG;
+  }
+  std::lock_guard lock(fMutex);
+  audioEventOf(event)->retain();
+  if (fEvent != nullptr) {
+    fEvent->release();
+  }
+  fEvent = audioEventOf(event);
+  return S_OK;
+}
+
+HRESULT AlsaStream::start() {
+  std::lock_guard control(fControlMutex);
+  std::lock_guard lock(fMutex);
+  if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
+  if (fEvent == nullptr) return AUDCLNT_E_EVENTHANDLE_NOT_SET;
+  if (fStarted) return AUDCLNT_E_NOT_STOPPED;
+  if (fFailed || snd_pcm_start(fPcm) < 0) {
+    return AUDCLNT_E_DEVICE_INVALIDATED;
+  }
+  fStarted = true;
+  fSignalPending = false;
+  fStopNotifier = false;
+  fNotifier = std::thread(&AlsaStream::notifierLoop, this);
+  return S_OK;
+}
+
+HRESULT AlsaStream::stop() {
+  std::lock_guard control(fControlMutex);
+  {
+    std::lock_guard lock(fMutex);
+    if (!fStarted) {
+      return fInitialized ? S_FALSE : AUDCLNT_E_NOT_INITIALIZED;
+    }
+    fStopNotifier = true;
+    fReleased.notify_all();
+  }
+  fNotifier.join();
+  std::lock_guard lock(fMutex);
+  snd_pcm_drop(fPcm);
+  snd_pcm_prepare(fPcm);
+  fStarted = false;
+  return S_OK;
+}
+
+HRESULT AlsaStream::getBuffer(UINT32 frames, BYTE** data) {
+  if (data == nullptr) {
+    return E_POINTER;
+  }
+  *data = nullptr;
+  std::lock_guard lock(fMutex);
+  if (fFailed) return AUDCLNT_E_DEVICE_INVALIDATED;
+  if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
+  if (fOutFrames != 0) return AUDCLNT_E_OUT_OF_ORDER;
+  if (frames > fPeriodFrames * kPeriods) return AUDCLNT_E_BUFFER_TOO_LARGE;
+  fOutBuffer.assign(std::size_t{frames} * fChannels * kBytesPerSample, 0);
+  fOutFrames = frames;
+  *data = fOutBuffer.data();
+  return S_OK;
+}
+
+HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
+  std::lock_guard lock(fMutex);
+  if (fOutFrames == 0) return AUDCLNT_E_OUT_OF_ORDER;
+  if (frames != fOutFrames) return AUDCLNT_E_INVALID_SIZE;
+  fOutFrames = 0;
+  if (!writeFrames(fOutBuffer.data(), frames)) {
+    fail();
+    return AUDCLNT_E_DEVICE_INVALIDATED;
+  }
+  fSignalPending = false;
+  fReleased.notify_all();
+  return S_OK;
+}
+
+// Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for.
+bool AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
+  const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
+  while (frames > 0) {
+    const snd_pcm_sframes_t written = snd_pcm_writei(fPcm, data, frames);
+    if (written == -EAGAIN) {
+      return true;
+    }
+    if (written < 0) {
+      if (!recover(written)) {
+        return false;
+      }
+      continue;
+    }
+    data += static_cast<std::size_t>(written) * frameBytes;
+    frames -= static_cast<UINT32>(written);
+  }
+  return true;
+}
+
+// An underrun (or a resume) restarts the stream with one silent period; anything else means the device is gone.
+bool AlsaStream::recover(long error) {
+  if (error != -EPIPE && error != -ESTRPIPE) {
+    return false;
+  }
+  if (snd_pcm_prepare(fPcm) < 0) {
+    return false;
+  }
+  const std::vector<BYTE> silence(std::size_t{fPeriodFrames} * fChannels * kBytesPerSample, 0);
+  const snd_pcm_sframes_t written = snd_pcm_writei(fPcm, silence.data(), fPeriodFrames);
+  return written >= 0 && (!fStarted || snd_pcm_start(fPcm) >= 0);
+}
+
+void AlsaStream::fail() {
+  if (!fFailed && fEvent != nullptr) {
+    fEvent->set();
+  }
+  fFailed = true;
+}
+
+int AlsaStream::periodMilliseconds() const {
+  return std::max(1, static_cast<int>(std::int64_t{fPeriodFrames} * 1000 / std::max<DWORD>(fRate, 1)));
+}
+
+void AlsaStream::notifierLoop() {
+  std::unique_lock lock(fMutex);
+  while (!fStopNotifier && !fFailed) {
+    if (fSignalPending) {
+      // The renderer owes a period: wait for its release, looking at the device once a period meanwhile.
+      fReleased.wait_for(lock, std::chrono::milliseconds(periodMilliseconds()));
+      if (fSignalPending && !fStopNotifier && !checkedSpace(snd_pcm_avail_update(fPcm))) {
+        fail();
+      }
+      continue;
+    }
+    if (!pollForSpace(lock)) {
+      fail();
+    }
+  }
+}
+
+bool AlsaStream::pollForSpace(std::unique_lock<std::mutex>& lock) {
+  const int count = snd_pcm_poll_descriptors_count(fPcm);
+  std::vector<pollfd> descriptors(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0 && snd_pcm_poll_descriptors(fPcm, descriptors.data(), static_cast<unsigned>(count)) < 0) {
+    return false;
+  }
+  lock.unlock();
+  poll(descriptors.data(), descriptors.size(), 2 * periodMilliseconds());
+  lock.lock();
+  if (fStopNotifier) {
+    return true;
+  }
+  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
+  if (!checkedSpace(available)) {
+    return false;
+  }
+  if (available >= static_cast<snd_pcm_sframes_t>(fPeriodFrames) && !fSignalPending) {
+    fSignalPending = true;
+    fEvent->set();
+  }
+  return true;
+}
+
+bool AlsaStream::checkedSpace(long available) { return available >= 0 || recover(available); }

@@ -1,0 +1,13 @@
+// Test seam of the audio endpoint: a test installs a virtual device, and from then on the enumerator, the event
+// and the apartment calls are that device's. Only tests call this; nothing here is read from the environment.
+#pragma once
+
+#include <memory>
+
+class VirtualAudioDevice;
+
+// Null installs the real backend (ALSA) again.
+void AudioTestUseVirtualDevice(std::shared_ptr<VirtualAudioDevice> device);
+
+// The installed virtual device; null when the real backend serves.
+std::shared_ptr<VirtualAudioDevice> installedVirtualAudioDevice();

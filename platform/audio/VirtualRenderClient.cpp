@@ -1,0 +1,11 @@
+#include "platform/audio/VirtualRenderClient.h"
+
+#include "platform/audio/VirtualAudioDevice.h"
+
+VirtualRenderClient::VirtualRenderClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {}
+
+HRESULT VirtualRenderClient::GetBuffer(UINT32 frames, BYTE** data) { return fDevice->getBuffer(frames, data); }
+
+HRESULT VirtualRenderClient::ReleaseBuffer(UINT32 frames, DWORD flags) {
+  return fDevice->releaseBuffer(frames, flags);
+}

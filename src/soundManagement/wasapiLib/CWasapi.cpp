@@ -1,0 +1,389 @@
+#include "soundManagement/wasapiLib/CWasapi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "platform/audio/ComRuntime.h"
+#include "platform/audio/Win32Event.h"
+#include "platform/kit/KitInput.h"
+#include "soundManagement/SoundBufferList.h"
+#include "utility/DebugLog.h"
+
+namespace soundManagement::wasapiLib {
+
+namespace {
+
+constexpr WORD kDeviceBits = 16;
+constexpr int kStartGateStepMilliseconds = 1;
+constexpr double kTonePhaseStepTimesRate = 9047.786842338604;  // 2π × 1440 Hz
+constexpr double kToneAmplitude = 32767.0;
+constexpr std::uint32_t kToneFramesPerSecondDivisor = 20;  // 50 ms
+
+template <class Interface>
+void require(const com_ptr<Interface>& pointer) {
+  if (!pointer) {
+    throw win32_error_exception(E_POINTER);
+  }
+}
+
+std::int16_t saturated(int sum) {
+  return static_cast<std::int16_t>(
+      std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
+}
+
+// The device format in memory of its own: the reported format copied by its real size (a plain 18-byte format is
+// never read or written past its end), then made 16-bit PCM. An extensible format keeps its tag, channels, rate
+// and mask and gets the PCM sub-format with 16 valid bits; any other becomes a plain PCM format.
+WAVEFORMATEX* new_device_format(const WAVEFORMATEX& reported) {
+  if (reported.nChannels == 0 || reported.nSamplesPerSec == 0) {
+    throw win32_error_exception(AUDCLNT_E_UNSUPPORTED_FORMAT);
+  }
+  auto* extensible = static_cast<WAVEFORMATEXTENSIBLE*>(CoTaskMemAlloc(sizeof(WAVEFORMATEXTENSIBLE)));
+  if (extensible == nullptr) {
+    throw win32_error_exception(E_OUTOFMEMORY);
+  }
+  std::memset(extensible, 0, sizeof(WAVEFORMATEXTENSIBLE));
+  const std::size_t reported_size = waveFormatSize(reported);
+  std::memcpy(extensible, &reported, reported_size);
+  WAVEFORMATEX& format = extensible->Format;
+  format.wBitsPerSample = kDeviceBits;
+  format.nBlockAlign = static_cast<WORD>(2 * format.nChannels);
+  format.nAvgBytesPerSec = DWORD{format.nBlockAlign} * format.nSamplesPerSec;
+  if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && reported_size == sizeof(WAVEFORMATEXTENSIBLE)) {
+    extensible->Samples.wValidBitsPerSample = kDeviceBits;
+    extensible->SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
+  } else {
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.cbSize = 0;
+  }
+  return &format;
+}
+
+PcmWaveFormat record_format(const WAVEFORMATEX& device_format) {
+  return PcmWaveFormat{.samplesPerSec = device_format.nSamplesPerSec, .bitsPerSample = kDeviceBits};
+}
+
+void set_channel_lists(CWaveData& record, WORD channels, const std::vector<std::int16_t>& left,
+                       const std::vector<std::int16_t>& right, const WAVEFORMATEX& device_format) {
+  if (channels == 1) {
+    record.setMono(left, record_format(device_format));
+  } else {
+    record.setStereo(left, right, record_format(device_format));
+  }
+}
+
+}  // namespace
+
+CWasapi::CWasapi() : render_event(CreateEventExA(nullptr, nullptr, 0, SYNCHRONIZE | EVENT_MODIFY_STATE)) {
+  writeDebugLog("[90] call wasapi constructor\n");
+  if (!com_init.succeeded() || !render_event) {
+    return;
+  }
+  try {
+    set_up_device();
+  } catch (const win32_error_exception& error) {
+    last_error.reset(new win32_error_exception(error.code()));
+    writeDebugLog("wasapi win32_error_exception2\n");
+    LOG_WRN("exclusive sound output unavailable: 0x%08x", static_cast<unsigned>(error.code()));
+    clear_flags();
+  } catch (...) {
+    writeDebugLog("wasapi win32_error_exception3\n");
+    clear_flags();
+  }
+  if (wave_format) {
+    create_test_tone();
+  }
+  writeDebugLog("[90] end wasapi constructor\n");
+}
+
+CWasapi::~CWasapi() {
+  writeDebugLog("[90] call wasapi destructor\n");
+  if (audio_client) {
+    audio_client->Stop();
+    audio_client.reset();
+  }
+  writeDebugLog("[90] end wasapi destructor\n");
+}
+
+void CWasapi::set_up_device() {
+  throw_if_failed(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
+                                   reinterpret_cast<void**>(device_enumerator.put())));
+  require(device_enumerator);
+  throw_if_failed(device_enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, device.put()));
+  require(device);
+  throw_if_failed(device->Activate(IID_IAudioClient, CLSCTX_INPROC_SERVER, nullptr,
+                                   reinterpret_cast<void**>(audio_client.put())));
+  require(audio_client);
+  take_device_format();
+  throw_if_failed(audio_client->IsFormatSupported(AUDCLNT_SHAREMODE_EXCLUSIVE, wave_format.get(), nullptr));
+  throw_if_failed(audio_client->Initialize(AUDCLNT_SHAREMODE_EXCLUSIVE,
+                                           AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_NOPERSIST,
+                                           kPeriod, kPeriod, wave_format.get(), nullptr));
+  throw_if_failed(audio_client->GetBufferSize(&buffer_frames));
+  if (buffer_frames == 0) {
+    throw win32_error_exception(AUDCLNT_E_BUFFER_SIZE_ERROR);
+  }
+  throw_if_failed(audio_client->SetEventHandle(render_event.get()));
+  throw_if_failed(
+      audio_client->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(render_client.put())));
+  require(render_client);
+  bytes_per_frame = wave_format->nBlockAlign;
+  clear_flags();
+  available = true;
+  play_position = 0;
+}
+
+void CWasapi::take_device_format() {
+  co_task_memory<WAVEFORMATEX> reported;
+  throw_if_failed(audio_client->GetMixFormat(reported.put()));
+  if (!reported) {
+    throw win32_error_exception(E_POINTER);
+  }
+  wave_format.reset(new_device_format(*reported));
+}
+
+void CWasapi::clear_flags() {
+  available = false;
+  playing = false;
+  started = false;
+  looping = false;
+  armed = false;
+}
+
+void CWasapi::play(const std::vector<std::int16_t>& source) {
+  looping = g_wasapiLoopFlag.load();
+  if (!take_music(source)) {
+    return;
+  }
+  const std::size_t music_samples = play_buffer.size();
+  if (music_samples < std::size_t{bytes_per_frame} * buffer_frames) {
+    return;
+  }
+  playing = true;
+  armed = true;
+  {
+    std::lock_guard lock(play_buffer_mutex);
+    play_position = 0;
+  }
+  wait_at_start_gate();
+  WaitMilliseconds(kLeadInMilliseconds);
+  armed = false;
+  render_period();  // primes the stream
+  throw_if_failed(audio_client->Start());
+  try {
+    render_until_end(music_samples);
+  } catch (...) {
+    // Stopped on the way out, so that the next music can prime and start the stream again.
+    audio_client->Stop();
+    throw;
+  }
+  throw_if_failed(audio_client->Stop());
+}
+
+// The copy is made before the lock is taken, and the old buffer is freed after it is released: a mix never sees a
+// buffer being replaced.
+bool CWasapi::take_music(const std::vector<std::int16_t>& source) {
+  std::vector<std::int16_t> music;
+  try {
+    music = source;
+  } catch (const std::bad_alloc&) {
+    LOG_WRN("music refused: no memory for a copy of %lu samples", static_cast<unsigned long>(source.size()));
+    return false;
+  }
+  std::lock_guard lock(play_buffer_mutex);
+  play_buffer.swap(music);
+  source_buffer = &source;
+  return true;
+}
+
+void CWasapi::wait_at_start_gate() {
+  while (!started && playing) {
+    boost::mutex::scoped_lock lock(render_mutex);
+    WaitMilliseconds(kStartGateStepMilliseconds);
+  }
+}
+
+void CWasapi::render_period() {
+  BYTE* device_buffer = nullptr;
+  throw_if_failed(render_client->GetBuffer(buffer_frames, &device_buffer));
+  if (device_buffer == nullptr) {
+    throw win32_error_exception(E_POINTER);
+  }
+  copy_period(device_buffer);
+  throw_if_failed(render_client->ReleaseBuffer(buffer_frames, 0));
+}
+
+void CWasapi::render_until_end(std::size_t music_samples) {
+  while (play_position < music_samples) {
+    boost::mutex::scoped_lock lock(render_mutex);
+    wait_for_device();
+    render_period();
+    if (!playing) {
+      break;
+    }
+    if (play_position >= music_samples && looping) {
+      restart_music();
+    }
+  }
+}
+
+// The last period of a music is only partly written: the rest of the device buffer stays silent.
+void CWasapi::copy_period(BYTE* device_buffer) {
+  std::lock_guard lock(play_buffer_mutex);
+  const std::size_t period = period_samples();
+  if (play_position < play_buffer.size()) {
+    const std::size_t count = std::min(play_buffer.size() - play_position, period);
+    std::memcpy(device_buffer, play_buffer.data() + play_position, count * sizeof(std::int16_t));
+  }
+  play_position += static_cast<std::uint32_t>(period);
+}
+
+// Effects mixed so far are dropped with the old copy.
+void CWasapi::restart_music() {
+  std::lock_guard lock(play_buffer_mutex);
+  play_position = 0;
+  play_buffer.assign(source_buffer->begin(), source_buffer->end());
+}
+
+void CWasapi::wait_for_device() {
+  if (WaitForSingleObject(render_event.get(), kDeviceSilenceLimitMilliseconds) != WAIT_OBJECT_0) {
+    throw win32_error_exception(AUDCLNT_E_DEVICE_INVALIDATED);
+  }
+}
+
+std::size_t CWasapi::period_samples() const { return std::size_t{bytes_per_frame} * buffer_frames / 2; }
+
+std::size_t CWasapi::longest_sound_samples() const {
+  return std::size_t{wave_format->nSamplesPerSec} * wave_format->nChannels * kLongestSoundSeconds;
+}
+
+std::size_t CWasapi::mix(const std::vector<std::int16_t>& sound) {
+  std::lock_guard lock(play_buffer_mutex);
+  const std::size_t start = play_position;
+  std::size_t added = 0;
+  for (; start + added < play_buffer.size() && added < sound.size(); ++added) {
+    std::int16_t& sample = play_buffer[start + added];
+    sample = saturated(int{sample} + int{sound[added]});
+  }
+  return added;
+}
+
+bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t>& output) const {
+  output.clear();
+  if (!wave_format) {
+    return false;
+  }
+  const double source_rate = record.fSamplesPerSec;
+  if (record.fSamplesPerSec == 0) {
+    writeDebugLog("create_wave_data error samples_per_sec == 0\n");
+    return false;
+  }
+  const std::size_t source_frames = record.fLeft.size();
+  writeDebugLog("create_wave_data sec = %lf\n", static_cast<double>(source_frames) / source_rate);
+  const double device_rate = wave_format->nSamplesPerSec;
+  const std::size_t channels = wave_format->nChannels;
+  const double exact = std::trunc(static_cast<double>(source_frames) / source_rate * device_rate *
+                                  wave_format->nBlockAlign * 0.5);
+  if (exact > static_cast<double>(longest_sound_samples())) {
+    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", static_cast<int>(exact),
+                  static_cast<int>(output.capacity()));
+    return false;
+  }
+  auto samples = static_cast<std::size_t>(exact);
+  samples += samples % 2;
+  try {
+    output.reserve(samples + channels);
+  } catch (const std::exception&) {
+    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", static_cast<int>(samples),
+                  static_cast<int>(output.capacity()));
+    return false;
+  }
+  for (std::size_t k = 0; k < samples; k += channels) {
+    auto source = static_cast<std::int64_t>(static_cast<double>(k / channels) * source_rate / device_rate);
+    if (source >= static_cast<std::int64_t>(source_frames)) {
+      writeDebugLog("sound buffer error %lu, %lu, %lu, %d, %d\n", static_cast<unsigned long>(k),
+                    static_cast<unsigned long>(samples), static_cast<unsigned long>(source),
+                    static_cast<int>(source_frames), static_cast<int>(record.fRight.size()));
+      source = static_cast<std::int64_t>(source_frames) - 1;
+    }
+    for (std::size_t c = 0; c < channels; ++c) {
+      const std::vector<std::int16_t>& list = c == 0 ? record.fLeft : record.fRight;
+      if (source < 0 || source >= static_cast<std::int64_t>(list.size())) {
+        writeDebugLog("sound buffer create error %lu,%lu,%lu ,%lu, %d,%d\n", static_cast<unsigned long>(k),
+                      static_cast<unsigned long>(c), static_cast<unsigned long>(samples),
+                      static_cast<unsigned long>(source), static_cast<int>(source_frames),
+                      static_cast<int>(record.fRight.size()));
+        return false;
+      }
+      output.push_back(static_cast<std::int16_t>(list[static_cast<std::size_t>(source)] / 2));
+    }
+  }
+  return true;
+}
+
+bool CWasapi::get_output_wave_data(CWaveData& record) {
+  if (!wave_format) {
+    return false;
+  }
+  const std::size_t channels = wave_format->nChannels;
+  std::vector<std::int16_t> left;
+  std::vector<std::int16_t> right;
+  {
+    std::lock_guard lock(play_buffer_mutex);
+    left.reserve(play_buffer.size() / channels + 1);
+    right.reserve(channels > 1 ? left.capacity() : 0);
+    for (std::size_t frame = 0; frame < play_buffer.size(); frame += channels) {
+      left.push_back(play_buffer[frame]);
+      if (channels == 1) {
+        continue;  // a one-channel device has no second channel to read
+      }
+      if (frame + 1 >= play_buffer.size()) {
+        writeDebugLog("ch buffer create error %lu,%lu,%lu", static_cast<unsigned long>(frame), 1UL,
+                      static_cast<unsigned long>(play_buffer.size()));
+        return false;
+      }
+      right.push_back(play_buffer[frame + 1]);
+    }
+  }
+  set_channel_lists(record, wave_format->nChannels, left, right, *wave_format);
+  return true;
+}
+
+bool CWasapi::create_clean_wave_data(CWaveData& record, std::uint32_t milliseconds) const {
+  if (!wave_format) {
+    return false;
+  }
+  const double exact = std::trunc(wave_format->nSamplesPerSec * (milliseconds / 1000.0) *
+                                  wave_format->nBlockAlign * 0.5);
+  if (exact > static_cast<double>(longest_sound_samples())) {
+    LOG_WRN("silence of %u ms refused: longer than %u s", milliseconds, kLongestSoundSeconds);
+    return false;
+  }
+  const auto samples = static_cast<std::size_t>(exact);
+  const std::size_t channels = wave_format->nChannels;
+  const std::size_t frames = (samples + channels - 1) / channels;
+  const std::vector<std::int16_t> silence(frames, 0);
+  set_channel_lists(record, wave_format->nChannels, silence, silence, *wave_format);
+  return true;
+}
+
+void CWasapi::create_test_tone() {
+  const std::uint32_t rate = wave_format->nSamplesPerSec;
+  const std::size_t channels = wave_format->nChannels;
+  const std::uint32_t frames = rate / kToneFramesPerSecondDivisor;
+  const double step = kTonePhaseStepTimesRate / rate;
+  std::vector<std::int16_t> tone;
+  tone.reserve(std::size_t{frames} * channels);
+  for (std::uint32_t k = 0; k < frames; ++k) {
+    const auto value = static_cast<std::int16_t>(std::trunc(std::sin(k * step) * kToneAmplitude));
+    tone.insert(tone.end(), channels, value);
+  }
+  std::lock_guard lock(play_buffer_mutex);
+  play_buffer.swap(tone);
+}
+
+}  // namespace soundManagement::wasapiLib

@@ -1,0 +1,110 @@
+// The exclusive-mode sound engine: opens the default render endpoint exclusively and event-driven with a 10 ms
+// period, plays one music buffer at a time from a render thread, and lets effects be mixed into the music while it
+// plays, from the next period the device is given. It converts decoded sounds to its device format once, at load
+// time, builds silence, and hands what was played to the WAV writer. A set-up failure leaves it unavailable, with
+// the error kept, and the game plays through the kit's sound instead.
+#pragma once
+
+#include <atomic>
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/mutex.hpp>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/IAudioClient.h"
+#include "platform/audio/IAudioRenderClient.h"
+#include "platform/audio/IMMDeviceEnumerator.h"
+#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/co_task_memory.h"
+#include "soundManagement/wasapiLib/com_initializer.h"
+#include "soundManagement/wasapiLib/com_ptr.h"
+#include "soundManagement/wasapiLib/event_handle.h"
+#include "soundManagement/wasapiLib/win32_error_exception.h"
+
+namespace soundManagement::wasapiLib {
+
+class CWasapi {
+ public:
+  // Buffer duration and periodicity, in units of 100 ns.
+  static constexpr REFERENCE_TIME kPeriod = 100000;
+  // Between the start request and the first period.
+  static constexpr int kLeadInMilliseconds = 100;
+  // A device that sets no event for this long is taken as lost: the music ends instead of waiting for ever.
+  static constexpr DWORD kDeviceSilenceLimitMilliseconds = 500;
+  // Sounds longer than this are refused at conversion (a hostile rate would otherwise ask for any amount).
+  static constexpr std::uint32_t kLongestSoundSeconds = 1800;
+
+  // The set-up; never throws.
+  CWasapi();
+  ~CWasapi();
+  CWasapi(const CWasapi&) = delete;
+  CWasapi& operator=(const CWasapi&) = delete;
+
+  // The render loop, on the render thread: takes the music, waits at the start gate, renders period by period
+  // until the music ends or is stopped. Raises win32_error_exception on a failing device call; a lost device ends
+  // it the same way. Returns at once, arming nothing, for a music shorter than two periods or one it cannot copy.
+  void play(const std::vector<std::int16_t>& source);
+  // Adds a sound into the play buffer from the play position, saturating; the number of samples added.
+  std::size_t mix(const std::vector<std::int16_t>& sound);
+  // A decoded sound in the device format: sample-and-hold to the device rate, halved, device channel 0 from the
+  // left list and every other channel from the right list.
+  bool create_wave_data(const CWaveData& record, std::vector<std::int16_t>& output) const;
+  // The play buffer as a record: mono on a one-channel device, else its first two channels.
+  bool get_output_wave_data(CWaveData& record);
+  // Silence of that length, as a record of the device's rate and channels (one or two).
+  bool create_clean_wave_data(CWaveData& record, std::uint32_t milliseconds) const;
+  // 50 ms of a full-scale 1440 Hz sine, the play buffer until the first music.
+  void create_test_tone();
+
+ private:
+  void set_up_device();
+  void take_device_format();
+  void clear_flags();
+  bool take_music(const std::vector<std::int16_t>& source);
+  void wait_at_start_gate();
+  void render_period();
+  void render_until_end(std::size_t music_samples);
+  void copy_period(BYTE* device_buffer);
+  void restart_music();
+  void wait_for_device();
+  std::size_t period_samples() const;
+  std::size_t longest_sound_samples() const;
+
+  boost::mutex render_mutex;  // taken by the render thread only, around each gate wait and each period
+  com_initializer com_init;
+  com_ptr<IMMDeviceEnumerator> device_enumerator;
+  com_ptr<IMMDevice> device;
+  com_ptr<IAudioClient> audio_client;
+  com_ptr<IAudioRenderClient> render_client;
+  event_handle render_event;
+  co_task_memory<WAVEFORMATEX> wave_format;  // the device format, 18 or 40 bytes
+
+ public:
+  std::atomic<bool> started{false};  // the render thread may leave its start gate
+
+ private:
+  std::atomic<bool> looping{false};
+  std::uint32_t play_position = 0;  // samples; written under play_buffer_mutex by the render thread only
+
+ public:
+  boost::shared_ptr<win32_error_exception> last_error;  // what ended the set-up
+
+ private:
+  std::uint32_t bytes_per_frame = 0;
+  std::uint32_t buffer_frames = 0;
+  std::vector<std::int16_t> play_buffer;
+  const std::vector<std::int16_t>* source_buffer = nullptr;
+
+ public:
+  std::atomic<bool> available{false};
+  std::atomic<bool> playing{false};
+  std::atomic<bool> armed{false};  // the music is taken; the render thread waits at its gate or in the lead-in
+
+ private:
+  // Mixing runs on the players' threads: this lock keeps it off the play buffer while the render thread replaces
+  // it or copies a period out of it.
+  mutable std::mutex play_buffer_mutex;
+};
+
+}  // namespace soundManagement::wasapiLib

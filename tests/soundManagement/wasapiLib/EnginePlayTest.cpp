@@ -1,0 +1,234 @@
+// Playing on the virtual device: the music reaches the device sample for sample, effects are mixed from the next
+// period with saturation, a looping music restarts, a stop ends the music within a period and the next one starts
+// cleanly, the recording is what the device received, and refusals and a silent device end things promptly.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VirtualEngineFixture.h"
+#include "platform/kit/KitInput.h"
+#include "soundManagement/SoundBufferList.h"
+#include "support/ScopedWorkingFolder.h"
+
+namespace {
+
+using soundManagement::g_soundBufferList;
+
+std::vector<std::int16_t> slice(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+  from = std::min(from, samples.size());
+  return {samples.begin() + static_cast<long>(from),
+          samples.begin() + static_cast<long>(std::min(samples.size(), from + count))};
+}
+
+std::vector<std::int16_t> paddedToPeriods(std::vector<std::int16_t> samples, std::size_t period) {
+  samples.resize((samples.size() + period - 1) / period * period, 0);
+  return samples;
+}
+
+int countCalls(const std::vector<VirtualAudioCallRecord>& calls, VirtualAudioCall wanted) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.call == wanted; }));
+}
+
+std::vector<std::int16_t> alternating(std::size_t samples, std::int16_t value) {
+  std::vector<std::int16_t> values(samples);
+  for (std::size_t i = 0; i < samples; ++i) values[i] = static_cast<std::int16_t>(i % 2 == 0 ? value : -value);
+  return values;
+}
+
+class EnginePlay : public VirtualEngineFixture {};
+
+TEST_F(EnginePlay, AMusicReachesTheDeviceSampleForSample) {
+  startEngine();
+  const std::vector<std::int16_t> music = ramp(5 * kPeriod + 100);
+  startMusic(storeSound(music));
+  EXPECT_FALSE(fEngine->armed) << "armed only until the lead-in ends";
+  EXPECT_EQ(stepUntilStopped(), 4);
+
+  EXPECT_EQ(fDevice->received(), paddedToPeriods(music, kPeriod)) << "the last period is filled with silence";
+  EXPECT_EQ(fDevice->played(), slice(music, 0, 4 * kPeriod)) << "Stop drops the two queued periods";
+  EXPECT_EQ(fDevice->underruns(), 0);
+  EXPECT_TRUE(fDevice->protocolErrors().empty());
+  const auto calls = fDevice->calls();
+  EXPECT_EQ(countCalls(calls, VirtualAudioCall::Start), 1);
+  EXPECT_EQ(countCalls(calls, VirtualAudioCall::Stop), 1);
+  EXPECT_TRUE(fEngine->playing) << "a music that ran to its end stays playing until stopMusic";
+  EXPECT_TRUE(fEngine->started);
+  EXPECT_TRUE(fInterface->stopMusic());
+  EXPECT_FALSE(fEngine->playing);
+}
+
+TEST_F(EnginePlay, AnEffectIsMixedFromTheNextPeriodAndSaturates) {
+  startEngine();
+  const std::vector<std::int16_t> music = alternating(8 * kPeriod, 20000);
+  const int effect = storeSound(alternating(kPeriod + kPeriod / 2, 20000));
+  startMusic(storeSound(music));
+  step();
+  step();
+  ASSERT_EQ(fDevice->received().size(), 4 * kPeriod) << "two periods played, two queued";
+  EXPECT_TRUE(fInterface->playSound(effect));
+  stepUntilStopped();
+
+  std::vector<std::int16_t> expected = music;
+  for (std::size_t i = 4 * kPeriod; i < 4 * kPeriod + kPeriod + kPeriod / 2; ++i) {
+    expected[i] = static_cast<std::int16_t>(i % 2 == 0 ? 32767 : -32768);
+  }
+  EXPECT_EQ(fDevice->received(), expected);
+}
+
+TEST_F(EnginePlay, AnEffectNearTheEndOfTheMusicIsCutThere) {
+  startEngine();
+  startMusic(storeSound(ramp(2 * kPeriod + 5)));
+  EXPECT_EQ(fEngine->mix(std::vector<std::int16_t>(100, 1)), 5u);
+}
+
+TEST_F(EnginePlay, ALoopingMusicRestartsAtThePeriodAfterItsEndWithoutEarlierEffects) {
+  startEngine();
+  const std::vector<std::int16_t> music = ramp(2 * kPeriod + 300);
+  const int effect = storeSound(std::vector<std::int16_t>(100, 1000));
+  startMusic(storeSound(music), true);
+  ASSERT_TRUE(fInterface->playSound(effect));
+  for (int tick = 0; tick < 7; ++tick) {
+    ASSERT_EQ(step(), VirtualRendererState::Waiting);
+  }
+  fInterface->stopMusic();
+  EXPECT_EQ(step(), VirtualRendererState::Stopped) << "a stop ends the music within a period";
+
+  std::vector<std::int16_t> pass = paddedToPeriods(music, kPeriod);
+  std::vector<std::int16_t> expected = pass;
+  for (std::size_t i = 2 * kPeriod; i < 2 * kPeriod + 100; ++i) expected[i] = static_cast<std::int16_t>(expected[i] + 1000);
+  for (int again = 0; again < 3; ++again) expected.insert(expected.end(), pass.begin(), pass.end());
+  expected.resize(10 * kPeriod);  // 2 before the ticks, 7 ticks, 1 after the stop
+  EXPECT_EQ(fDevice->received(), expected);
+  EXPECT_TRUE(fDevice->protocolErrors().empty());
+}
+
+TEST_F(EnginePlay, AStoppedMusicEndsWithinAPeriodAndTheNextStartsCleanly) {
+  startEngine();
+  const std::vector<std::int16_t> first = ramp(20 * kPeriod);
+  const std::vector<std::int16_t> second = ramp(3 * kPeriod + 10, 11);
+  startMusic(storeSound(first));
+  step();
+  step();
+  step();
+  fInterface->stopMusic();
+  EXPECT_EQ(step(), VirtualRendererState::Stopped);
+  startMusic(storeSound(second));
+  stepUntilStopped();
+
+  std::vector<std::int16_t> expected = slice(first, 0, 6 * kPeriod);
+  const std::vector<std::int16_t> tail = paddedToPeriods(second, kPeriod);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(fDevice->received(), expected);
+  EXPECT_TRUE(fDevice->protocolErrors().empty()) << "each start is primed again";
+  EXPECT_EQ(countCalls(fDevice->calls(), VirtualAudioCall::Start), 2);
+}
+
+struct RecordingCase {
+  const char* name;
+  VirtualAudioConfig device;
+};
+
+// The recording is the play buffer, effects included: exactly the music samples the device received.
+TEST_F(EnginePlay, TheRecordingIsWhatTheDeviceReceived) {
+  for (const RecordingCase& c : {RecordingCase{"stereo", {48000, 2, 0x3, true, 0}},
+                                 RecordingCase{"one channel", {48000, 1, 0x4, true, 0}}}) {
+    SCOPED_TRACE(c.name);
+    startEngine(c.device);
+    const std::size_t period = fDevice->periodFrames() * c.device.channels;
+    const std::vector<std::int16_t> music = ramp(4 * period + 7 * c.device.channels);
+    const int effect = storeSound(std::vector<std::int16_t>(period, 3));
+    startMusic(storeSound(music));
+    step();
+    ASSERT_TRUE(fInterface->playSound(effect));
+    stepUntilStopped();
+    ASSERT_TRUE(fInterface->saveOutput("out.wav"));
+
+    const std::string file = ScopedWorkingFolder::read("out.wav");
+    ASSERT_EQ(file.size(), 44 + music.size() * 2);
+    EXPECT_EQ(static_cast<unsigned char>(file[22]), c.device.channels);
+    std::vector<std::int16_t> recorded(music.size());
+    std::memcpy(recorded.data(), file.data() + 44, music.size() * 2);
+    EXPECT_EQ(recorded, slice(fDevice->received(), 0, music.size()));
+    EXPECT_NE(recorded, music) << "the effect is in it";
+    endMusic();
+  }
+}
+
+TEST_F(EnginePlay, AMusicTheEngineCannotPlayIsRefusedAtOnce) {
+  startEngine();
+  const int tooShort = storeSound(ramp(2 * kPeriod - 2));
+  const int freed = fInterface->createNoSoundId(1000);
+  ASSERT_TRUE(fInterface->deleteSound(freed));
+  for (const int refused : {-1, static_cast<int>(g_soundBufferList.size()), tooShort, freed}) {
+    SCOPED_TRACE(refused);
+    const int before = GetNowMilliseconds();
+    EXPECT_FALSE(fInterface->prepareMusic(refused, false));
+    // Without the render thread's refusal the wait would run its full 200 s of (virtual) clock.
+    EXPECT_LT(GetNowMilliseconds() - before, 190000);
+  }
+  EXPECT_FALSE(fDevice->started());
+  startMusic(storeSound(ramp(3 * kPeriod)));
+  EXPECT_EQ(stepUntilStopped(), 1);
+}
+
+TEST_F(EnginePlay, ADeviceThatStopsSignallingEndsTheMusicAndTheNextStartsCleanly) {
+  startEngine();
+  startMusic(storeSound(ramp(100 * kPeriod)));
+  fDevice->setSignalling(false);
+  EXPECT_GE(stepUntilStopped(), 50) << "the engine waits half a second of device time";
+  EXPECT_TRUE(eventually([this] { return !fEngine->playing && !fEngine->started; }))
+      << "the render thread ends the music as a lost device";
+  EXPECT_NE(log().find("Exception: audio play error\n"), std::string::npos);
+
+  fDevice->setSignalling(true);
+  const std::size_t before = fDevice->received().size();
+  const std::vector<std::int16_t> next = ramp(3 * kPeriod, 3);
+  startMusic(storeSound(next));
+  stepUntilStopped();
+  EXPECT_EQ(slice(fDevice->received(), before, next.size()), next);
+  EXPECT_TRUE(fDevice->protocolErrors().empty());
+}
+
+TEST_F(EnginePlay, TheInterfaceStopsAndJoinsItsRenderThreadWhenItGoes) {
+  startEngine();
+  ASSERT_TRUE(fInterface->prepareMusic(storeSound(ramp(10 * kPeriod)), false));
+  fInterface.reset();  // at the start gate
+  EXPECT_FALSE(fDevice->started());
+
+  startEngine();
+  startMusic(storeSound(ramp(10 * kPeriod)));
+  auto gone = std::async(std::launch::async, [this] { fInterface.reset(); });
+  while (gone.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    fDevice->tick();  // rendering: the thread ends with the next period
+  }
+  EXPECT_FALSE(fDevice->started());
+  EXPECT_TRUE(fDevice->protocolErrors().empty());
+}
+
+// Effects keep coming while the music restarts and is replaced by a longer one: the mix never touches a buffer
+// being replaced (the address sanitizer watches this test).
+TEST_F(EnginePlay, MixingWhileTheMusicBufferIsReplacedIsSafe) {
+  startEngine();
+  const int effect = storeSound(std::vector<std::int16_t>(kPeriod, 1));
+  const int shortLoop = storeSound(ramp(2 * kPeriod + 10));
+  const int longer = storeSound(ramp(40 * kPeriod));
+  std::atomic<bool> mixing{true};
+  std::thread mixer([&] {
+    while (mixing) fInterface->playSound(effect);
+  });
+  startMusic(shortLoop, true);
+  for (int tick = 0; tick < 12; ++tick) step();
+  endMusic();
+  startMusic(longer);
+  for (int tick = 0; tick < 5; ++tick) step();
+  mixing = false;
+  mixer.join();
+  EXPECT_TRUE(fDevice->protocolErrors().empty());
+}
+
+}  // namespace
