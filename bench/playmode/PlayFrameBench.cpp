@@ -60,7 +60,6 @@ int activeNotes(const std::vector<playmode::object::CObject*>& notes) {
 void BM_PlayDisplayFrameBothSidesFull(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const fs::path previous = fs::current_path();
   const fs::path folder = fs::temp_directory_path() / ("play_bench_" + std::to_string(getpid()));
   fs::create_directories(folder);
   fs::current_path(folder);
@@ -105,7 +104,7 @@ void BM_PlayDisplayFrameBothSidesFull(benchmark::State& state) {
   state.counters["notes2P"] = activeNotes(productor.fObjList2P);
   productor.destroyObjects();
   ShutdownKit();
-  fs::current_path(previous);
+  // The log stays in the removed folder: the singletons log once more at process exit.
   fs::remove_all(folder);
 }
 BENCHMARK(BM_PlayDisplayFrameBothSidesFull)->Unit(benchmark::kMillisecond)->UseRealTime();
