@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "CJudgeInputEvent.h"
+#include "CTouchStatus.h"
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 #include "network/CConnectScreen.h"
 #include "platform/kit/KitDraw.h"
@@ -152,6 +154,11 @@ bool CSystemManager::instanceInit() {
                           "初期化に失敗しました。ソフト製作者に問い合わせてください。")) {
     return false;
   }
+  // Without touch the program still runs on the mouse alone.
+  if (CTouchStatus::getInstance().initialize() != CTouchStatus::kReady) {
+    showErrorMessage("タッチ機能を有効にできません。\nタッチ機能OFFで開始します。");
+  }
+  CJudgeInputEvent::getInstance().initialize();
   if (!initializedOrShown(musicSelect::CSelectMusicUI::getInstance().initialize(),
                           "ERROR:n800:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
     return false;

@@ -59,6 +59,10 @@ CJudge::TickStep CJudge::tick(std::int32_t now) {
   return g_judgeStopRequested ? TickStep::kStopped : TickStep::kGoOn;
 }
 
+void CJudge::judgeTouch(TouchRecord* /*records*/, int /*count*/, bool /*fromTouchScreen*/) {
+  ScopedMutexLock lock(fMutex);
+}
+
 int CJudge::judgeMiss(std::int32_t elapsed) {
   judgeSideMiss(fObjProductor->fObjList1P, fDisplay->fActiveRange1P.first, fDisplay->fActiveRange1P.last, 1,
                 elapsed);

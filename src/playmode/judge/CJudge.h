@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+struct TouchRecord;
+
 namespace playmode {
 class CDisplay;
 class CObjProductor;
@@ -28,6 +30,7 @@ class CJudge {
   enum class TickStep { kGoOn, kStopped };
 
   static CJudge& getInstance();
+  virtual ~CJudge() = default;
 
   // Once at start-up: binds the parts it works with. 0.
   int initialize();
@@ -41,12 +44,17 @@ class CJudge {
   TickStep tick(std::int32_t now);
   // Finishes, as misses, the notes of both ranges that passed their judge point. 1.
   int judgeMiss(std::int32_t elapsed);
+  // One batch of touches: from the touch reader (fromTouchScreen, client pixels) or from the auto player (logical
+  // units). Runs as one judgement pass under the judge's mutex.
+  virtual void judgeTouch(TouchRecord* records, int count, bool fromTouchScreen);
 
   std::recursive_mutex fMutex;  // taken around every judgement pass and every tick
   std::thread fThread;
 
- private:
+ protected:
   CJudge() = default;
+
+ private:
   void judgeSideMiss(std::vector<object::CObject*>& notes, std::int32_t first, std::int32_t last,
                      std::int32_t player, std::int32_t elapsed);
 

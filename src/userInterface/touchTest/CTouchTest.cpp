@@ -9,4 +9,6 @@ CTouchTest& CTouchTest::getInstance() {
 
 int CTouchTest::execute() { return 0; }
 
+int CTouchTest::onTouch(TouchRecord* /*records*/, int /*count*/) { return 0; }
+
 }  // namespace userInterface
