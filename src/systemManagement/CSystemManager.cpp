@@ -154,11 +154,7 @@ bool CSystemManager::instanceInit() {
                           "初期化に失敗しました。ソフト製作者に問い合わせてください。")) {
     return false;
   }
-  // Without touch the program still runs on the mouse alone.
-  if (CTouchStatus::getInstance().initialize() != CTouchStatus::kReady) {
-    showErrorMessage("タッチ機能を有効にできません。\nタッチ機能OFFで開始します。");
-  }
-  CJudgeInputEvent::getInstance().initialize();
+  initializeTouchInput();
   if (!initializedOrShown(musicSelect::CSelectMusicUI::getInstance().initialize(),
                           "ERROR:n800:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
     return false;
@@ -169,6 +165,14 @@ bool CSystemManager::instanceInit() {
   }
   return initializedOrShown(network::CConnectScreen::getInstance().initialize(),
                             "ERROR:n804:メモリを確保できません。または必要な画像がありません\nソフトを終了します。");
+}
+
+void CSystemManager::initializeTouchInput() {
+  // Without touch the program still runs on the mouse alone.
+  if (CTouchStatus::getInstance().initialize() != CTouchStatus::kReady) {
+    showErrorMessage("タッチ機能を有効にできません。\nタッチ機能OFFで開始します。");
+  }
+  CJudgeInputEvent::getInstance().initialize();
 }
 
 bool CSystemManager::transitedMode() {

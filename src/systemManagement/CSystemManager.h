@@ -13,6 +13,9 @@ class CSystemManager {
   // Loading screen, input, mouse polling thread and every subsystem's initialisation; false when the program
   // cannot run without the step that failed (after its error screen).
   static bool instanceInit();
+  // The touch reader, which tells the user and leaves the program on the mouse alone when touch cannot be used, and
+  // the result screen's view of it.
+  static void initializeTouchInput();
   // The mode loop, then the shutdown. Always true.
   static bool transitedMode();
   // Asks the polling thread to stop and waits for it.
