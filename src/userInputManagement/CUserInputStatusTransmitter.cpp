@@ -37,9 +37,8 @@ bool hasEnded(const UserInputStatus& status) {
 // A window coordinate in logical units; a size that is not positive leaves it as it is.
 std::int32_t scaled(std::int32_t value, std::int64_t logical, int window) {
   if (window <= 0) return value;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value * logical / window,
-                                                            std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value * logical / window, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
