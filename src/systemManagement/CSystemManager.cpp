@@ -13,6 +13,7 @@
 #include "systemManagement/CModeLoop.h"
 #include "systemManagement/CModeScreens.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
+#include "userInterface/CDrawMark.h"
 #include "userInterface/top/CTopUI.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
@@ -150,6 +151,10 @@ bool CSystemManager::instanceInit() {
 
   if (!initializedOrShown(playmode::CPlayMode::getInstance().initialize(),
                           "初期化に失敗しました。ソフト製作者に問い合わせてください。")) {
+    return false;
+  }
+  if (!userInterface::CDrawMark::initialize()) {
+    showErrorMessage("ERROR:n803:メモリを確保できません。または必要な画像がありません\nソフトを終了します。");
     return false;
   }
   if (!initializedOrShown(musicSelect::CSelectMusicUI::getInstance().initialize(),
