@@ -15,6 +15,7 @@
 #include "systemManagement/CModeLoop.h"
 #include "systemManagement/CModeScreens.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
+#include "userInterface/CDrawMark.h"
 #include "userInterface/top/CTopUI.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
@@ -155,6 +156,10 @@ bool CSystemManager::instanceInit() {
     return false;
   }
   initializeTouchInput();
+  if (!userInterface::CDrawMark::initialize()) {
+    showErrorMessage("ERROR:n803:メモリを確保できません。または必要な画像がありません\nソフトを終了します。");
+    return false;
+  }
   if (!initializedOrShown(musicSelect::CSelectMusicUI::getInstance().initialize(),
                           "ERROR:n800:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
     return false;
