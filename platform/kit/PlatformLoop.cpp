@@ -31,15 +31,15 @@ void PlatformLoop::run(const std::function<void()>& idle) {
 }
 
 void PlatformLoop::drain() {
+  std::deque<std::function<void()>> batch;
   for (;;) {
-    std::function<void()> command;
     {
       std::lock_guard lock(fMutex);
       if (fQueue.empty()) return;
-      command = std::move(fQueue.front());
-      fQueue.pop_front();
+      batch.swap(fQueue);
     }
-    command();
+    for (std::function<void()>& command : batch) command();
+    batch.clear();
   }
 }
 
@@ -66,11 +66,14 @@ void PlatformLoop::stop() {
 }
 
 void PlatformLoop::post(std::function<void()> command) {
+  bool wasEmpty = false;
   {
     std::lock_guard lock(fMutex);
+    wasEmpty = fQueue.empty();
     fQueue.push_back(std::move(command));
   }
-  fWake.notify_one();
+  // The loop drains the whole queue once awake: only the first command of a burst needs to wake it.
+  if (wasEmpty) fWake.notify_one();
 }
 
 }  // namespace kit
