@@ -1,11 +1,9 @@
 // One play-field frame through the kit, headless: a full-screen background and 300 turned 64 x 64 notes with
 // blending and bilinear filtering, rasterised on the platform thread (PresentScreen's 60 Hz pacing left out).
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,29 +15,18 @@
 namespace {
 
 std::string writeGradientPng(const std::filesystem::path& folder, const char* name, int w, int h, bool round) {
-  std::filesystem::path path = folder / name;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       double dx = x - w / 2.0, dy = y - h / 2.0;
       bool inside = !round || dx * dx + dy * dy < (w / 2.0) * (w / 2.0);
-      row[x * 4 + 0] = static_cast<unsigned char>(x * 255 / w);
-      row[x * 4 + 1] = static_cast<unsigned char>(y * 255 / h);
-      row[x * 4 + 2] = 160;
-      row[x * 4 + 3] = inside ? 255 : 0;
+      pixels[static_cast<std::size_t>(y) * w + x] =
+          (inside ? 0xFF000000u : 0u) | (static_cast<std::uint32_t>(x * 255 / w) << 16) |
+          (static_cast<std::uint32_t>(y * 255 / h) << 8) | 160u;
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  std::filesystem::path path = folder / name;
+  KitTestWritePng(path.c_str(), w, h, pixels.data(), w);
   return path.string();
 }
 

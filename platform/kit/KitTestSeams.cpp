@@ -94,34 +94,40 @@ std::uint32_t KitTestReadPixel(int image, int x, int y) {
   });
 }
 
+bool KitTestWritePng(const char* path, int width, int height, const std::uint32_t* argb, int stride) {
+  if (path == nullptr || argb == nullptr || width <= 0 || height <= 0 || stride < width) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "wb"), std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
+  volatile bool ok = false;  // set after setjmp, read after a possible longjmp
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file.get());
+    // Fixtures and screenshots: writing fast matters more than size.
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* in = argb + static_cast<std::size_t>(y) * stride;
+      for (int x = 0; x < width; ++x) {
+        row[x * 4 + 0] = static_cast<unsigned char>(in[x] >> 16);
+        row[x * 4 + 1] = static_cast<unsigned char>(in[x] >> 8);
+        row[x * 4 + 2] = static_cast<unsigned char>(in[x]);
+        row[x * 4 + 3] = static_cast<unsigned char>(in[x] >> 24);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return static_cast<bool>(ok);
+}
+
 bool KitTestSavePng(int image, const char* path) {
   return withPixels(image, [&](const raster::Surface* s, int ox, int oy, int w, int h) {
-    if (s == nullptr || path == nullptr) return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "wb"), std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
-    volatile bool ok = false;  // set after setjmp, read after a possible longjmp
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-      png_init_io(png, file.get());
-      png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (int y = 0; y < h; ++y) {
-        const std::uint32_t* in = s->row(oy + y) + ox;
-        for (int x = 0; x < w; ++x) {
-          row[x * 4 + 0] = static_cast<unsigned char>(in[x] >> 16);
-          row[x * 4 + 1] = static_cast<unsigned char>(in[x] >> 8);
-          row[x * 4 + 2] = static_cast<unsigned char>(in[x]);
-          row[x * 4 + 3] = static_cast<unsigned char>(in[x] >> 24);
-        }
-        png_write_row(png, row.data());
-      }
-      png_write_end(png, nullptr);
-      ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return static_cast<bool>(ok);
+    return s != nullptr && KitTestWritePng(path, w, h, s->row(oy) + ox, s->width());
   });
 }

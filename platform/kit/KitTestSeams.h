@@ -34,3 +34,5 @@ void KitTestSync();
 std::uint32_t KitTestReadPixel(int image, int x, int y);
 // Writes the back buffer (kBackScreen) or an image as a PNG file. False on failure.
 bool KitTestSavePng(int image, const char* path);
+// Writes 0xAARRGGBB pixels (rows `stride` pixels apart) as a PNG file, for test fixtures. False on failure.
+bool KitTestWritePng(const char* path, int width, int height, const std::uint32_t* argb, int stride);

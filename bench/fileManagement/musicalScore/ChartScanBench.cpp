@@ -4,7 +4,6 @@
 // memory the registry and its pictures hold after the scan, and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "platform/kit/KitDraw.h"
+#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
 #include "utility/ProgramSettingFile.h"
 
@@ -31,26 +31,15 @@ constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 
 void writePicture(const fs::path& path, int tint) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_compression_level(png, 1);
-  png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row(kPictureWidth * 3);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
   for (int y = 0; y < kPictureHeight; ++y) {
     for (int x = 0; x < kPictureWidth; ++x) {
-      row[x * 3 + 0] = static_cast<unsigned char>(x * 255 / kPictureWidth);
-      row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / kPictureHeight);
-      row[x * 3 + 2] = static_cast<unsigned char>(tint + (x ^ y));
+      pixels[static_cast<std::size_t>(y) * kPictureWidth + x] =
+          0xFF000000u | (static_cast<std::uint32_t>(x * 255 / kPictureWidth) << 16) |
+          (static_cast<std::uint32_t>(y * 255 / kPictureHeight) << 8) | ((tint + (x ^ y)) & 0xFF);
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  KitTestWritePng(path.c_str(), kPictureWidth, kPictureHeight, pixels.data(), kPictureWidth);
 }
 
 std::string chartBody() {

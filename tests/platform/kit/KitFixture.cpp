@@ -1,37 +1,14 @@
 #include "KitFixture.h"
 
-#include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
 #include "platform/kit/KitTestSeams.h"
 
 void writePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-      row[x * 4 + 0] = static_cast<unsigned char>(p >> 16);
-      row[x * 4 + 1] = static_cast<unsigned char>(p >> 8);
-      row[x * 4 + 2] = static_cast<unsigned char>(p);
-      row[x * 4 + 3] = static_cast<unsigned char>(p >> 24);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  ASSERT_TRUE(KitTestWritePng(path.c_str(), width, height, pixels.data(), width)) << path;
 }
 
 void KitFixture::SetUp() {
