@@ -82,6 +82,8 @@ int CSoundForPlayMode::startMusicAtTime() {
   return 1;
 }
 
+int CSoundForPlayMode::playJudgeSound(std::int32_t /*kind*/, std::int32_t /*player*/) { return 1; }
+
 int CSoundForPlayMode::stop() {
   if (fSoundInterface != nullptr) {
     fSoundInterface->stopMusic();

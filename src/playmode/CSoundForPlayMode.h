@@ -26,6 +26,8 @@ class CSoundForPlayMode {
   int startMusicAtTime();
   // Starts the music when its time has come at the kit's millisecond `now`. True once started.
   bool startMusicIfDue(std::int32_t now);
+  // Judge's mutex: the judge sound of that kind for that player. 1 played; 0 held back by the rate limit.
+  int playJudgeSound(std::int32_t kind, std::int32_t player);
   // Main thread, at the end of every play. 1.
   int stop();
 

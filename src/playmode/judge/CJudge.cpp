@@ -87,7 +87,7 @@ void CJudge::judgeSideMiss(std::vector<object::CObject*>& notes, std::int32_t fi
     const bool passed = note->isTop() ? elapsed - note->getTargetTime() >= kTopMissDelay
                                       : (player == 1 ? y >= kMissLine1P : y <= kMissLine2P);
     if (passed) {
-      fScoreInfoAdmin->getScoreInfo(player)->addJudge(k, kMiss);
+      fScoreInfoAdmin->getScoreInfo(player)->addJudge(k, kMiss, false, 0, note->isLong(), false, 0);
       note->vanish(elapsed, x, y, false, kMiss);
     }
   }

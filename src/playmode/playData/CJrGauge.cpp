@@ -16,6 +16,10 @@ int CJrGauge::reset(std::int32_t /*noteCount*/) {
   return 0;
 }
 
+void CJrGauge::addByJudge(std::int32_t /*kind*/) {}
+
+bool CJrGauge::useJr(std::int32_t /*player*/) { return false; }
+
 void CJrGauge::draw() {}
 
 }  // namespace playmode::playData

@@ -15,6 +15,10 @@ class CJrGauge {
   static int graphicInitialize();
   // Per play: both gauges empty.
   static int reset(std::int32_t noteCount);
+  // Judge's mutex: the gain of one judgement kind of this gauge's side.
+  void addByJudge(std::int32_t kind);
+  // Judge's mutex: a throw by that player; false when its gauge cannot pay for it.
+  static bool useJr(std::int32_t player);
   void draw();
 
   std::int32_t fPlayer = 1;

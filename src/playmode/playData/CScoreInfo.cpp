@@ -24,7 +24,8 @@ void CScoreInfo::prepare(std::int32_t colour, std::int32_t player, std::int32_t 
   fResults.assign(static_cast<std::size_t>(fNoteCount), kNotJudged);
 }
 
-void CScoreInfo::addJudge(std::int32_t noteIndex, std::int32_t kind) {
+void CScoreInfo::addJudge(std::int32_t noteIndex, std::int32_t kind, bool /*sentByJr*/, std::int32_t /*now*/,
+                          bool /*isLong*/, bool /*partialHold*/, std::int32_t /*heldPercentage*/) {
   if (noteIndex >= 0 && noteIndex < fNoteCount) {
     std::int32_t& result = fResults[static_cast<std::size_t>(noteIndex)];
     if (result != kNotJudged) {

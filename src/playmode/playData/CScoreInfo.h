@@ -15,14 +15,17 @@ class CScoreInfo {
 
   // Per play: counts, combo, score and bonus 0, every note of the player not yet judged.
   void prepare(std::int32_t colour, std::int32_t player, std::int32_t noteCount);
-  // One judgement of the note with that index (out of range or twice: logged, counts change anyway).
-  void addJudge(std::int32_t noteIndex, std::int32_t kind);
+  // One judgement of the note with that index (out of range or twice: logged, counts change anyway). `now` in kit
+  // milliseconds; a long note's miss costs by how much of it was held (partialHold, heldPercentage 0..100).
+  void addJudge(std::int32_t noteIndex, std::int32_t kind, bool sentByJr, std::int32_t now, bool isLong,
+                bool partialHold, std::int32_t heldPercentage);
   void addEndBonus(std::int32_t amount, std::int32_t image, std::int32_t now);
   // Once per frame: moves up to 3 points of the pending end bonus into the score.
   void draw(std::int32_t now);
 
   std::int32_t getMissCount() const { return fMissCount; }
   std::int32_t getMaxCombo() const { return fMaxCombo; }
+  std::int32_t getCombo() const { return fCombo; }
   std::int32_t getPendingBonus() const { return fPendingBonus; }
   std::int32_t getScore() const { return fScore; }
 

@@ -19,4 +19,6 @@ int CScoreInfoAdmin::reset(std::int32_t noteCount) {
 
 CScoreInfo* CScoreInfoAdmin::getScoreInfo(std::int32_t player) { return player == 1 ? &fScoreInfo1P : &fScoreInfo2P; }
 
+void CScoreInfoAdmin::addJrBonus(std::int32_t /*player*/, std::int32_t /*now*/) {}
+
 }  // namespace playmode::playData

@@ -18,6 +18,8 @@ class CScoreInfoAdmin {
   int reset(std::int32_t noteCount);
   // Player 1's record for 1, player 2's for any other value.
   virtual CScoreInfo* getScoreInfo(std::int32_t player);
+  // A successful throw by that player at the kit's millisecond `now`.
+  void addJrBonus(std::int32_t player, std::int32_t now);
 
   // End-of-side bonus pop-ups: no miss, one miss, two misses.
   std::int32_t fFcBonusImage = -1;
