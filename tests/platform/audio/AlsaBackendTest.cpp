@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/audio/AlsaEndpoint.h"
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/IAudioClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"

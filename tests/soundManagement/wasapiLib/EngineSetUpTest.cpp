@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VirtualEngineFixture.h"
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
 #include "soundManagement/CWaveData.h"
 

@@ -1,6 +1,6 @@
 #include "VirtualEngineFixture.h"
 
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/kit/KitTestSeams.h"
 #include "soundManagement/SoundBufferList.h"
 

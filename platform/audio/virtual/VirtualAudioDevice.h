@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/audio/AudioTypes.h"
-#include "platform/audio/VirtualAudioCall.h"
+#include "platform/audio/virtual/VirtualAudioCall.h"
 
 struct VirtualAudioConfig {
   DWORD rate = 48000;

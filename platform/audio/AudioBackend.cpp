@@ -1,0 +1,26 @@
+#include "platform/audio/AudioBackend.h"
+
+#include <atomic>
+
+#include "platform/audio/AlsaDeviceEnumerator.h"
+
+namespace {
+
+HRESULT alsaInitializeApartment(DWORD) { return S_OK; }
+
+HRESULT alsaCreateEnumerator(DWORD, IMMDeviceEnumerator** enumerator) {
+  *enumerator = new AlsaDeviceEnumerator();
+  return S_OK;
+}
+
+HRESULT alsaCreateEvent(DWORD, DWORD) { return S_OK; }
+
+constexpr AudioBackend kAlsaBackend{alsaInitializeApartment, alsaCreateEnumerator, alsaCreateEvent};
+
+std::atomic<const AudioBackend*> g_installedBackend{&kAlsaBackend};
+
+}  // namespace
+
+void SetAudioBackend(const AudioBackend* backend) { g_installedBackend = backend != nullptr ? backend : &kAlsaBackend; }
+
+const AudioBackend& CurrentAudioBackend() { return *g_installedBackend.load(); }
