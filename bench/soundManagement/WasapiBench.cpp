@@ -10,7 +10,7 @@
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/kit/KitTestSeams.h"
 #include "soundManagement/CWasapiInterface.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 
 namespace {
 

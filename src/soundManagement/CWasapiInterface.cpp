@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "platform/kit/KitInput.h"
-#include "soundManagement/CWaveData.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement {

@@ -12,7 +12,7 @@
 #include "VirtualEngineFixture.h"
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 
 namespace {
 

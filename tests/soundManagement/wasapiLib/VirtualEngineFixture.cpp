@@ -2,7 +2,7 @@
 
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/kit/KitTestSeams.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 
 using soundManagement::CWasapiInterface;
 using soundManagement::g_soundBufferList;
