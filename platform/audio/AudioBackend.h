@@ -3,6 +3,8 @@
 // nothing of it.
 #pragma once
 
+#include <string>
+
 #include "platform/audio/IMMDeviceEnumerator.h"
 
 struct AudioBackend {
@@ -18,3 +20,9 @@ struct AudioBackend {
 void SetAudioBackend(const AudioBackend* backend);
 // Any thread. The installed backend; never null.
 const AudioBackend& CurrentAudioBackend();
+
+// Any thread, before the enumerator is made. The device the ALSA backend's default render endpoint opens, such as
+// "hw:1,0" (the counterpart of the default device a user picks in a system's sound settings); empty, the default,
+// for device 0 of the first card.
+void SetDefaultAudioDeviceName(std::string deviceName);
+std::string DefaultAudioDeviceName();
