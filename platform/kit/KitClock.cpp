@@ -45,6 +45,35 @@ void KitClock::sleepUntilMicros(std::int64_t deadline) {
   fAdvanced.wait(lock, [&] { return !fVirtual || fVirtualNow >= deadline; });
 }
 
+void KitClock::sleepUntilMicrosOrWoken(std::int64_t deadline, std::uint64_t seenWakes) {
+  std::unique_lock lock(fMutex);
+  const auto woken = [&] { return fWakes != seenWakes; };
+  if (!fVirtual) {
+    const auto at =
+        std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline - kOriginMicros + fRealOrigin));
+    fAdvanced.wait_until(lock, at, woken);
+    return;
+  }
+  if (woken()) return;
+  if (fAutoAdvance && fVirtualNow < deadline) {
+    fVirtualNow = deadline;
+    fAdvanced.notify_all();
+    return;
+  }
+  fAdvanced.wait(lock, [&] { return woken() || !fVirtual || fVirtualNow >= deadline; });
+}
+
+void KitClock::wakeSleepers() {
+  std::lock_guard lock(fMutex);
+  ++fWakes;
+  fAdvanced.notify_all();
+}
+
+std::uint64_t KitClock::wakeCount() {
+  std::lock_guard lock(fMutex);
+  return fWakes;
+}
+
 void KitClock::useVirtual(bool on) {
   std::lock_guard lock(fMutex);
   if (on && !fVirtual) fVirtualNow = realNow();
