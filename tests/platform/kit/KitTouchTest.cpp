@@ -113,6 +113,24 @@ TEST_F(KitTouch, TheMainThreadsWaitDeliversABatchAsSoonAsItIsMade) {
   SetWindowMessageHook(nullptr);
 }
 
+// The whole path of a real event: SDL's queue, the platform thread's event pump, the batcher, the main thread's wait.
+TEST_F(KitTouch, AFingerEventInSdlsQueueReachesTheHookAsABatchInBackBufferPixels) {
+  g_delivered.clear();
+  ASSERT_EQ(SetWindowMessageHook(recordTouch), 0);
+  KitTestPushFingerEvent(7, KitTestTouchKind::Down, 0.25, 0.5);
+  for (int waited = 0; g_delivered.empty() && waited < 400; ++waited) WaitMilliseconds(5);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  ASSERT_EQ(g_delivered[0].size(), 1u);
+  EXPECT_EQ(g_delivered[0][0].dwFlags, TOUCHEVENTF_DOWN);
+  EXPECT_EQ(g_delivered[0][0].x, kWidth / 4 * 100);
+  EXPECT_EQ(g_delivered[0][0].y, kHeight / 2 * 100);
+  KitTestPushFingerEvent(7, KitTestTouchKind::Up, 0.25, 0.5);
+  for (int waited = 0; g_delivered.size() < 2 && waited < 400; ++waited) WaitMilliseconds(5);
+  ASSERT_EQ(g_delivered.size(), 2u);
+  EXPECT_EQ(g_delivered[1][0].dwFlags, TOUCHEVENTF_UP);
+  SetWindowMessageHook(nullptr);
+}
+
 TEST_F(KitTouch, TouchMetricsFollowTheDevice) {
   KitTestSetTouchDevice(false);
   EXPECT_EQ(GetSystemMetrics(SM_DIGITIZER), 0);
