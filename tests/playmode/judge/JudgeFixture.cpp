@@ -4,6 +4,7 @@
 
 #include "platform/kit/KitInput.h"
 #include "platform/kit/KitTestSeams.h"
+#include "playmode/object/NoteFixture.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/object/CNormalLongObject.h"
 #include "playmode/object/CNormalNotLongObject.h"
@@ -77,20 +78,9 @@ void JudgeTest::TearDown() {
 
 CObjInfo JudgeTest::infoFor(int player, int targetTime, ObjPoint at) {
   const std::vector<CObject*>& notes = side(player);
-  CObjInfo info;
+  CObjInfo info = straightInfo(player, {at.x, player == 1 ? 274 : 941}, at, targetTime - kFlightTime, targetTime);
   info.index = static_cast<int>(notes.size());
   info.prevIndexObj = notes.empty() ? nullptr : notes.back();
-  info.player = player;
-  info.createPos = {at.x, player == 1 ? 274 : 941};
-  info.targetPos = at;
-  info.createTime = targetTime - kFlightTime;
-  info.targetTime = targetTime;
-  info.concNum = 1;
-  info.ReflectionNum = 0;
-  info.ReflectionMaxNum = 0;
-  info.objStartDirection = 0;
-  info.fReflectionTime[0] = 0;
-  info.fReflectionTime[1] = 0;
   return info;
 }
 
