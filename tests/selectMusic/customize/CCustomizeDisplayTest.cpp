@@ -13,6 +13,8 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "support/DrawTrace.h"
+#include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
 #include "utility/DebugLog.h"
@@ -30,9 +32,9 @@ using utility::button::CButtonManager;
 
 constexpr int kEscape = 0x01;
 
-// One kit session at the logical size for the whole program (the buttons share one caption font made with the
-// first of them), in a working folder holding the overlay's two images, on the virtual clock.
-class KitSession : public ::testing::Environment {
+// One kit session for the whole program (the buttons share one caption font made with the first of them), in a
+// working folder holding the overlay's two images.
+class KitSession : public LogicalSizeKitSession {
  public:
   void SetUp() override {
     fFolder = std::make_unique<ScopedWorkingFolder>();
@@ -40,19 +42,10 @@ class KitSession : public ::testing::Environment {
     for (const char* image : {"vostel/customize.png", "vostel/SettingOnOff.png"}) {
       std::filesystem::copy_file(std::filesystem::path(VK_GAME_FOLDER) / image, image);
     }
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
-    KitTestUseVirtualClock(true);
-    KitTestSetClockAutoAdvance(true);
+    LogicalSizeKitSession::SetUp();
   }
   void TearDown() override {
-    KitTestSetClockAutoAdvance(false);
-    KitTestUseVirtualClock(false);
-    ShutdownKit();
+    LogicalSizeKitSession::TearDown();
     fFolder.reset();
   }
 
@@ -133,19 +126,10 @@ class CCustomizeDisplayTest : public ::testing::Test {
     });
     polling.join();
   }
-  template <typename Draw>
-  static std::vector<std::string> drawn(const Draw& draw) {
-    std::vector<std::string> lines;
-    KitTestSetDrawObserver([&](const std::string& line) { lines.push_back(line); });
-    draw();
-    KitTestSync();
-    KitTestSetDrawObserver(nullptr);
-    return lines;
-  }
   // The image each switch shows, in registration order, as the frame draws it.
   std::vector<int> switchImages() {
     std::vector<int> images;
-    for (const std::string& line : drawn([&] { fOverlay.frame(fStill); })) {
+    for (const std::string& line : drawTraceOf([&] { fOverlay.frame(fStill); })) {
       int x = 0, y = 0, image = 0, transparent = 0;
       if (std::sscanf(line.c_str(), "DrawImage %d %d %d %d", &x, &y, &image, &transparent) == 4 && y >= 250) {
         images.push_back(image);
@@ -218,7 +202,7 @@ TEST_F(CCustomizeDisplayTest, OpenedOverAnOpenPullDownListItsButtonsStillWork) {
   ASSERT_EQ(manager.judgeTouch(sort, UserInputStatus::kDown, 580, 300), utility::button::kManagerCaptured);
 
   ClearDrawTarget();
-  const std::vector<std::string> opening = drawn([&] { fOverlay.open(fStill); });
+  const std::vector<std::string> opening = drawTraceOf([&] { fOverlay.open(fStill); });
   EXPECT_EQ(opening, (std::vector<std::string>{"CopyDrawTargetToImage 0 0 720 1280 " + std::to_string(fStill),
                                                "FilterImage " + std::to_string(fStill)}));
   EXPECT_EQ(manager.getCapturedId(), -1);
@@ -232,7 +216,7 @@ TEST_F(CCustomizeDisplayTest, OpenedOverAnOpenPullDownListItsButtonsStillWork) {
 }
 
 TEST_F(CCustomizeDisplayTest, AFrameDrawsTheStillThePanelAndTheSwitchesInTheStateTheyWereLeft) {
-  const std::vector<std::string> lines = drawn([&] { fOverlay.frame(fStill); });
+  const std::vector<std::string> lines = drawTraceOf([&] { fOverlay.frame(fStill); });
   ASSERT_GE(lines.size(), 10u);
   EXPECT_EQ(lines[0], "ClearDrawTarget");
   EXPECT_EQ(lines[1], "DrawImage 0 0 " + std::to_string(fStill) + " 0");

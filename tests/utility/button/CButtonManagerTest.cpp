@@ -12,6 +12,8 @@
 #include "platform/kit/KitText.h"
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "support/DrawTrace.h"
+#include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
@@ -27,27 +29,9 @@ constexpr int kDown = 1;
 constexpr int kMove = 2;
 constexpr int kUp = 3;
 
-// The buttons share one caption font made with the first button, so the whole program runs in one kit session at
-// the logical size, under the virtual clock (which the error screen's frames move on by themselves).
-class KitSession : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
-    KitTestUseVirtualClock(true);
-    KitTestSetClockAutoAdvance(true);
-  }
-  void TearDown() override {
-    KitTestSetClockAutoAdvance(false);
-    KitTestUseVirtualClock(false);
-    ShutdownKit();
-  }
-};
-const auto* const g_kitSession = ::testing::AddGlobalTestEnvironment(new KitSession);
+// The buttons share one caption font made with the first button, so the whole program runs in one kit session (the
+// error screen's frames move the virtual clock on by themselves).
+const auto* const g_kitSession = ::testing::AddGlobalTestEnvironment(new LogicalSizeKitSession);
 
 class CButtonManagerTest : public ::testing::Test {
  protected:
@@ -66,15 +50,6 @@ class CButtonManagerTest : public ::testing::Test {
     return handle;
   }
   static std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
-  template <typename Draw>
-  static std::vector<std::string> drawn(const Draw& draw) {
-    std::vector<std::string> lines;
-    KitTestSetDrawObserver([&](const std::string& line) { lines.push_back(line); });
-    draw();
-    KitTestSync();
-    KitTestSetDrawObserver(nullptr);
-    return lines;
-  }
 
   ScopedWorkingFolder fFolder;
   std::vector<std::string> fShown;
@@ -164,7 +139,7 @@ TEST_F(CButtonManagerTest, OnOffToggleIgnoresADownWithin100Milliseconds) {
   EXPECT_FALSE(button->getOnOff());
 
   // The switch draws the image of its state.
-  const std::vector<std::string> lines = drawn([&] { EXPECT_TRUE(button->display()); });
+  const std::vector<std::string> lines = drawTraceOf([&] { EXPECT_TRUE(button->display()); });
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "DrawImage 0 0 " + std::to_string(off) + " 1");
 }
@@ -208,7 +183,7 @@ TEST_F(CButtonManagerTest, OpenListDrawsEveryRowAndAnOutOfRangeSelectionOnlyTheH
   ASSERT_TRUE(fManager.addButtonPullDown(2, broken, head, list, {"A", "B"}, 400, 100));
   ASSERT_EQ(fManager.judgeTouch(open, kDown, 200, 100), kManagerCaptured);
 
-  const std::vector<std::string> lines = drawn([&] { EXPECT_TRUE(fManager.getButton(open)->display()); });
+  const std::vector<std::string> lines = drawTraceOf([&] { EXPECT_TRUE(fManager.getButton(open)->display()); });
   const std::string headLine = "DrawImage 200 100 " + std::to_string(head) + " 1";
   EXPECT_EQ(lines, (std::vector<std::string>{headLine, "DrawString 202 112 B",
                                              "DrawImage 200 140 " + std::to_string(list) + " 1",
@@ -216,7 +191,7 @@ TEST_F(CButtonManagerTest, OpenListDrawsEveryRowAndAnOutOfRangeSelectionOnlyTheH
                                              "DrawImage 200 170 " + std::to_string(list) + " 1",
                                              "DrawString 204 177 B"}));
 
-  EXPECT_EQ(drawn([&] { EXPECT_FALSE(fManager.getButton(broken)->display()); }),
+  EXPECT_EQ(drawTraceOf([&] { EXPECT_FALSE(fManager.getButton(broken)->display()); }),
             (std::vector<std::string>{"DrawImage 400 100 " + std::to_string(head) + " 1"}));
   EXPECT_NE(log().find("utility::button::CButtonPullDown::display:out of range selectIndex:2\n"), std::string::npos);
 }
@@ -245,7 +220,7 @@ TEST_F(CButtonManagerTest, CaptionsAreCentredWhenTheyFitAndSqueezedNeverCutWhenW
   ASSERT_TRUE(fManager.addButtonOnlyJudgeTouch(fitting, frame, 100, 500, "W"));
 
   ClearDrawTarget();
-  const std::vector<std::string> lines = drawn([&] {
+  const std::vector<std::string> lines = drawTraceOf([&] {
     EXPECT_TRUE(fManager.getButton(squeezed)->display());
     EXPECT_TRUE(fManager.getButton(fitting)->display());
   });
@@ -376,7 +351,7 @@ TEST_F(CButtonManagerTest, EveryKindDrawsItsImageThenItsCaptionWhereAndHowItsLay
     int id = -1;
     ASSERT_TRUE(c.add(id));
     ClearDrawTarget();
-    EXPECT_EQ(drawn([&] { EXPECT_TRUE(fManager.getButton(id)->display()); }), c.trace);
+    EXPECT_EQ(drawTraceOf([&] { EXPECT_TRUE(fManager.getButton(id)->display()); }), c.trace);
     const int ink = brightestInk(100, 300, 120, 40);
     switch (c.ink) {
       case kNone: EXPECT_EQ(ink, 0); break;
