@@ -126,6 +126,17 @@ class CCustomizeDisplayTest : public ::testing::Test {
     });
     polling.join();
   }
+  // Coloured bands over the whole screen, so that the blurred still shows behind the panel.
+  static void drawStripes() {
+    std::vector<std::uint32_t> pixels(kLogicalWidth * kLogicalHeight);
+    for (int y = 0; y < kLogicalHeight; ++y) {
+      for (int x = 0; x < kLogicalWidth; ++x) {
+        pixels[static_cast<std::size_t>(y) * kLogicalWidth + x] = ((x / 60 + y / 80) % 2 == 0) ? 0xFF2050C0u : 0xFFE0A030u;
+      }
+    }
+    ASSERT_TRUE(KitTestWritePng("stripes.png", kLogicalWidth, kLogicalHeight, pixels.data(), kLogicalWidth));
+    drawScaledImage(0, 0, loadScaledImage("stripes.png"), 0);
+  }
   // The image each switch shows, in registration order, as the frame draws it.
   std::vector<int> switchImages() {
     std::vector<int> images;
@@ -240,8 +251,10 @@ TEST_F(CCustomizeDisplayTest, AFrameDrawsTheStillThePanelAndTheSwitchesInTheStat
   KitTestAdvanceClock(200);
   click(150, 280);
   click(500, 300);
+  drawStripes();  // what the still is taken from: the frame the list showed last
   fOverlay.open(fStill);
   EXPECT_EQ(switchImages(), (std::vector<int>{atStart[1], atStart[0], atStart[0]}));
+  EXPECT_TRUE(KitTestSavePng(kBackScreen, VK_SCREENSHOT_PATH));
 }
 
 TEST_F(CCustomizeDisplayTest, EscCountsOnlyOnceSeenUpAfterTheOverlayOpened) {
