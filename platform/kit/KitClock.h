@@ -16,6 +16,7 @@ class KitClock {
   // Blocks until the clock reaches `deadline` (virtual: until a test advances it there, or at once with auto-advance).
   void sleepUntilMicros(std::int64_t deadline);
   // Like sleepUntilMicros, but also returns once wakeSleepers was called after `wakeCount()` gave `seenWakes`.
+  // With auto-advance the clock jumps to the deadline only after a moment (50 us) of real time.
   void sleepUntilMicrosOrWoken(std::int64_t deadline, std::uint64_t seenWakes);
   // Any thread: ends every sleepUntilMicrosOrWoken in progress (something arrived that its sleeper must handle).
   void wakeSleepers();
