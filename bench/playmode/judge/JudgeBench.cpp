@@ -2,6 +2,7 @@
 // down hitting the nearest of the notes in its box. Touch latency: a finger event put into SDL's queue, read by the
 // platform thread's event pump, made into a batch, handed to the main thread (woken in its wait, as in a play) and
 // through the touch reader to CJudge::judgeTouch, timed to the return of the pass; real threads and clock, headless.
+// Run it from a scratch folder: the touch reader's consumers are built before main and log into the working folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
