@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RawHttpPeer.h"
+#include "support/RawHttpPeer.h"
 #include "support/MatchingServerProcess.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
