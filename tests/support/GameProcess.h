@@ -51,6 +51,14 @@ class GameProcess {
   bool waitForLog(const char* text) { return !waitForLog({text}).empty(); }
 
   bool pressKey(const std::string& key) const { return fDisplay.pressKey(kWindowTitle, key); }
+  bool click(int x, int y) const { return fDisplay.click(kWindowTitle, x, y); }
+  bool type(const std::string& text) const { return fDisplay.type(kWindowTitle, text); }
+
+  // Chooses a title screen button (0 to 4) the way a player does: two clicks on it.
+  bool chooseTitleButton(int button) const {
+    const int y = 830 + 64 * button;
+    return click(360, y) && click(360, y);
+  }
 
   // Start-up may stop at explanations (no exclusive sound device, no touch panel) that wait for a key;
   // dismisses them until the log shows `reached`. False when it never gets there.

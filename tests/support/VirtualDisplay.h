@@ -44,9 +44,28 @@ class VirtualDisplay {
   bool pressKey(const std::string& title, const std::string& key) const {
     std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title,
                                      "windowfocus", "--sync", "keydown", key, "sleep", "0.2", "keyup", key};
-    pid_t pid = spawn(args, {"DISPLAY=" + name()});
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return runToEnd(args);
+  }
+
+  // Presses the left button for 200 ms at (x, y) of the window titled `title`, in window pixels.
+  bool click(const std::string& title, int x, int y) const {
+    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title,
+                                     "windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
+                                     std::to_string(y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"};
+    return runToEnd(args);
+  }
+
+  // Types the text into the window titled `title`, one key after another, as a person would.
+  bool type(const std::string& title, const std::string& text) const {
+    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title,
+                                     "windowfocus", "--sync", "type", "--delay", "150", text};
+    return runToEnd(args);
+  }
+
+  // The whole X screen as a PNG file, through xwd and netpbm.
+  bool saveScreen(const std::filesystem::path& png) const {
+    const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '" + png.string() + "'";
+    return runToEnd({"sh", "-c", pipeline}) && std::filesystem::file_size(png) > 0;
   }
 
   // Starts a program with this display and the extra environment entries.
@@ -65,6 +84,13 @@ class VirtualDisplay {
   }
 
  private:
+  // Runs a program on this display to its end; true when it exited with 0.
+  bool runToEnd(const std::vector<std::string>& args) const {
+    pid_t pid = spawn(args, {"DISPLAY=" + name()});
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   std::filesystem::path socketPath() const { return "/tmp/.X11-unix/X" + std::to_string(fNumber); }
   void stop() {
     if (fPid > 0) {
