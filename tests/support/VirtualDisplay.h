@@ -21,8 +21,8 @@ class VirtualDisplay {
       fNumber = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
       if (std::filesystem::exists(socketPath())) continue;
       std::string display = ":" + std::to_string(fNumber);
-      std::vector<std::string> args = {"Xvfb", display, "-screen", "0",
-                                       std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+      const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp"};
       fPid = spawn(args, {});
       for (int poll = 0; poll < 200 && fPid > 0; ++poll) {
         if (std::filesystem::exists(socketPath())) {
