@@ -14,6 +14,7 @@
 
 #include "externalInterface/ServerName.h"
 #include "externalInterface/WebClientLimits.h"
+#include "externalInterface/WebReplies.h"
 #include "externalInterface/WebSocket.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -36,19 +37,6 @@ bool appendPiece(std::string& text, const char* piece, std::size_t size) {
   const std::size_t room = kWebReplyLimit - text.size();
   text.append(piece, std::min(length, room));
   return length <= room;
-}
-
-// The status code of an HTTP status line ("HTTP/1.0 200 OK"); empty when the text does not start with one.
-std::optional<int> statusCodeOf(const std::string& response) {
-  if (response.compare(0, 5, "HTTP/") != 0) return std::nullopt;
-  const std::size_t space = response.find(' ');
-  if (space == std::string::npos || space > 12 || response.size() < space + 4) return std::nullopt;
-  int code = 0;
-  for (std::size_t i = space + 1; i < space + 4; ++i) {
-    if (response[i] < '0' || response[i] > '9') return std::nullopt;
-    code = code * 10 + (response[i] - '0');
-  }
-  return code;
 }
 
 bool isSuccessStatus(long code) { return code >= 200 && code <= 299; }
@@ -137,13 +125,6 @@ std::size_t keepReplyPiece(char* piece, std::size_t size, std::size_t count, voi
   return size * count;
 }
 
-// An address of the list: a decimal number with the first octet in the high byte. Servers that print it as a signed
-// 32-bit number give negative values for addresses from 128.0.0.0 on; both forms mean the same 32 bits.
-void decodeAddress(const std::string& field, unsigned char (&address)[4]) {
-  const auto bits = static_cast<std::uint32_t>(stringToInt(field));
-  for (int octet = 0; octet < 4; ++octet) address[octet] = static_cast<unsigned char>(bits >> (24 - 8 * octet));
-}
-
 }  // namespace
 
 CAccessWebServer::CAccessWebServer() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -172,7 +153,7 @@ bool CAccessWebServer::getFile(std::string& text, const std::string& fileName) {
   }
   std::string response;
   if (!receiveResponse(socket, response)) return false;
-  const std::optional<int> status = statusCodeOf(response);
+  const std::optional<int> status = httpStatusCode(response);
   if (!status || !isSuccessStatus(*status)) {
     writeDebugLog("%s: the version server answered with status %d\n", fileName.c_str(), status.value_or(0));
     return false;
@@ -247,15 +228,7 @@ bool CAccessWebServer::getBattleTargetList(std::vector<BattleTarget>& list) {
   list.clear();
   std::string reply;
   if (!postForm(reply, kBattleScript, "TYPE=GET")) return false;
-  for (const std::string& line : splitString(reply, "\n")) {
-    const std::vector<std::string> fields = splitString(line, "<>");
-    if (fields.size() != 3) continue;
-    BattleTarget entry;
-    decodeAddress(fields[0], entry.address);
-    entry.name = utf8ToAnsi(fields[1]);
-    entry.location = utf8ToAnsi(fields[2]);
-    list.push_back(std::move(entry));
-  }
+  list = readBattleTargetList(reply);
   // Other players' addresses stay out of the log.
   LOG_INF("%zu entries in the matchmaking list\n", list.size());
   return true;
