@@ -82,6 +82,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def _finish(self, status, body, headers=()):
         data = body.encode("utf-8") if isinstance(body, str) else body
+        # Printed before the answer leaves, so the lines keep the order in which the client saw the answers.
+        print(f"{self.command} {self.path} {status}", flush=True)
         self.send_response(status)
         self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(data)))
@@ -89,7 +91,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.end_headers()
         self.wfile.write(data)
-        print(f"{self.command} {self.path} {status}", flush=True)
 
     def do_GET(self):
         name = self.path[len(VERSION_PATH):] if self.path.startswith(VERSION_PATH) else ""
