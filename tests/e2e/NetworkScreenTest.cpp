@@ -56,6 +56,14 @@ bool openNetworkScreen(GameProcess& game) {
   return game.type("nwk") && game.waitForLog(kScreenEnter);
 }
 
+// Types a line and confirms it with Enter. The screen takes one typed character per frame, so Enter waits until a
+// slow frame rate (a loaded machine, the sanitizers) has surely taken the whole line.
+bool say(GameProcess& game, const std::string& line) {
+  if (!game.type(line)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100 * line.size()));
+  return game.pressKey("Return");
+}
+
 TEST(NetworkScreen, TwoGamesFindEachOtherExchangeLinesAndTheHostNoticesTheGuestLeave) {
   if (!peerPortIsFree()) GTEST_SKIP() << "port 9463 is in use by another program";
   VirtualDisplay display(1480, 1300);
@@ -82,12 +90,10 @@ TEST(NetworkScreen, TwoGamesFindEachOtherExchangeLinesAndTheHostNoticesTheGuestL
   ASSERT_TRUE(guest.waitForLog("network::CConnectScreen::execute: connected as guest.\n")) << guest.log();
   ASSERT_TRUE(host.waitForLog("network::CConnectScreen::execute: connected as host.\n")) << host.log();
 
-  ASSERT_TRUE(guest.type("hi from the guest"));
-  ASSERT_TRUE(guest.pressKey("Return"));
+  ASSERT_TRUE(say(guest, "hi from the guest"));
   EXPECT_TRUE(host.waitForLog("received \"hi from the guest\"\n")) << host.log();
-  ASSERT_TRUE(host.type("welcome, this is the host"));
-  ASSERT_TRUE(host.pressKey("Return"));
-  EXPECT_TRUE(guest.waitForLog("received \"welcome, this is the host\"\n")) << guest.log();
+  ASSERT_TRUE(say(host, "welcome, I am the host"));
+  EXPECT_TRUE(guest.waitForLog("received \"welcome, I am the host\"\n")) << guest.log();
 
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(display.saveScreen(fs::path(VK_SHOT_FOLDER) / "network_two_games_x11.png"));
