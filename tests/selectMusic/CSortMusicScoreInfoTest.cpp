@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChartListTestKit.h"
+#include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "selectMusic/CMusicScoreInfoObjManager.h"
 #include "selectMusic/CSortMusicScoreInfo.h"
@@ -168,6 +169,7 @@ TEST(CMusicScoreInfoObjManagerTest, ARecordOfAnUnknownFolderGroupFailsTheBuildWi
   header.title = "stray";
   library.fRegistry.addMusicalScoreFileInfo(
       fileManagement::musicalScore::CVksFileInfo::create(4, 1, false, header, {"d\\v", "d\\v\\s.vks", "d\\v\\s"}, {}));
+  fileManagement::musicalScore::CStageImageStore::getInstance().finishLoading();  // while the record is alive
   EXPECT_EQ(library.fManager.initialize(), 3);
   EXPECT_NE(debugLog().find("Exception Fail fMusicScoreObjList:2,fMusicInfoIdGroupList:1\n"), std::string::npos);
   EXPECT_NE(debugLog().find("Failed to initialize file:selectMusic/CMusicScoreInfoObjManager.cpp line"),
