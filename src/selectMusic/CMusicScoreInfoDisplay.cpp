@@ -130,21 +130,25 @@ void CMusicScoreInfoDisplay::composeBackground() {
 }
 
 int CMusicScoreInfoDisplay::registerButtons() {
-  if (const int code = registerButton("vostel/musicDecide.png", 525, 185, kActionDecide); code != 0) return code;
-  if (const int code = registerButton("vostel/button/selectMusicCustomize.png", 29, 1092, kActionCustomize);
-      code != 0) {
-    return code;
+  const struct {
+    const char* path;
+    int x, y;
+    std::int32_t action;
+  } plain[] = {{"vostel/musicDecide.png", 525, 185, ButtonAction::kDecide},
+               {"vostel/button/selectMusicCustomize.png", 29, 1092, ButtonAction::kOpenOverlay},
+               {"vostel/button/goToMenu.png", 662, 4, ButtonAction::kGoToMenu}};
+  for (const auto& button : plain) {
+    if (const int code = registerButton(button.path, button.x, button.y, button.action); code != 0) return code;
   }
-  if (const int code = registerButton("vostel/button/goToMenu.png", 662, 4, kActionGoToMenu); code != 0) return code;
   return registerSortPullDown();
 }
 
-int CMusicScoreInfoDisplay::registerButton(const char* path, int x, int y, int actionCode) {
+int CMusicScoreInfoDisplay::registerButton(const char* path, int x, int y, std::int32_t action) {
   const int image = loadScaledImage(path);
   if (image == -1) return 1;
   int id = -1;
   if (!fButtonManager->addButtonOnlyJudgeTouch(id, image, x, y, "")) return 3;
-  fButtonActionList.push_back({id, actionCode});
+  fButtonActionList.push_back({id, action});
   return 0;
 }
 
@@ -157,7 +161,7 @@ int CMusicScoreInfoDisplay::registerSortPullDown() {
   if (!fButtonManager->addButtonPullDown(getSortMode(), id, head, row, fObjManager->fSortModeNames, 570, 295)) {
     return 3;
   }
-  fButtonActionList.push_back({id, kActionSort});
+  fButtonActionList.push_back({id, ButtonAction::kSort});
   return 0;
 }
 

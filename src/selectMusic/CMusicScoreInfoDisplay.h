@@ -27,12 +27,6 @@ class CMusicScoreInfoObjManager;
 
 class CMusicScoreInfoDisplay {
  public:
-  // Action codes of the list's buttons.
-  static constexpr int kActionGoToMenu = 1;
-  static constexpr int kActionDecide = 2;
-  static constexpr int kActionCustomize = 4;
-  static constexpr int kActionSort = 8;
-
   // The images a frame draws, -1 until initialize.
   struct Images {
     std::int32_t backScreen = -1;  // background composed once, 720 x 1280
@@ -102,7 +96,7 @@ class CMusicScoreInfoDisplay {
   void composeBackground();
   int registerButtons();
   // A plain button with the image at path; 1 when the image is missing, 3 when it cannot be registered.
-  int registerButton(const char* path, int x, int y, int actionCode);
+  int registerButton(const char* path, int x, int y, std::int32_t action);
   int registerSortPullDown();
   // Measures the selected chart's three panel texts once per selection.
   void fitPanelTexts();

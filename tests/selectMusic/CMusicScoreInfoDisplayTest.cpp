@@ -121,7 +121,9 @@ TEST_F(CMusicScoreInfoDisplayTest, RegistersItsFourButtonsInOrderAndThePullDownS
   ASSERT_EQ(display().initialize(), 0);
   std::vector<ButtonAction> actions{{99, 99}};
   ASSERT_TRUE(display().getButtonActionList(actions));
-  EXPECT_EQ(actions, (std::vector<ButtonAction>{{99, 99}, {0, 2}, {1, 4}, {2, 1}, {3, 8}}));
+  std::vector<std::pair<std::int32_t, std::int32_t>> appended;
+  for (const ButtonAction& action : actions) appended.emplace_back(action.buttonId, action.action);
+  EXPECT_EQ(appended, (std::vector<std::pair<std::int32_t, std::int32_t>>{{99, 99}, {0, 2}, {1, 4}, {2, 1}, {3, 8}}));
 
   auto& buttons = fList->library.fButtons;
   const struct { int id, x, y; } corners[] = {{0, 525, 185}, {1, 29, 1092}, {2, 662, 4}};

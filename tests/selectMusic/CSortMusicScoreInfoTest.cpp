@@ -94,7 +94,9 @@ TEST(CSortMusicScoreInfoTiesTest, ManyEqualKeysKeepRegistrationOrderInBothDirect
       const bool tie = mode == 0   ? a.getDirectory() == b.getDirectory()
                        : mode <= 2 ? a.fPlayLevel == b.fPlayLevel
                                    : a.getTitle() == b.getTitle();
-      if (tie) EXPECT_LT(a.fMusicalScoreId, b.fMusicalScoreId) << "at " << k;
+      if (tie) {
+        EXPECT_LT(a.fMusicalScoreId, b.fMusicalScoreId) << "at " << k;
+      }
     }
   }
 }
