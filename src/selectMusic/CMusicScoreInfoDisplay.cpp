@@ -52,8 +52,6 @@ std::atomic<std::int32_t> g_lastTapEffectTime{-10000};
 
 bool isInGrid(int x, int y) { return x >= kGridLeft && x <= kGridRight && y >= kGridTop && y <= kGridBottom; }
 
-bool isDifficulty(int difficulty) { return difficulty >= 0 && difficulty < CMusicScoreObj::kDifficultyCount; }
-
 int clampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
@@ -202,7 +200,7 @@ bool CMusicScoreInfoDisplay::drawSelectedObjInfo() {
   drawScaledTextWithFontScaled(285, 132, record.getArtist().c_str(), fTextColour, fFont, fPanelScaleX[1], 1.0);
   drawScaledTextWithFontScaled(285, 169, record.getObjCreator().c_str(), fTextColour, fFont, fPanelScaleX[2], 1.0);
   const int difficulty = record.fDifficulty;
-  if (isDifficulty(difficulty)) {
+  if (CMusicScoreObj::isDifficulty(difficulty)) {
     drawScaledImage(285, 245, fImages.levelKind[static_cast<std::size_t>(difficulty)], kTransparent);
     CDrawMark::drawLevelNumber(
         438, 237, record.fPlayLevel,

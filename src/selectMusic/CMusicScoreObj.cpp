@@ -31,8 +31,6 @@ CMusicScoreObj::CellGraphics emptyGraphics() {
 
 CMusicScoreObj::CellGraphics g_cellGraphics = emptyGraphics();
 
-bool isDifficulty(int difficulty) { return difficulty >= 0 && difficulty < CMusicScoreObj::kDifficultyCount; }
-
 // 220 +- 50 with a period of about 1.26 s (sine of now / 200 radians); the kit clamps it to 255.
 int pulseOpacity(int now) { return 220 + static_cast<int>(50.0 * std::sin(now / 200.0)); }
 

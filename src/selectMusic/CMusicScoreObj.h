@@ -37,6 +37,8 @@ class CMusicScoreObj {
   // False when an image cannot be loaded.
   static bool graphicInitialize();
   static const CellGraphics& cellGraphics();
+  // A difficulty index the pin and glyph tables have; a record from outside may carry any value.
+  static bool isDifficulty(std::int32_t difficulty) { return difficulty >= 0 && difficulty < kDifficultyCount; }
 
   // Measures title and artist in the cell font. The record is the registry's and outlives the entry.
   CMusicScoreObj(std::int32_t musicalScoreId, fileManagement::musicalScore::CMusicalScoreFileInfo* fileInfo);
