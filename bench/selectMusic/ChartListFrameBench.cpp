@@ -1,12 +1,13 @@
 // The chart list with 10,000 charts registered (2,000 song folders of five charts, every other one played), headless
 // at 720 x 1280: one whole frame scrolled to the middle of the list (background, panel, the cells in view, edge
-// strips and buttons, rasterised on the platform thread; the 60 Hz wait of PresentScreen left out), building the
-// entries (every title and artist measured, once), and each sort over all entries.
+// strips and buttons, rasterised on the platform thread; the 60 Hz wait of PresentScreen left out), beside the same
+// frame of a list of 30 charts; building the entries (every title and artist measured, once); each sort.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,12 +30,12 @@ using namespace fileManagement::musicalScore;
 using musicSelect::CMusicScoreInfoDisplay;
 using musicSelect::CMusicScoreInfoObjManager;
 
-constexpr int kFolders = 2000;
+constexpr int kFolders = 2000;  // of five charts: 10,000 charts
 constexpr int kChartsPerFolder = 5;
 
-// The kit, the asset pack and the registry, made once per process in a temporary working folder.
-struct ChartListBench {
-  ChartListBench() {
+// The kit and the asset pack, opened once per process in a temporary working folder.
+struct KitSession {
+  KitSession() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     folder = fs::temp_directory_path() / ("chart_list_bench_" + std::to_string(getpid()));
@@ -43,9 +44,22 @@ struct ChartListBench {
     fs::create_directory_symlink(fs::path(VK_GAME_FOLDER) / "vostel", "vostel");
     SetGraphMode(720, 1280, 32, 60);
     ready = DxLib_Init() == 0 && userInterface::CDrawMark::initialize();
-    if (!ready) return;
-    SetDrawMode(kDrawModeBilinear);
-    for (int f = 0; f < kFolders; ++f) {
+    if (ready) SetDrawMode(kDrawModeBilinear);
+  }
+  ~KitSession() {
+    ShutdownKit();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+
+  fs::path folder;
+  bool ready = false;
+};
+
+// A registry of `folders` song folders of five charts, every other chart played, with the list over it.
+struct ChartList {
+  explicit ChartList(int folders) {
+    for (int f = 0; f < folders; ++f) {
       registry.addMusicFolderGroup(std::make_unique<CMusicFolderGroup>(f));
       const std::string directory = "data\\pack" + std::to_string(f / 100) + "\\曲" + std::to_string(f);
       for (int d = 0; d < kChartsPerFolder; ++d) {
@@ -67,13 +81,7 @@ struct ChartListBench {
     CStageImageStore::getInstance().finishLoading();
     ready = display.initialize() == 0;
   }
-  ~ChartListBench() {
-    ShutdownKit();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
 
-  fs::path folder;
   bool ready = false;
   CMusicalScoreFileInfoManager registry;
   CMusicScoreInfoObjManager manager{registry};
@@ -81,15 +89,15 @@ struct ChartListBench {
   CMusicScoreInfoDisplay display{manager, buttons};
 };
 
-ChartListBench& bench() {
-  static ChartListBench instance;
-  return instance;
-}
-
-// The set-up, or null after marking the benchmark skipped.
-ChartListBench* readyBench(benchmark::State& state) {
-  ChartListBench& b = bench();
-  if (b.ready) return &b;
+// The list of that many folders, built on first use; null after marking the benchmark skipped.
+ChartList* listOf(int folders, benchmark::State& state) {
+  static KitSession session;
+  static std::map<int, std::unique_ptr<ChartList>> lists;
+  if (session.ready) {
+    std::unique_ptr<ChartList>& list = lists[folders];
+    if (!list) list = std::make_unique<ChartList>(folders);
+    if (list->ready) return list.get();
+  }
   state.SkipWithError("the kit or the list could not be set up");
   return nullptr;
 }
@@ -104,10 +112,10 @@ void scrollToTheMiddle(CMusicScoreInfoDisplay& display) {
   display.notifyDecide(360, 720);
 }
 
-void BM_ChartListFrameOf10000Charts(benchmark::State& state) {
-  ChartListBench* ready = readyBench(state);
+void BM_ChartListFrame(benchmark::State& state) {
+  ChartList* ready = listOf(static_cast<int>(state.range(0)), state);
   if (ready == nullptr) return;
-  ChartListBench& b = *ready;
+  ChartList& b = *ready;
   scrollToTheMiddle(b.display);
   int now = GetNowMilliseconds();
   b.display.drawFrame(now);  // texts rendered once into the kit's cache
@@ -119,12 +127,12 @@ void BM_ChartListFrameOf10000Charts(benchmark::State& state) {
   state.counters["charts"] = static_cast<double>(b.manager.dispObjList.size());
   state.counters["scroll"] = b.display.calcScrollPos(now);
 }
-BENCHMARK(BM_ChartListFrameOf10000Charts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChartListFrame)->Arg(6)->Arg(kFolders)->ArgName("folders")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildEntriesOf10000Charts(benchmark::State& state) {
-  ChartListBench* ready = readyBench(state);
+  ChartList* ready = listOf(kFolders, state);
   if (ready == nullptr) return;
-  ChartListBench& b = *ready;
+  ChartList& b = *ready;
   CMusicScoreInfoObjManager manager(b.registry);
   for (auto _ : state) benchmark::DoNotOptimize(manager.createObjList());
   state.counters["entries"] = static_cast<double>(manager.fMusicScoreObjList.size());
@@ -132,9 +140,9 @@ void BM_BuildEntriesOf10000Charts(benchmark::State& state) {
 BENCHMARK(BM_BuildEntriesOf10000Charts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SortOf10000Charts(benchmark::State& state) {
-  ChartListBench* ready = readyBench(state);
+  ChartList* ready = listOf(kFolders, state);
   if (ready == nullptr) return;
-  ChartListBench& b = *ready;
+  ChartList& b = *ready;
   static const char* const kOrders[] = {"folder", "level ascending", "level descending", "title ascending",
                                         "title descending"};
   const auto mode = static_cast<std::int32_t>(state.range(0));
