@@ -14,6 +14,7 @@
 #include "selectMusic/CMusicScoreInfoDisplay.h"
 #include "selectMusic/CMusicScoreInfoObjManager.h"
 #include "selectMusic/CSelectMusicSound.h"
+#include "support/DrawTrace.h"
 #include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -102,7 +103,7 @@ class CMusicScoreInfoDisplayTest : public ::testing::Test {
   std::vector<int> cellColumnsDrawn(int now) {
     std::vector<int> xs;
     const std::string frame = " " + std::to_string(CMusicScoreObj::cellGraphics().frame) + " 1";
-    for (const std::string& line : drawnLines([&] { display().drawFrame(now); })) {
+    for (const std::string& line : drawTraceOf([&] { display().drawFrame(now); })) {
       int x = 0, y = 0;
       if (std::sscanf(line.c_str(), "DrawImage %d %d", &x, &y) == 2 && line.ends_with(frame) && y == 420) {
         xs.push_back(x);
@@ -317,7 +318,7 @@ TEST_F(CMusicScoreInfoDisplayTest, TheHighlightedCellShowsTheSelectedChartAndFol
   const auto titlesAndHighlight = [&] {
     std::vector<std::string> seen;
     const std::string highlight = " " + std::to_string(CMusicScoreObj::cellGraphics().highlight) + " 1";
-    for (const std::string& line : drawnLines([&] { display().drawScoreInfoObj(GetNowMilliseconds()); })) {
+    for (const std::string& line : drawTraceOf([&] { display().drawScoreInfoObj(GetNowMilliseconds()); })) {
       int x = 0, y = 0;
       char title[8] = {};
       if (std::sscanf(line.c_str(), "DrawString %d %d %7s", &x, &y, title) == 3 && title[0] == 'T') {
@@ -373,7 +374,7 @@ TEST_F(CMusicScoreInfoDisplayTest, ThePanelShowsTheSelectedChartAndItsBestResult
       imageLine(285, 245, images.levelKind[2], 1),
       imageLine(427, 237, images.levelNum[2 * 11 + 7], 1),
   };
-  EXPECT_EQ(drawnLines([&] { display().drawSelectedObjInfo(); }), chart);
+  EXPECT_EQ(drawTraceOf([&] { display().drawSelectedObjInfo(); }), chart);
 
   CPlayDataRecord& best = manager().fMusicScoreObjList[0]->fFileInfo->fPlayData;
   best = {5, 0, 120, 3, 987, 131100000000000000, 131100000010000000, 131100000020000000, 0, 131100000030000000};
@@ -397,7 +398,7 @@ TEST_F(CMusicScoreInfoDisplayTest, ThePanelShowsTheSelectedChartAndItsBestResult
        }) {
     played.push_back(line);
   }
-  EXPECT_EQ(drawnLines([&] { display().drawSelectedObjInfo(); }), played);
+  EXPECT_EQ(drawTraceOf([&] { display().drawSelectedObjInfo(); }), played);
 }
 
 TEST_F(CMusicScoreInfoDisplayTest, ALongPanelTextIsSqueezedInto175Pixels) {
@@ -429,7 +430,7 @@ TEST_F(CMusicScoreInfoDisplayTest, AFrameDrawsOnlyTheColumnsInViewBetweenTheBack
   EXPECT_EQ(cellColumnsDrawn(now), (std::vector<int>{-100, 100, 300}));
 
   const auto& images = display().images();
-  const Lines lines = drawnLines([&] { display().drawFrame(now); });
+  const Lines lines = drawTraceOf([&] { display().drawFrame(now); });
   ASSERT_GE(lines.size(), 12u);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"ClearDrawTarget", imageLine(0, 0, images.backScreen, 1),
                                                             imageLine(10, 1030, images.bottomInfo, 1)}));
@@ -446,7 +447,7 @@ TEST_F(CMusicScoreInfoDisplayTest, AFrameDrawsOnlyTheColumnsInViewBetweenTheBack
 TEST_F(CMusicScoreInfoDisplayTest, DrawPresentsTheFrameAtTheKitsClock) {
   make(singleCharts(3));
   KitTestSetClockAutoAdvance(true);  // PresentScreen waits for the next refresh
-  const Lines lines = drawnLines([&] { EXPECT_TRUE(display().draw()); });
+  const Lines lines = drawTraceOf([&] { EXPECT_TRUE(display().draw()); });
   KitTestSetClockAutoAdvance(false);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "ClearDrawTarget");

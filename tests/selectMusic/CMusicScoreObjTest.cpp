@@ -6,6 +6,7 @@
 #include "ChartListTestKit.h"
 #include "platform/kit/KitText.h"
 #include "selectMusic/CMusicScoreObj.h"
+#include "support/DrawTrace.h"
 #include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
 
@@ -69,7 +70,7 @@ TEST_F(CMusicScoreObjTest, TitleAndArtistAreMeasuredOnceAndSqueezedTo95Pixels) {
   EXPECT_EQ(entry(1).fArtistWidth, 0);
   EXPECT_EQ(entry(1).fArtistScaleX, 1.0f);
   // The squeezed title is centred on x + 96: it starts 47 pixels left of it.
-  const Lines lines = drawnLines([&] { entry(1).draw(kX, kY, 0, false); });
+  const Lines lines = drawTraceOf([&] { entry(1).draw(kX, kY, 0, false); });
   EXPECT_EQ(lines[3], textLine(kX + 49, kY + 144, kLongTitle));
   EXPECT_EQ(lines[4], textLine(kX + 96, kY + 158, ""));
 }
@@ -108,14 +109,14 @@ TEST_F(CMusicScoreObjTest, EachPlayStateDrawsItsClearMarkAndRank) {
       expected.push_back(stretchedLine(kX + 139, kY + 97, kX + 179, kY + 133,
                                        userInterface::g_rankMarkImages[static_cast<std::size_t>(c.rank)], 1));
     }
-    EXPECT_EQ(drawnLines([&] { cell.draw(kX, kY, c.now, false); }), expected);
+    EXPECT_EQ(drawTraceOf([&] { cell.draw(kX, kY, c.now, false); }), expected);
   }
 }
 
 TEST_F(CMusicScoreObjTest, HighlightGoesBehindTheFrame) {
   Lines expected = plainCell(entry(0));
   expected.insert(expected.begin(), imageLine(kX, kY, CMusicScoreObj::cellGraphics().highlight, 1));
-  EXPECT_EQ(drawnLines([&] { entry(0).draw(kX, kY, 0, true); }), expected);
+  EXPECT_EQ(drawTraceOf([&] { entry(0).draw(kX, kY, 0, true); }), expected);
 }
 
 TEST_F(CMusicScoreObjTest, TheNoMissMarkAdvancesOneTilePerDrawAndOnlyOnPlayedCharts) {
@@ -124,7 +125,7 @@ TEST_F(CMusicScoreObjTest, TheNoMissMarkAdvancesOneTilePerDrawAndOnlyOnPlayedCha
   cell.fFileInfo->fPlayData = played(0, 1000);
   std::vector<int> shown;
   for (int frame = 0; frame < 7; ++frame) {
-    for (const std::string& line : drawnLines([&] { cell.draw(kX, kY, frame * 16, false); })) {
+    for (const std::string& line : drawTraceOf([&] { cell.draw(kX, kY, frame * 16, false); })) {
       for (int tile = 0; tile < 5; ++tile) {
         if (line == imageLine(kX + 18, kY + 43, marks[static_cast<std::size_t>(tile)], 1)) shown.push_back(tile);
       }
@@ -140,7 +141,7 @@ TEST_F(CMusicScoreObjTest, TheNoMissMarkAdvancesOneTilePerDrawAndOnlyOnPlayedCha
 
 TEST_F(CMusicScoreObjTest, ADifficultyOutsideTheTablesDrawsNeitherPinNorLevel) {
   CMusicScoreObj& cell = entry(2);
-  const Lines lines = drawnLines([&] { cell.draw(kX, kY, 0, false); });
+  const Lines lines = drawTraceOf([&] { cell.draw(kX, kY, 0, false); });
   EXPECT_EQ(lines, (Lines{imageLine(kX, kY, CMusicScoreObj::cellGraphics().frame, 1),
                           stretchedLine(kX + 56, kY + 49, kX + 136, kY + 129, cell.fFileInfo->fImageHandle, 0),
                           textLine(kX - cell.fTitleWidth / 2 + 96, kY + 144, "x"),

@@ -8,11 +8,10 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/KitTestSeams.h"
-#include "platform/kit/KitWindow.h"
+#include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
-#include "utility/ScaledDrawing.h"
 
 namespace musicSelect::test {
 
@@ -26,12 +25,7 @@ class ChartListKitSession : public ::testing::Environment {
     fFolder = std::make_unique<ScopedWorkingFolder>();
     std::filesystem::copy(std::filesystem::path(VK_GAME_FOLDER) / "vostel", "vostel",
                           std::filesystem::copy_options::recursive);
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
+    openLogicalSizeKit();
     KitTestUseVirtualClock(true);
     ASSERT_TRUE(userInterface::CDrawMark::initialize());
   }
@@ -75,16 +69,6 @@ std::vector<std::int32_t> idsOf(const std::vector<CMusicScoreObj*>& list) {
   std::vector<std::int32_t> ids;
   for (const CMusicScoreObj* entry : list) ids.push_back(entry->fMusicalScoreId);
   return ids;
-}
-
-std::vector<std::string> drawnLines(const std::function<void()>& draw) {
-  std::vector<std::string> lines;
-  KitTestSync();
-  KitTestSetDrawObserver([&](const std::string& line) { lines.push_back(line); });
-  draw();
-  KitTestSync();
-  KitTestSetDrawObserver(nullptr);
-  return lines;
 }
 
 std::string debugLog() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }

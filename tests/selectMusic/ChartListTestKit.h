@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +41,6 @@ class ChartLibrary {
 
 // The chart ids of a display list, in its order.
 std::vector<std::int32_t> idsOf(const std::vector<CMusicScoreObj*>& list);
-// The lines the kit's draw observer sees while `draw` runs.
-std::vector<std::string> drawnLines(const std::function<void()>& draw);
 // Draw-observer lines of an image drawn at its own size and stretched, and of a text.
 inline std::string imageLine(int x, int y, int image, int transparent) {
   return "DrawImage " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(image) + " " +
