@@ -26,6 +26,11 @@ constexpr const char* kReadFailedMessage = "譜面読み込み時にエラーが
 // Milliseconds of one 4/4 bar at the tempo, written as the chart times are computed everywhere in this file.
 double barMilliseconds(double bpm) { return 60000 / (bpm * 0.25); }
 
+// Milliseconds from one grid position to the next in a bar of that many positions and that length factor.
+double gridStep(double bpm, std::int32_t positions, double factor) {
+  return barMilliseconds(bpm) / (positions / factor);
+}
+
 bool isUsableNumber(double value) { return std::isfinite(value) && value > 0.0; }
 
 // The line's first word, then a number of the given type; the number only when both could be read.
@@ -53,7 +58,7 @@ struct CBmsConverter::Part {
   double initialBpm = 0.0;
   std::vector<double> bpmTable;  // entry n of the file is index n - 1
   std::int32_t speed = kDefaultSpeed;
-  std::int32_t speedPlusOne = kDefaultSpeed + 1;
+  std::int64_t speedPlusOne = kDefaultSpeed + 1;  // 64 bits: a speed at the top of the int range has a successor
   std::int32_t scoreType = 0;
   std::vector<CBmsBarData> bars;  // by bar number, up to the highest bar named
 };
@@ -65,7 +70,7 @@ struct CBmsConverter::Stamp {
   // Per row slot: the index of the row where the slot's open long note started, -1 when none is open.
   std::array<std::int32_t, kSlots> longMarkers{};
   std::int32_t speed = kDefaultSpeed;
-  std::int32_t speedPlusOne = kDefaultSpeed + 1;
+  std::int64_t speedPlusOne = kDefaultSpeed + 1;
 };
 
 CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall)
@@ -115,12 +120,9 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
         readNumberAfterKey(line, bpm);
         part.bpmTable.push_back(static_cast<double>(bpm));
       } else if (line.find("#SPEED ") != std::string::npos) {
-        if (readNumberAfterKey(line, part.speed) && part.speed > kMaxSpeed) {
-          LOG_WRN("speed %d out of range, speed 10 used", part.speed);
-          part.speed = kDefaultSpeed;
-        }
+        readNumberAfterKey(line, part.speed);
         part.speed = part.speed <= 0 ? kDefaultSpeed : part.speed;
-        part.speedPlusOne = part.speed + 1;
+        part.speedPlusOne = std::int64_t{part.speed} + 1;
       } else if (line.find("#SCORETYPE ") != std::string::npos) {
         readNumberAfterKey(line, part.scoreType);
       }
@@ -221,9 +223,10 @@ void CBmsConverter::stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, T
   }
   const std::int32_t resolution = getLcmResolution(bar);
   if (resolution == 0) {
-    // Its notes are left out; the bars after it keep their times.
+    // Its notes are left out; it takes the time of an empty bar of its length, to the last bit: the one step of
+    // a one-position grid.
     LOG_WRN("bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
-    stamp.time += barMilliseconds(stamp.bpm) * factor;
+    stamp.time += gridStep(stamp.bpm, 1, factor);
     return;
   }
   const std::int32_t positions = resolution / 2;
@@ -245,7 +248,7 @@ void CBmsConverter::stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, T
       stamp.musicStart = truncateToInt32(stamp.time);
     }
     makeRow(bar, position, stamp, rows);
-    stamp.time += barMilliseconds(stamp.bpm) / (positions / factor);
+    stamp.time += gridStep(stamp.bpm, positions, factor);
   }
 }
 
@@ -275,8 +278,9 @@ void CBmsConverter::makeRow(const CBmsBarData& bar, std::int32_t position, Stamp
   row.fAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speed * 0.125;
   row.fEarlyAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speedPlusOne * 0.125;
   for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    // A tap on a slot whose long note is open is dropped; one where a long note starts is that long note.
-    if (taps[slot] && stamp.longMarkers[slot] == -1 && !longMarks[slot]) {
+    // A tap on a slot whose long note is open is dropped. One where a long note starts stays until the long note
+    // closes and takes its place, so that a long note that never closes leaves the tap.
+    if (taps[slot] && stamp.longMarkers[slot] == -1) {
       setNormalObj(row.fChannelObj[slot]);
     }
   }
@@ -304,9 +308,12 @@ void CBmsConverter::closeLongObj(std::int32_t& marker, CChannelObj& openingObj, 
                                  std::int32_t rowIndex) {
   const double length =
       rows[static_cast<std::size_t>(rowIndex)].fHitTime - rows[static_cast<std::size_t>(marker)].fHitTime;
+  const bool tapCounted = openingObj.hasObject();
   openingObj.fValue = truncateToInt32(length);
   marker = -1;
-  ++*fObjNumOut;
+  if (!tapCounted) {
+    ++*fObjNumOut;
+  }
 }
 
 }  // namespace playmode

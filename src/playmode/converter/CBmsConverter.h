@@ -19,7 +19,6 @@ class CBmsConverter {
  public:
   // The grid of a bar is at most this many characters long (half as many positions); a finer bar is left out.
   static constexpr std::int64_t kMaxResolution = std::int64_t{1} << 18;
-  static constexpr std::int32_t kMaxSpeed = 1000;
 
   CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall);
 
@@ -33,7 +32,8 @@ class CBmsConverter {
 
   void setNormalObj(CChannelObj& obj);
   static void openLongObj(std::int32_t& marker, std::int32_t rowIndex);
-  // Writes the long note's length (ms, truncated) into the opening slot, counts the note and clears the marker.
+  // Writes the long note's length (ms, truncated) into the opening slot and clears the marker. Counts the note
+  // unless the slot holds the tap placed where the long note started, which was counted already.
   void closeLongObj(std::int32_t& marker, CChannelObj& openingObj, const TimeSlotList& rows, std::int32_t rowIndex);
 
   // Chain marking by score type: 2 and 3 by named lanes and slot groups, any other by the rhythm of each slot.

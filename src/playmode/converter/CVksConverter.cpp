@@ -18,7 +18,6 @@ constexpr std::size_t kBpmValueAt = 4;     // "01: 180.5": the tempo from the fi
 constexpr std::size_t kLengthValueAt = 5;  // "001: 0.75": the factor from the sixth character
 constexpr std::size_t kObjectDataAt = 7;   // "00115: 0101": the units from the eighth character
 constexpr std::size_t kShortestObjectLine = 5;
-constexpr std::int32_t kHighestHeaderSpeed = 3843;  // the highest speed a speed change can set
 constexpr const char* kEmptyUnit = "00";
 
 struct KindRule {
@@ -53,20 +52,20 @@ double readSingle(const std::string& text) {
   return static_cast<double>(value);
 }
 
-// Leading blanks, then decimal digits up to another character; none without a digit or past the highest speed.
+// Leading blanks, then decimal digits up to another character; none without a digit or past the int range.
 std::optional<std::int32_t> readSpeed(const std::string& text) {
   std::size_t at = text.find_first_not_of(' ');
   if (at == std::string::npos || text[at] < '0' || text[at] > '9') {
     return std::nullopt;
   }
-  std::int32_t speed = 0;
+  std::int64_t speed = 0;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
     speed = speed * 10 + (text[at] - '0');
-    if (speed > kHighestHeaderSpeed) {
+    if (speed > std::numeric_limits<std::int32_t>::max()) {
       return std::nullopt;
     }
   }
-  return speed;
+  return static_cast<std::int32_t>(speed);
 }
 
 bool isUnitOf(std::string_view unit, std::string_view plain, std::string_view fixed) {
@@ -124,7 +123,7 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
       if (const std::optional<std::int32_t> speed = readSpeed(*value)) {
         body.speed = *speed;
       } else {
-        LOG_WRN("speed not readable, speed 10 used: %s", value->c_str());
+        LOG_WRN("speed not readable, speed %d kept: %s", body.speed, value->c_str());
       }
     }
     inBody = line.find("<DATA>") != std::string::npos;
@@ -265,8 +264,9 @@ void CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
       if (token.fKind == kSpeedKind) {
         entry.fSpeed = conv2DigitBase62DecimalToBase10Decimal(unit);
       } else if (isFreeNoteKind(token.fKind)) {
+        // A count below 1 (characters outside the digits) is stored and stands for no note.
         entry.fCount = conv2DigitBase62DecimalToBase10Decimal(unit);
-        if (entry.fCount < 1 || entry.fCount > kMaxFreeNotes) {
+        if (entry.fCount > kMaxFreeNotes) {
           LOG_WRN("free-note count out of range, unit skipped: %d", entry.fCount);
           continue;
         }
@@ -329,7 +329,8 @@ void CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
       }
       row->fHitTime = time;
       row->fAppearTime = time - build.speed * fourBeats * 0.125;
-      row->fEarlyAppearTime = time - (build.speed + 1) * fourBeats * 0.125;
+      // 64 bits: a speed at the top of the int range has a successor.
+      row->fEarlyAppearTime = time - (std::int64_t{build.speed} + 1) * fourBeats * 0.125;
       rows->push_back(*row);
     }
   }
