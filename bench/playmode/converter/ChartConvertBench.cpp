@@ -1,13 +1,20 @@
 // Converting a 4,000-note chart of each format, as play mode does before every play: 250 bars of sixteen notes on
-// four lanes at a sixteenth-note grid, with a tempo change every 25 bars. Reports notes per second.
+// four lanes at a sixteenth-note grid, with a tempo change every 25 bars; and a 4,000-note seven-key chart shaped
+// like a real one (definitions, background channels, mixed 16th, 24th and 32nd grids, tempo changes, a long note a
+// bar) through the whole conversion of both sides. Reports notes per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "fileManagement/musicalScore/CBmsFileInfo.h"
 #include "playmode/converter/CBmsConverter.h"
+#include "playmode/converter/CMusicalScoreFileConvertManager.h"
 #include "playmode/converter/CVksConverter.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace {
 
@@ -96,6 +103,34 @@ void BM_OwnFormat4000Notes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNotes);
 }
 BENCHMARK(BM_OwnFormat4000Notes)->Unit(benchmark::kMillisecond);
+
+// Both passes of the conversion entry over tests/playmode/converter/fixtures/mixed-grid-4000.bme (a chart without a
+// blue part), reading the file from disk as before a play; its log lines go to a temporary working folder.
+void BM_BmsMixedGridBothSides(benchmark::State& state) {
+  namespace musicalScore = fileManagement::musicalScore;
+  const ScopedWorkingFolder folder;
+  std::filesystem::create_directory("data");
+  std::filesystem::copy_file(std::filesystem::path(VK_ROOT_DIR) / "tests/playmode/converter/fixtures/mixed-grid-4000.bme",
+                             "data/mixed-grid-4000.bme");
+  const std::unique_ptr<musicalScore::CBmsFileInfo> info = musicalScore::CBmsFileInfo::create(
+      0, 0, false, musicalScore::ChartHeaderFields{},
+      musicalScore::ChartLocation{"data", "data\\mixed-grid-4000.bme", "data\\mixed-grid-4000"}, "data\\",
+      musicalScore::CPlayDataRecord{});
+  for (auto _ : state) {
+    playmode::TimeSlotList rows1P;
+    playmode::TimeSlotList rows2P;
+    std::int32_t objNum = 0;
+    std::int32_t musicStart = 0;
+    if (!playmode::CMusicalScoreFileConvertManager::convertBms(*info, rows1P, rows2P, objNum, musicStart) ||
+        objNum != kNotes) {
+      state.SkipWithError("conversion failed");
+      break;
+    }
+    benchmark::DoNotOptimize(rows2P.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kNotes);
+}
+BENCHMARK(BM_BmsMixedGridBothSides)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "playmode/converter/CBmsChannelData.h"
 #include "playmode/converter/ConverterFixture.h"
+#include "playmode/converter/RecordedRows.h"
 
 namespace playmode {
 namespace {
@@ -89,6 +90,7 @@ TEST_F(MalformedChartTest, EachFaultIsToldOnceAndTheRestOfTheChartStays) {
     if (test.converted) {
       EXPECT_EQ(hitTimesOf(conversion.rows1P), test.hitTimes);
       EXPECT_EQ(conversion.objNum, test.objNum);
+      expectRecordedRows(std::string("malformed table, ") + test.name, conversion);
     }
   }
 }
