@@ -106,6 +106,9 @@ BENCHMARK(BM_OwnFormat4000Notes)->Unit(benchmark::kMillisecond);
 
 // Both passes of the conversion entry over tests/playmode/converter/fixtures/mixed-grid-4000.bme (a chart without a
 // blue part), reading the file from disk as before a play; its log lines go to a temporary working folder.
+// Argument 0: fresh row lists every time, as play mode passes them, so the kernel's first touch of the rows' memory
+// (about 1.5 MB for both sides) is measured with the conversion. Argument 1: the caller keeps two lists and empties
+// them before each conversion, so the memory is touched once and the conversion's own work is what is measured.
 void BM_BmsMixedGridBothSides(benchmark::State& state) {
   namespace musicalScore = fileManagement::musicalScore;
   const ScopedWorkingFolder folder;
@@ -116,9 +119,16 @@ void BM_BmsMixedGridBothSides(benchmark::State& state) {
       0, 0, false, musicalScore::ChartHeaderFields{},
       musicalScore::ChartLocation{"data", "data\\mixed-grid-4000.bme", "data\\mixed-grid-4000"}, "data\\",
       musicalScore::CPlayDataRecord{});
+  const bool keepLists = state.range(0) == 1;
+  playmode::TimeSlotList keptRows1P;
+  playmode::TimeSlotList keptRows2P;
   for (auto _ : state) {
-    playmode::TimeSlotList rows1P;
-    playmode::TimeSlotList rows2P;
+    playmode::TimeSlotList freshRows1P;
+    playmode::TimeSlotList freshRows2P;
+    playmode::TimeSlotList& rows1P = keepLists ? keptRows1P : freshRows1P;
+    playmode::TimeSlotList& rows2P = keepLists ? keptRows2P : freshRows2P;
+    rows1P.clear();
+    rows2P.clear();
     std::int32_t objNum = 0;
     std::int32_t musicStart = 0;
     if (!playmode::CMusicalScoreFileConvertManager::convertBms(*info, rows1P, rows2P, objNum, musicStart) ||
@@ -130,7 +140,7 @@ void BM_BmsMixedGridBothSides(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2 * kNotes);
 }
-BENCHMARK(BM_BmsMixedGridBothSides)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmsMixedGridBothSides)->ArgName("keptLists")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <locale>
 #include <numeric>
 #include <sstream>
@@ -22,6 +24,28 @@ constexpr double kFallbackBpm = 120.0;  // the own format's default tempo
 constexpr std::int32_t kDefaultSpeed = 10;
 constexpr std::size_t kSlots = CBmsBarData::kNoteSlotCount;
 constexpr const char* kReadFailedMessage = "譜面読み込み時にエラーが発生しました";
+
+// The tap channels and the long-note channels of the row slots, and the row slot of each of those entries.
+constexpr std::uint64_t channelsOf(const std::array<std::size_t, kSlots>& entries) {
+  std::uint64_t channels = 0;
+  for (const std::size_t entry : entries) {
+    channels |= CBmsBarData::channelBit(entry);
+  }
+  return channels;
+}
+constexpr std::uint64_t kTapChannels = channelsOf(CBmsBarData::kTapEntries);
+constexpr std::uint64_t kLongChannels = channelsOf(CBmsBarData::kLongEntries);
+constexpr std::uint64_t kNoteChannels = kTapChannels | kLongChannels;
+
+constexpr std::array<std::size_t, CBmsBarData::kChannelCount> slotsOfEntries() {
+  std::array<std::size_t, CBmsBarData::kChannelCount> slots{};
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    slots[CBmsBarData::kTapEntries[slot]] = slot;
+    slots[CBmsBarData::kLongEntries[slot]] = slot;
+  }
+  return slots;
+}
+constexpr std::array<std::size_t, CBmsBarData::kChannelCount> kSlotOfEntry = slotsOfEntries();
 
 // Milliseconds of one 4/4 bar at the tempo, written as the chart times are computed everywhere in this file.
 double barMilliseconds(double bpm) { return 60000 / (bpm * 0.25); }
@@ -47,9 +71,12 @@ bool readNumberAfterKey(const std::string& line, Number& value) {
   return true;
 }
 
-// A bar number as a decimal conversion of a text prefix reads it: blanks, a sign, digits up to another character.
-std::int32_t barNumberOf(const std::string& text) {
-  return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+// A bar number of three or four characters as a decimal conversion of a text prefix reads it: blanks, a sign, digits
+// up to another character.
+std::int32_t barNumberOf(std::string_view text) {
+  std::array<char, 8> digits{};
+  text.copy(digits.data(), std::min(text.size(), digits.size() - 1));
+  return static_cast<std::int32_t>(std::strtol(digits.data(), nullptr, 10));
 }
 
 }  // namespace
@@ -60,7 +87,9 @@ struct CBmsConverter::Part {
   std::int32_t speed = kDefaultSpeed;
   std::int64_t speedPlusOne = kDefaultSpeed + 1;  // 64 bits: a speed at the top of the int range has a successor
   std::int32_t scoreType = 0;
-  std::vector<CBmsBarData> bars;  // by bar number, up to the highest bar named
+  // By bar number, up to the highest bar named. Bars are added one at a time as lines name them; a deque never
+  // moves the bars already read.
+  std::deque<CBmsBarData> bars;
 };
 
 struct CBmsConverter::Stamp {
@@ -71,6 +100,18 @@ struct CBmsConverter::Stamp {
   std::array<std::int32_t, kSlots> longMarkers{};
   std::int32_t speed = kDefaultSpeed;
   std::int64_t speedPlusOne = kDefaultSpeed + 1;
+};
+
+// Every bar's grid and its events, found before the first row is made so that the row list gets its room at once.
+struct CBmsConverter::BarGrids {
+  struct Grid {
+    std::int32_t resolution;  // 0: the bar is left out
+    std::size_t firstEvent;
+    std::size_t endEvent;
+  };
+  std::vector<Grid> grids;  // by bar number
+  std::vector<CBmsBarData::Event> events;
+  std::size_t rowCount = 0;  // events with a note channel: one row each
 };
 
 CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall)
@@ -134,7 +175,7 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
     if (line.find('#') == std::string::npos) {
       continue;
     }
-    const std::string cut = line.substr(0, line.find(' '));
+    const std::string_view cut = std::string_view(line).substr(0, line.find(' '));
     const std::size_t colon = cut.find(':');
     if (colon != 6 && colon != 7) {
       // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
@@ -155,7 +196,7 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
       continue;
     }
     CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
-    std::string data = cut.substr(colon + 1);
+    std::string data(cut.substr(colon + 1));
     if (*entry == CBmsBarData::kBarLength) {
       channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
       continue;
@@ -177,6 +218,9 @@ std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
     const auto length = static_cast<std::int64_t>(bar.fChannel[entry].fData.size());
     if (length == 0) {
       return 0;
+    }
+    if (resolution != 0 && resolution % length == 0) {
+      continue;  // most channels of a bar hold "00" or share its grid
     }
     resolution = resolution == 0 ? length : resolution / std::gcd(resolution, length) * length;
     if (resolution > kMaxResolution) {
@@ -207,48 +251,81 @@ bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
     LOG_WRN("no usable initial BPM, the chart starts at 120");
     stamp.bpm = kFallbackBpm;
   }
-  for (CBmsBarData& bar : part.bars) {
-    stampBar(part, bar, stamp, rows);
+  const BarGrids grids = findBarGrids(part);
+  rows.reserve(rows.size() + grids.rowCount);
+  for (std::size_t bar = 0; bar < part.bars.size(); ++bar) {
+    stampBar(part, bar, grids, stamp, rows);
   }
   *fMusicStartOut = stamp.musicStart;
   return true;
 }
 
-void CBmsConverter::stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, TimeSlotList& rows) {
+CBmsConverter::BarGrids CBmsConverter::findBarGrids(Part& part) const {
+  BarGrids found;
+  std::vector<std::uint32_t> scratch;
+  for (CBmsBarData& bar : part.bars) {
+    const std::int32_t resolution = getLcmResolution(bar);
+    const std::size_t firstEvent = found.events.size();
+    if (resolution != 0) {
+      bar.collectEvents(scratch, found.events);
+    }
+    found.grids.push_back({resolution, firstEvent, found.events.size()});
+  }
+  found.rowCount = static_cast<std::size_t>(std::count_if(
+      found.events.begin(), found.events.end(),
+      [](const CBmsBarData::Event& event) { return (event.channels & kNoteChannels) != 0; }));
+  return found;
+}
+
+void CBmsConverter::stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp,
+                             TimeSlotList& rows) {
+  const CBmsBarData& bar = part.bars[barNumber];
+  const BarGrids::Grid& grid = grids.grids[barNumber];
   const std::string& lengthText = bar.fChannel[CBmsBarData::kBarLength].fData;
   double factor = lengthText == CBmsChannelData::kEmptyData ? 1.0 : stringToDouble(lengthText);
   if (!isUsableNumber(factor)) {
     LOG_WRN("bar length %s unusable, 1.0 used", lengthText.c_str());
     factor = 1.0;
   }
-  const std::int32_t resolution = getLcmResolution(bar);
-  if (resolution == 0) {
+  if (grid.resolution == 0) {
     // Its notes are left out; it takes the time of an empty bar of its length, to the last bit: the one step of
     // a one-position grid.
     LOG_WRN("bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
     stamp.time += gridStep(stamp.bpm, 1, factor);
     return;
   }
-  const std::int32_t positions = resolution / 2;
-  const CBmsChannelData& bpmChange = bar.fChannel[CBmsBarData::kBpmChange];
-  const CBmsChannelData& tableChange = bar.fChannel[CBmsBarData::kBpmTableChange];
-  const CBmsChannelData& musicStart = bar.fChannel[CBmsBarData::kMusicStart];
-  for (std::int32_t position = 0; position < positions; ++position) {
-    if (const std::int32_t bpm = bpmChange.getHexValue(position, fNotice); bpm != 0) {
-      changeTempo(bpm, stamp);
+  // The time advances by one grid step per position, each step rounded as it is added, at the tempo in force after
+  // the position's own changes; positions without a pair do nothing else, so only the bar's events are visited.
+  const std::int32_t positions = grid.resolution / 2;
+  std::int32_t at = 0;  // the grid position stamp.time stands at
+  for (std::size_t index = grid.firstEvent; index < grid.endEvent; ++index) {
+    const CBmsBarData::Event& event = grids.events[index];
+    stamp.time = addRepeatedly(stamp.time, gridStep(stamp.bpm, positions, factor), event.position - at);
+    at = event.position;
+    stampPosition(part, bar, event, stamp, rows);
+  }
+  stamp.time = addRepeatedly(stamp.time, gridStep(stamp.bpm, positions, factor), positions - at);
+}
+
+void CBmsConverter::stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event,
+                                  Stamp& stamp, TimeSlotList& rows) {
+  const std::int32_t position = event.position;
+  if (const std::int32_t bpm = bar.fChannel[CBmsBarData::kBpmChange].getHexValue(position, fNotice); bpm != 0) {
+    changeTempo(bpm, stamp);
+  }
+  if (const std::int32_t entry = bar.fChannel[CBmsBarData::kBpmTableChange].getHexValue(position, fNotice);
+      entry != 0) {
+    if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
+      LOG_WRN("BPM table entry %d not defined, tempo unchanged", entry);
+    } else {
+      changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
     }
-    if (const std::int32_t entry = tableChange.getHexValue(position, fNotice); entry != 0) {
-      if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
-        LOG_WRN("BPM table entry %d not defined, tempo unchanged", entry);
-      } else {
-        changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
-      }
-    }
-    if (stamp.musicStart == -1 && musicStart.getHexValue(position, fNotice) != 0) {
-      stamp.musicStart = truncateToInt32(stamp.time);
-    }
-    makeRow(bar, position, stamp, rows);
-    stamp.time += gridStep(stamp.bpm, positions, factor);
+  }
+  if (stamp.musicStart == -1 && bar.fChannel[CBmsBarData::kMusicStart].getHexValue(position, fNotice) != 0) {
+    stamp.musicStart = truncateToInt32(stamp.time);
+  }
+  if ((event.channels & kNoteChannels) != 0) {
+    makeRow(event.channels, stamp, rows);
   }
 }
 
@@ -260,34 +337,23 @@ void CBmsConverter::changeTempo(double bpm, Stamp& stamp) {
   stamp.bpm = bpm;
 }
 
-void CBmsConverter::makeRow(const CBmsBarData& bar, std::int32_t position, Stamp& stamp, TimeSlotList& rows) {
-  std::array<bool, kSlots> taps{};
-  std::array<bool, kSlots> longMarks{};
-  bool anyNote = false;
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    taps[slot] = bar.fChannel[CBmsBarData::tapEntryOfSlot(slot)].hasObject(position, fNotice);
-    longMarks[slot] = bar.fChannel[CBmsBarData::longEntryOfSlot(slot)].hasObject(position, fNotice);
-    anyNote = anyNote || taps[slot] || longMarks[slot];
-  }
-  if (!anyNote) {
-    return;
-  }
+void CBmsConverter::makeRow(std::uint64_t channels, Stamp& stamp, TimeSlotList& rows) {
   CTimeSlot& row = rows.emplace_back();
   const auto rowIndex = static_cast<std::int32_t>(rows.size() - 1);
   row.fHitTime = stamp.time;
   row.fAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speed * 0.125;
   row.fEarlyAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speedPlusOne * 0.125;
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+  // Slots are independent of each other: each sweep may take the slots in any order, taps before long notes.
+  for (std::uint64_t taps = channels & kTapChannels; taps != 0; taps &= taps - 1) {
+    const std::size_t slot = kSlotOfEntry[static_cast<std::size_t>(std::countr_zero(taps))];
     // A tap on a slot whose long note is open is dropped. One where a long note starts stays until the long note
     // closes and takes its place, so that a long note that never closes leaves the tap.
-    if (taps[slot] && stamp.longMarkers[slot] == -1) {
+    if (stamp.longMarkers[slot] == -1) {
       setNormalObj(row.fChannelObj[slot]);
     }
   }
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    if (!longMarks[slot]) {
-      continue;
-    }
+  for (std::uint64_t marks = channels & kLongChannels; marks != 0; marks &= marks - 1) {
+    const std::size_t slot = kSlotOfEntry[static_cast<std::size_t>(std::countr_zero(marks))];
     std::int32_t& marker = stamp.longMarkers[slot];
     if (marker == -1) {
       openLongObj(marker, rowIndex);

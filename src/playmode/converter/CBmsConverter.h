@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "playmode/converter/CBmsBarData.h"
 #include "playmode/converter/CChartFaultNotice.h"
@@ -52,14 +53,18 @@ class CBmsConverter {
  private:
   struct Part;
   struct Stamp;
+  struct BarGrids;
 
   bool readPart(std::istream& input, Part& part);
   bool stampBars(Part& part, TimeSlotList& rows);
-  void stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, TimeSlotList& rows);
+  BarGrids findBarGrids(Part& part) const;
+  void stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp, TimeSlotList& rows);
+  void stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event, Stamp& stamp,
+                     TimeSlotList& rows);
   void changeTempo(double bpm, Stamp& stamp);
-  void makeRow(const CBmsBarData& bar, std::int32_t position, Stamp& stamp, TimeSlotList& rows);
+  // A row at the stamp's time, with the notes of the event's channels placed and long notes opened or closed.
+  void makeRow(std::uint64_t channels, Stamp& stamp, TimeSlotList& rows);
   bool setChainFlagsTyped(TimeSlotList& rows, std::size_t slotCount, int failureLine, const char* failureMessage);
-  void markChainsOfSlot(TimeSlotList& rows, std::size_t slot);
 
   CChartFaultNotice fNotice;
 };
