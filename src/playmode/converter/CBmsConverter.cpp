@@ -151,6 +151,9 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
   fileManagement::musicalScore::ChartLineReader reader(input);
   bool inBody = false;
   for (std::string line; reader.next(line);) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     if (!inBody) {
       if (line.find("#BPM ") != std::string::npos) {
         readNumberAfterKey(line, part.initialBpm);
@@ -254,6 +257,9 @@ bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
   const BarGrids grids = findBarGrids(part);
   rows.reserve(rows.size() + grids.rowCount);
   for (std::size_t bar = 0; bar < part.bars.size(); ++bar) {
+    if (fCancel.requested()) {
+      return false;
+    }
     stampBar(part, bar, grids, stamp, rows);
   }
   *fMusicStartOut = stamp.musicStart;

@@ -13,6 +13,7 @@
 #include "playmode/converter/CBmsBarData.h"
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ConversionCancel.h"
 
 namespace playmode {
 
@@ -22,6 +23,9 @@ class CBmsConverter {
   static constexpr std::int64_t kMaxResolution = std::int64_t{1} << 18;
 
   CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall);
+
+  // Main thread. Asked every few dozen lines and at every bar; a stopped part gives false (no error screen).
+  void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
 
   // Appends the part's rows; true when the part was converted. Adds every note to *fObjNumOut and stores the music
   // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success.
@@ -67,6 +71,7 @@ class CBmsConverter {
   bool setChainFlagsTyped(TimeSlotList& rows, std::size_t slotCount, int failureLine, const char* failureMessage);
 
   CChartFaultNotice fNotice;
+  ConversionCancel fCancel;
 };
 
 }  // namespace playmode

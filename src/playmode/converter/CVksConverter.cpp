@@ -113,6 +113,9 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
   fileManagement::musicalScore::ChartLineReader reader(input);
   bool inBody = false;
   for (std::string line; reader.next(line);) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     if (inBody) {
       if (!readBodyLine(line, body)) {
         return false;
@@ -132,10 +135,11 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
     return false;
   }
   ObjectMap objects;
-  readObjects(body.tokens, body.bars, objects);
   RowBuild build{rows1P, rows2P, musicStart, firstPlayerRed, hasBluePart};
   build.speed = body.speed;
-  buildRows(objects, build);
+  if (!readObjects(body.tokens, body.bars, objects) || !buildRows(objects, build)) {
+    return false;
+  }
   if (build.total1P != build.total2P) {
     fNotice.show("1Pと2PのObj数が一致しません。");
     LOG_WRN("1P:%d 2P:%d", build.total1P, build.total2P);
@@ -246,9 +250,12 @@ std::vector<std::string_view> CVksConverter::unitsOf(const std::string& data) {
   return units;
 }
 
-void CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects) {
+bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects) {
   std::array<KindState, kKindTable.size()> states{};
   for (const CVksToken& token : tokens) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     const std::vector<std::string_view> units = unitsOf(token.fData);
     KindState& kindState = states[static_cast<std::size_t>(token.fKind)];
     for (std::size_t j = 0; j < units.size(); ++j) {
@@ -302,10 +309,14 @@ void CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
       stored = entry;
     }
   }
+  return true;
 }
 
-void CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
+bool CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
   for (const auto& [time, kinds] : objects) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     CTimeSlot row1P;
     CTimeSlot row2P;
     double rowBpm = fDefaultBpm;
@@ -334,6 +345,7 @@ void CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
       rows->push_back(*row);
     }
   }
+  return true;
 }
 
 void CVksConverter::placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBuild& build, CTimeSlot& row1P,
