@@ -41,8 +41,8 @@ void CBmsBarData::collectEvents(std::vector<std::uint32_t>& scratch, std::vector
       continue;
     }
     const CBmsChannelData& channel = fChannel[entry];
-    if (channel.fData == CBmsChannelData::kEmptyData) {
-      continue;  // most channels of a bar
+    if (channel.fData.size() == 2 && channel.fData[0] == '0' && channel.fData[1] == '0') {
+      continue;  // "00": most channels of a bar
     }
     for (std::size_t at = 0; at + 1 < channel.fData.size(); at += 2) {
       if (channel.fData[at] != '0' || channel.fData[at + 1] != '0') {

@@ -74,6 +74,13 @@ bool readNumberAfterKey(const std::string& line, Number& value) {
 // A bar number of three or four characters as a decimal conversion of a text prefix reads it: blanks, a sign, digits
 // up to another character.
 std::int32_t barNumberOf(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char character) { return character >= '0' && character <= '9'; })) {
+    std::int32_t number = 0;  // the usual case, at most four digits
+    for (const char digit : text) {
+      number = number * 10 + (digit - '0');
+    }
+    return number;
+  }
   std::array<char, 8> digits{};
   text.copy(digits.data(), std::min(text.size(), digits.size() - 1));
   return static_cast<std::int32_t>(std::strtol(digits.data(), nullptr, 10));
@@ -213,19 +220,21 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
 }
 
 std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
-  std::int64_t resolution = 0;
+  // Every text holds whole pairs (setData), so each length is even and a text of one pair ("00", most channels of a
+  // bar) divides any grid: the grid is the least common multiple of the longer texts, or 2 when there are none.
+  std::int64_t resolution = 2;
   for (std::size_t entry = 0; entry < CBmsBarData::kChannelCount; ++entry) {
+    const auto length = static_cast<std::int64_t>(bar.fChannel[entry].fData.size());
     if (entry == CBmsBarData::kBarLength) {
       continue;
     }
-    const auto length = static_cast<std::int64_t>(bar.fChannel[entry].fData.size());
     if (length == 0) {
       return 0;
     }
-    if (resolution != 0 && resolution % length == 0) {
-      continue;  // most channels of a bar hold "00" or share its grid
+    if (resolution % length == 0) {
+      continue;
     }
-    resolution = resolution == 0 ? length : resolution / std::gcd(resolution, length) * length;
+    resolution = resolution / std::gcd(resolution, length) * length;
     if (resolution > kMaxResolution) {
       return 0;
     }
@@ -233,7 +242,8 @@ std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
   for (std::size_t entry = 0; entry < CBmsBarData::kChannelCount; ++entry) {
     if (entry != CBmsBarData::kBarLength) {
       CBmsChannelData& channel = bar.fChannel[entry];
-      channel.fStep = static_cast<std::int32_t>(resolution / static_cast<std::int64_t>(channel.fData.size()));
+      const auto length = static_cast<std::int64_t>(channel.fData.size());
+      channel.fStep = static_cast<std::int32_t>(length == 2 ? resolution / 2 : resolution / length);
     }
   }
   return static_cast<std::int32_t>(resolution);
@@ -268,6 +278,7 @@ bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
 
 CBmsConverter::BarGrids CBmsConverter::findBarGrids(Part& part) const {
   BarGrids found;
+  found.grids.reserve(part.bars.size());
   std::vector<std::uint32_t> scratch;
   for (CBmsBarData& bar : part.bars) {
     const std::int32_t resolution = getLcmResolution(bar);

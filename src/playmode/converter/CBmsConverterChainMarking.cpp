@@ -1,6 +1,7 @@
 // The chain-marking passes of CBmsConverter: BMS charts carry no chains, so they are derived from the rhythm of the
 // rows of one side, after the rows were counted and those without notes removed.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -83,12 +84,9 @@ bool continuesChain(const TimeSlotList& rows, std::size_t slot, const SlotHistor
   }
 }
 
-// Marks the note of the slot in the row, if there is one, and remembers it.
+// Marks the note of the slot in the row and remembers it.
 void markChainAt(TimeSlotList& rows, std::size_t row, std::size_t slot, SlotHistory& history) {
   CChannelObj& obj = rows[row].fChannelObj[slot];
-  if (!obj.hasObject()) {
-    return;
-  }
   SlotNote note{false, rows[row].fHitTime, static_cast<std::int32_t>(row), obj.fValue != CChannelObj::kTapObject};
   note.chained = continuesChain(rows, slot, history, note);
   obj.fChained = obj.fChained || note.chained;
@@ -124,7 +122,12 @@ bool CBmsConverter::setChainFlagsDefault(TimeSlotList& rows) {
     // One walk over the rows: each slot's chain depends only on its own notes and the rows between them.
     std::array<SlotHistory, kDefaultMarkedSlots> histories{};
     for (std::size_t row = 0; row < rows.size(); ++row) {
+      std::uint32_t held = 0;  // bit s: slot s holds a note
       for (std::size_t slot = 0; slot < kDefaultMarkedSlots; ++slot) {
+        held |= static_cast<std::uint32_t>(rows[row].fChannelObj[slot].hasObject()) << slot;
+      }
+      for (; held != 0; held &= held - 1) {
+        const auto slot = static_cast<std::size_t>(std::countr_zero(held));
         markChainAt(rows, row, slot, histories[slot]);
       }
     }
