@@ -5,7 +5,6 @@
 #include <cmath>
 #include <exception>
 #include <map>
-#include <vector>
 
 #include "playmode/converter/CBmsConverter.h"
 #include "playmode/converter/CBmsLaneState.h"
