@@ -20,8 +20,17 @@ constexpr AudioBackend kAlsaBackend{alsaInitializeApartment, alsaCreateEnumerato
 
 std::atomic<const AudioBackend*> g_installedBackend{&kAlsaBackend};
 
-std::mutex g_deviceNameMutex;
-std::string g_deviceName;
+// The name is set during static initialisation (the sound holder is built then), so it lives in a function-local
+// static rather than in a global whose construction might come later.
+struct DeviceName {
+  std::mutex mutex;
+  std::string name;
+};
+
+DeviceName& deviceName() {
+  static DeviceName device;
+  return device;
+}
 
 }  // namespace
 
@@ -29,12 +38,14 @@ void SetAudioBackend(const AudioBackend* backend) { g_installedBackend = backend
 
 const AudioBackend& CurrentAudioBackend() { return *g_installedBackend.load(); }
 
-void SetDefaultAudioDeviceName(std::string deviceName) {
-  std::lock_guard lock(g_deviceNameMutex);
-  g_deviceName = std::move(deviceName);
+void SetDefaultAudioDeviceName(std::string name) {
+  DeviceName& device = deviceName();
+  std::lock_guard lock(device.mutex);
+  device.name = std::move(name);
 }
 
 std::string DefaultAudioDeviceName() {
-  std::lock_guard lock(g_deviceNameMutex);
-  return g_deviceName;
+  DeviceName& device = deviceName();
+  std::lock_guard lock(device.mutex);
+  return device.name;
 }
