@@ -9,9 +9,6 @@
 
 namespace soundManagement {
 
-std::deque<std::vector<std::int16_t>> g_soundBufferList;
-std::atomic<bool> g_wasapiLoopFlag{false};
-
 using wasapiLib::CWasapi;
 
 boost::shared_ptr<CWasapi> CWasapiInterface::processEngine() {
