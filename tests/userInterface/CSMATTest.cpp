@@ -7,8 +7,8 @@
 
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitFixture.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/ScaledDrawing.h"
 
