@@ -9,7 +9,7 @@
 
 namespace {
 
-int systemMain() {
+int bootSystem() {
   if (!CSystemManager::boot()) {
     LOG_WRN("Failed to boot()");
     return -1;
@@ -34,5 +34,5 @@ void installKitHooks() {
 
 int main() {
   installKitHooks();
-  return KitRunProcess(&systemMain);
+  return KitRunProcess(&bootSystem);
 }

@@ -1,10 +1,11 @@
-// The Win32 touch calls over the kit's touch batches, and their delivery to the window-message hook.
+// The Win32 touch calls over the kit's touch batches, the window handle they check, and the batches' delivery to the
+// window-message hook.
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "platform/kit/KitState.h"
-#include "platform/kit/KitWindow.h"
+#include "platform/kit/KitWin32.h"
 
 namespace kit {
 
@@ -14,6 +15,9 @@ namespace {
 std::mutex g_openBatchesMutex;
 std::map<std::uintptr_t, TouchBatcher::Batch> g_openBatches;
 std::uintptr_t g_nextBatchId = 1;
+
+// The opaque window handle the touch calls and the hook see; only its identity matters.
+KitWindowTag* const kMainWindow = reinterpret_cast<KitWindowTag*>(static_cast<std::uintptr_t>(0x1000));
 
 HTOUCHINPUT openBatch(TouchBatcher::Batch batch) {
   std::lock_guard lock(g_openBatchesMutex);
@@ -37,6 +41,8 @@ void deliverWindowMessages() {
 }
 
 }  // namespace kit
+
+HWND GetMainWindowHandle() { return kit::kMainWindow; }
 
 BOOL RegisterTouchWindow(HWND window, ULONG) {
   return window != nullptr && window == GetMainWindowHandle() ? TRUE : FALSE;

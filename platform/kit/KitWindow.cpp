@@ -15,9 +15,6 @@ using kit::PlatformLoop;
 
 namespace {
 
-// The opaque window handle the touch calls and the hook see; only its identity matters.
-KitWindowTag* const kMainWindow = reinterpret_cast<KitWindowTag*>(static_cast<std::uintptr_t>(0x1000));
-
 bool beforeInit() { return !KitState::instance().initialized.load(); }
 
 void idlePump() { kit::pumpPlatformEventsHere(); }
@@ -144,8 +141,6 @@ int ShutdownKit() {
   loop.stop();  // only ends a background loop (tests); the process loop ends with the system's main
   return 0;
 }
-
-HWND GetMainWindowHandle() { return kMainWindow; }
 
 int SetWindowMessageHook(WindowMessageHook hook) {
   KitState::instance().hook = hook;

@@ -47,9 +47,6 @@ int PumpWindowMessages();
 // M. Ends the network layer and the archive layer, closes the window and audio. 0.
 int ShutdownKit();
 
-// M. Opaque non-null handle of the window, for the touch calls and the hook.
-HWND GetMainWindowHandle();
-
 // M, once. The hook sees every delivered message first, on M, inside PumpWindowMessages, WaitMilliseconds and
 // WaitAnyKey. Only WM_TOUCH messages are delivered. 0.
 using WindowMessageHook = WindowMessageHookFn;
