@@ -6,6 +6,7 @@
 
 #include "platform/kit/KitState.h"
 #include "platform/kit/KitWin32.h"
+#include "platform/kit/MainThreadCheck.h"
 
 namespace kit {
 
@@ -42,9 +43,13 @@ void deliverWindowMessages() {
 
 }  // namespace kit
 
-HWND GetMainWindowHandle() { return kit::kMainWindow; }
+HWND GetMainWindowHandle() {
+  kit::expectMainThread(__func__);
+  return kit::kMainWindow;
+}
 
 BOOL RegisterTouchWindow(HWND window, ULONG) {
+  kit::expectMainThread(__func__);
   return window != nullptr && window == GetMainWindowHandle() ? TRUE : FALSE;
 }
 
@@ -56,6 +61,7 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL GetTouchInputInfo(HTOUCHINPUT batch, UINT count, TOUCHINPUT* out, int structSize) {
+  kit::expectMainThread(__func__);
   if (out == nullptr || structSize != static_cast<int>(sizeof(TOUCHINPUT))) return FALSE;
   std::lock_guard lock(kit::g_openBatchesMutex);
   auto it = kit::g_openBatches.find(reinterpret_cast<std::uintptr_t>(batch));
@@ -66,6 +72,7 @@ BOOL GetTouchInputInfo(HTOUCHINPUT batch, UINT count, TOUCHINPUT* out, int struc
 }
 
 BOOL CloseTouchInputHandle(HTOUCHINPUT batch) {
+  kit::expectMainThread(__func__);
   std::lock_guard lock(kit::g_openBatchesMutex);
   return kit::g_openBatches.erase(reinterpret_cast<std::uintptr_t>(batch)) > 0 ? TRUE : FALSE;
 }

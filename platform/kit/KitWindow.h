@@ -2,7 +2,8 @@
 //
 // The kit keeps SDL's window, events and renderer on the platform thread (the process's first thread, or a
 // background thread in tests); the system's own entry point runs on another thread, its "main thread".
-// Calls before DxLib_Init only record settings; calls after ShutdownKit are harmless and fail.
+// Calls before DxLib_Init only record settings; calls after ShutdownKit are harmless and fail. An operation marked M
+// that a debug build sees called from another thread says so once in the kit's error log (MainThreadCheck.h).
 //
 // [X] set-up calls recorded and applied at DxLib_Init          [X] window scaled to fit (letterbox), resizable
 // [X] full screen as desktop full screen                       [ ] window icon: there is no resource 101 here
