@@ -221,6 +221,7 @@ int CDisplay::run() {
 
 std::int32_t CDisplay::noteCount() const { return fObjProductor == nullptr ? 0 : fObjProductor->objectNum; }
 
+// The latest end of any of the side's notes: a long note that starts before the last note can end after it.
 bool CDisplay::sideEndTime(const std::vector<CObject*>& notes, std::int32_t player, std::int32_t* endTime) {
   const std::int32_t count = noteCount();
   if (count <= 0 || notes.size() < static_cast<std::size_t>(count) || notes[count - 1] == nullptr) {
@@ -229,17 +230,21 @@ bool CDisplay::sideEndTime(const std::vector<CObject*>& notes, std::int32_t play
                   VK_SOURCE_PATH, __LINE__);
     return false;
   }
-  CObject* last = notes[static_cast<std::size_t>(count - 1)];
-  if (!last->isLong()) {
-    *endTime = last->getTargetTime();
-    return true;
+  std::int32_t latest = notes[count - 1]->getTargetTime();
+  for (std::int32_t j = 0; j < count; ++j) {
+    CObject* note = notes[static_cast<std::size_t>(j)];
+    if (!note->isLong()) {
+      latest = std::max(latest, note->getTargetTime());
+      continue;
+    }
+    const object::CLongObject* longNote = note->asLong();
+    if (longNote == nullptr) {
+      writeDebugLog("ERROR:no longInstance FILE = %s LINE = %d\n", VK_SOURCE_PATH, __LINE__);
+      return false;
+    }
+    latest = std::max<std::int32_t>(latest, longNote->fEndTime);
   }
-  const object::CLongObject* longNote = last->asLong();
-  if (longNote == nullptr) {
-    writeDebugLog("ERROR:no longInstance FILE = %s LINE = %d\n", VK_SOURCE_PATH, __LINE__);
-    return false;
-  }
-  *endTime = longNote->fEndTime;
+  *endTime = latest;
   return true;
 }
 
@@ -316,7 +321,7 @@ void CDisplay::drawFrame(std::int32_t now, std::int32_t elapsed) {
   ClearDrawTarget();
   DrawImage(0, 0, fFieldImage, 1);
   for (playData::CJrGauge& gauge : playData::CJrGauge::getInstance()) {
-    gauge.draw();
+    gauge.draw(now);
   }
   {
     // The bonus drain changes the score, which the judge changes too.
@@ -364,10 +369,8 @@ void CDisplay::endSide(SideEnd& side, std::int32_t now, std::int32_t elapsed) {
   if (misses < 0 || misses >= static_cast<std::int32_t>(std::size(kEndBonus))) {
     return;
   }
-  const int images[] = {fScoreInfoAdmin->fFcBonusImage, fScoreInfoAdmin->fMiss1BonusImage,
-                        fScoreInfoAdmin->fMiss2BonusImage};
   ScopedMutexLock judgeLock(judge::CJudge::getInstance().fMutex);
-  score->addEndBonus(kEndBonus[misses], images[misses], now);
+  score->addEndBonus(kEndBonus[misses], score->getEndBonusImage(misses), now);
 }
 
 bool CDisplay::bonusesDrained() {

@@ -75,7 +75,7 @@ class CDisplay {
   // Once-per-play facts about one player's side.
   struct SideEnd {
     std::int32_t player;
-    std::int32_t endTime;  // the later of the last note's target time and, for a long note, its end
+    std::int32_t endTime;  // the latest end of any of the side's notes (a long note ends at its end time)
     bool fullComboShown;
     bool bonusGiven;
   };
