@@ -10,6 +10,8 @@
 
 #include "PlayKitEnvironment.h"
 #include "PlayStepper.h"
+#include "platform/kit/KitDraw.h"
+#include "platform/kit/KitTestSeams.h"
 #include "playmode/CPlayMode.h"
 #include "playmode/object/CLongObject.h"
 #include "playmode/object/CObjProductor.h"
@@ -85,12 +87,14 @@ class SideEndWatcher {
   std::vector<Frame> fFrames;
 };
 
-SteppedPlay playLateLongChart(SideEndWatcher& watcher, const std::function<void()>& atStart = {}) {
+// The hook runs after the watcher, with frame -1 once the play clock is set.
+SteppedPlay playLateLongChart(SideEndWatcher& watcher,
+                              const std::function<void(int frame, std::int32_t elapsed)>& hook = {}) {
   const std::int32_t chart = PlayKitEnvironment::chartIdOf(PlayKitEnvironment::kLateLongChart);
   EXPECT_GE(chart, 0);
   return PlayStepper::play(chart, kSeed, [&](int frame, std::int32_t elapsed, const std::vector<std::string>& lines) {
     watcher.onFrame(frame, elapsed, lines);
-    if (frame < 0 && atStart) atStart();
+    if (hook) hook(frame, elapsed);
   });
 }
 
@@ -132,18 +136,24 @@ TEST(PlayEndOfSide, ALongNoteEndingAfterTheLastNoteEndsTheSideItIsJudgedAndTheBo
 
 TEST(PlayEndOfSide, ASideWithAFullComboShowsItsBandOnceAndGetsTheFullBonus) {
   SideEndWatcher watcher;
-  // A judge that hits every note on time, before any of them starts.
-  const SteppedPlay play = playLateLongChart(watcher, [] {
-    playmode::CObjProductor& builder = playmode::CObjProductor::getInstance();
-    for (const int player : {1, 2}) {
-      CScoreInfo& record = *playmode::playData::CScoreInfoAdmin::getInstance().getScoreInfo(player);
-      const std::vector<CObject*>& notes = player == 1 ? builder.fObjList1P : builder.fObjList2P;
-      for (std::size_t j = 0; j < notes.size(); ++j) {
-        record.addJudge(static_cast<std::int32_t>(j), CScoreInfo::kJust, false, 0, notes[j]->isLong(), false, 0);
-        notes[j]->vanish(notes[j]->getTargetTime(), 0, 0, true, CScoreInfo::kJust);
+  bool screenshotSaved = false;
+  const SteppedPlay play = playLateLongChart(watcher, [&](int frame, std::int32_t elapsed) {
+    if (frame < 0) {
+      // A judge that hits every note on time, before any of them starts.
+      playmode::CObjProductor& builder = playmode::CObjProductor::getInstance();
+      for (const int player : {1, 2}) {
+        CScoreInfo& record = *playmode::playData::CScoreInfoAdmin::getInstance().getScoreInfo(player);
+        const std::vector<CObject*>& notes = player == 1 ? builder.fObjList1P : builder.fObjList2P;
+        for (std::size_t j = 0; j < notes.size(); ++j) {
+          record.addJudge(static_cast<std::int32_t>(j), CScoreInfo::kJust, false, 0, notes[j]->isLong(), false, 0);
+          notes[j]->vanish(notes[j]->getTargetTime(), 0, 0, true, CScoreInfo::kJust);
+        }
       }
+    } else if (!screenshotSaved && elapsed >= watcher.longEnd() + 300) {
+      screenshotSaved = KitTestSavePng(kBackScreen, VK_FULL_COMBO_SCREENSHOT_PATH);
     }
   });
+  EXPECT_TRUE(screenshotSaved);
   ASSERT_EQ(play.prepareResult, 0) << PlayKitEnvironment::log();
   EXPECT_EQ(play.lastStep, playmode::CDisplay::FrameStep::kPlayOver);
 
