@@ -107,19 +107,13 @@ int CDisplay::initializeParts() {
 }
 
 int CDisplay::loadImages() {
-  const struct {
-    const char* path;
-    int* handle;
-  } images[] = {
-      {"vostel/back.png", &fBackImage},           {"vostel/judgeLine_red.png", &fJudgeLineRedImage},
-      {"vostel/judgeLine_blue.png", &fJudgeLineBlueImage}, {"vostel/frame.png", &fFrameImage},
-      {"vostel/judgeTop_red.png", &fJudgeTopRedImage},     {"vostel/judgeTop_blue.png", &fJudgeTopBlueImage},
-  };
-  for (const auto& image : images) {
-    *image.handle = loadScaledImage(image.path);
-    if (*image.handle == -1) {
-      return 1;
-    }
+  if (!loadScaledImages({{"vostel/back.png", &fBackImage},
+                         {"vostel/judgeLine_red.png", &fJudgeLineRedImage},
+                         {"vostel/judgeLine_blue.png", &fJudgeLineBlueImage},
+                         {"vostel/frame.png", &fFrameImage},
+                         {"vostel/judgeTop_red.png", &fJudgeTopRedImage},
+                         {"vostel/judgeTop_blue.png", &fJudgeTopBlueImage}})) {
+    return 1;
   }
   if (loadScaledDivImage("vostel/playModeDifficulty.png", kDifficultyCount, 1, 5, 130, 25, fDifficultyImages) != 0) {
     return 1;

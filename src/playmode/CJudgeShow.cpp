@@ -81,20 +81,15 @@ CJudgeShow::CJudgeShow() {
 }
 
 int CJudgeShow::graphicInitialize() {
-  const struct {
-    const char* path;
-    int* handle;
-  } files[] = {{"vostel/JudgeJust.png", &fJustImage},           {"vostel/JudgeGreat.png", &fGreatImage},
-               {"vostel/JudgeGood.png", &fGoodImage},           {"vostel/JudgeMiss.png", &fMissImage},
-               {"vostel/JudgeJustLight.png", &fJustLightImage}, {"vostel/effect_red_128.png", &fRedEffectImage},
-               {"vostel/effect_blue_128.png", &fBlueEffectImage}};
-  for (const auto& file : files) {
-    *file.handle = loadScaledImage(file.path);
-    if (*file.handle == -1) {
-      return 1;
-    }
-  }
-  return 0;
+  return loadScaledImages({{"vostel/JudgeJust.png", &fJustImage},
+                           {"vostel/JudgeGreat.png", &fGreatImage},
+                           {"vostel/JudgeGood.png", &fGoodImage},
+                           {"vostel/JudgeMiss.png", &fMissImage},
+                           {"vostel/JudgeJustLight.png", &fJustLightImage},
+                           {"vostel/effect_red_128.png", &fRedEffectImage},
+                           {"vostel/effect_blue_128.png", &fBlueEffectImage}})
+             ? 0
+             : 1;
 }
 
 void CJudgeShow::reset() {

@@ -42,20 +42,10 @@ CReflecEffect& CReflecEffect::getInstance() {
 CReflecEffect::CReflecEffect() { clear(); }
 
 bool CReflecEffect::graphicInitialize() {
-  const struct {
-    const char* path;
-    int* handle;
-  } files[] = {{"vostel/reflecEffect_red_left.png", &fRedLeftImage},
-               {"vostel/reflecEffect_blue_left.png", &fBlueLeftImage},
-               {"vostel/reflecEffect_red_right.png", &fRedRightImage},
-               {"vostel/reflecEffect_blue_right.png", &fBlueRightImage}};
-  for (const auto& file : files) {
-    *file.handle = loadScaledImage(file.path);
-    if (*file.handle == -1) {
-      return false;
-    }
-  }
-  return true;
+  return loadScaledImages({{"vostel/reflecEffect_red_left.png", &fRedLeftImage},
+                           {"vostel/reflecEffect_blue_left.png", &fBlueLeftImage},
+                           {"vostel/reflecEffect_red_right.png", &fRedRightImage},
+                           {"vostel/reflecEffect_blue_right.png", &fBlueRightImage}});
 }
 
 void CReflecEffect::reset(std::int32_t colourOfPlayer1) {

@@ -62,20 +62,12 @@ std::array<CJrGauge, 2>& CJrGauge::getInstance() {
 
 int CJrGauge::graphicInitialize() {
   GaugeImages& shared = images();
-  const struct {
-    const char* path;
-    int* handle;
-  } files[] = {{"vostel/JR_Gauge.png", &shared.frame},
-               {"vostel/JR_Gauge_Red.png", &shared.redFill},
-               {"vostel/JR_Gauge_Blue.png", &shared.blueFill},
-               {"vostel/LightGauge.png", &shared.light}};
-  for (const auto& file : files) {
-    *file.handle = loadScaledImage(file.path);
-    if (*file.handle == -1) {
-      return 1;
-    }
-  }
-  return 0;
+  return loadScaledImages({{"vostel/JR_Gauge.png", &shared.frame},
+                           {"vostel/JR_Gauge_Red.png", &shared.redFill},
+                           {"vostel/JR_Gauge_Blue.png", &shared.blueFill},
+                           {"vostel/LightGauge.png", &shared.light}})
+             ? 0
+             : 1;
 }
 
 int CJrGauge::reset(std::int32_t noteCount) {

@@ -28,21 +28,13 @@ int CScoreInfoAdmin::graphicInitialize() {
       return 1;
     }
   }
-  const struct {
-    const char* path;
-    int* handle;
-  } popUps[] = {
-      {"vostel/JrBonus.png", &fJrBonusImage},       {"vostel/JrDamage.png", &fJrDamageImage},
-      {"vostel/FcBonus.png", &fFcBonusImage},       {"vostel/Miss1Bonus.png", &fMiss1BonusImage},
-      {"vostel/Miss2Bonus.png", &fMiss2BonusImage},
-  };
-  for (const auto& popUp : popUps) {
-    *popUp.handle = loadScaledImage(popUp.path);
-    if (*popUp.handle == -1) {
-      return 1;
-    }
-  }
-  return 0;
+  return loadScaledImages({{"vostel/JrBonus.png", &fJrBonusImage},
+                           {"vostel/JrDamage.png", &fJrDamageImage},
+                           {"vostel/FcBonus.png", &fFcBonusImage},
+                           {"vostel/Miss1Bonus.png", &fMiss1BonusImage},
+                           {"vostel/Miss2Bonus.png", &fMiss2BonusImage}})
+             ? 0
+             : 1;
 }
 
 int CScoreInfoAdmin::reset(std::int32_t noteCount) {
