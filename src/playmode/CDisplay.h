@@ -1,7 +1,8 @@
 // The play's clock and screen. On the display thread it sets the play start time, starts every note when its time
-// comes, keeps for each player the range of notes that the judge and the auto player search, draws the play field
-// and the notes of both sides once per screen refresh, grants the end-of-side bonuses, decides when the play is
-// over and then runs the result screen. The static part of the field is drawn once per play into an image.
+// comes, keeps for each player the range of notes that the judge and the auto player search, draws the play field,
+// the gauges, the scores, the effects and the notes of both sides once per screen refresh, grants the end-of-side
+// bonuses, decides when the play is over and then runs the result screen. The static part of the field is drawn
+// once per play into an image.
 #pragma once
 
 #include <atomic>

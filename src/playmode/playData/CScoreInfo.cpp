@@ -50,23 +50,28 @@ int decimalDigits(std::int32_t value) {
 }  // namespace
 
 void CScoreInfo::reset() {
+  clearPlay();
+  fResults.clear();
+  fNoteCount = 0;
+  fJrReferenceCount = 0;
+  fDigitImages = nullptr;
+  fJrBonusImage = fJrDamageImage = -1;
+  fEndBonusImages.fill(-1);
+  fJrPopUpIsBonus = true;
+}
+
+// Counts, combo, score and bonus 0; no pop-up.
+void CScoreInfo::clearPlay() {
   for (Shared<std::int32_t>& count : fCounts) {
     count = 0;
   }
   fJrCount = 0;
   fMaxCombo = 0;
-  fResults.clear();
-  fNoteCount = 0;
   fAchievementRate = 0;
-  fJrReferenceCount = 0;
   fScore = 0;
-  fDigitImages = nullptr;
-  fJrBonusImage = fJrDamageImage = -1;
-  fEndBonusImages.fill(-1);
-  fJrPopUpTime = kNoTime;
-  fJrPopUpIsBonus = true;
   fCombo = 0;
   fPendingBonus = 0;
+  fJrPopUpTime = kNoTime;
   fBonusPopUpTime = kNoTime;
   fBonusPopUpImage = -1;
 }
@@ -75,18 +80,7 @@ void CScoreInfo::prepare(std::int32_t colour, std::int32_t player, std::int32_t 
                          std::int32_t jrReferenceCount, const int* redDigitImages, const int* blueDigitImages,
                          int jrBonusImage, int jrDamageImage, int fcBonusImage, int miss1BonusImage,
                          int miss2BonusImage) {
-  for (Shared<std::int32_t>& count : fCounts) {
-    count = 0;
-  }
-  fJrCount = 0;
-  fMaxCombo = 0;
-  fScore = 0;
-  fCombo = 0;
-  fPendingBonus = 0;
-  fAchievementRate = 0;
-  fJrPopUpTime = kNoTime;
-  fBonusPopUpTime = kNoTime;
-  fBonusPopUpImage = -1;
+  clearPlay();
   fPlayer = player;
   fJrReferenceCount = jrReferenceCount;
   fDigitRowY = player == 1 ? kDigitRowY1P : kDigitRowY2P;

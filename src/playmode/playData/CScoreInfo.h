@@ -71,6 +71,7 @@ class CScoreInfo {
   template <typename T>
   using Shared = object::RelaxedAtomic<T>;
 
+  void clearPlay();
   void storeResult(std::int32_t noteIndex, std::int32_t kind);
   void addHit(std::int32_t kind);
   void addMiss(bool sentByJr, std::int32_t now, bool isLong, bool partialHold, std::int32_t heldPercentage);
