@@ -71,7 +71,7 @@ Drawn parse(const std::vector<std::string>& lines) {
 // ---- judgement marks ----
 
 Drawn judgeShowAt(std::int32_t now) {
-  return parse(traceDraws([&] { CJudgeShow::getInstance().draw(now); }));
+  return parse(drawTraceOf([&] { CJudgeShow::getInstance().draw(now); }));
 }
 
 TEST(JudgeShowDraw, AJudgementLandsInItsSlotAndAMissHasNoTouchEffect) {
@@ -205,7 +205,7 @@ TEST(JudgeShowDraw, TheFiftyFirstTouchEffectReplacesTheOldest) {
 // ---- wall flashes ----
 
 Drawn flashesAt(std::int32_t elapsed) {
-  return parse(traceDraws([&] { CReflecEffect::getInstance().draw(elapsed); }));
+  return parse(drawTraceOf([&] { CReflecEffect::getInstance().draw(elapsed); }));
 }
 
 TEST(ReflecEffectDraw, ABounceFlashesTheRowOfItsHeightOnItsWall) {
@@ -280,7 +280,7 @@ TEST(ReflecEffectDraw, FlashesTakeTheColourOfTheNotesPlayer) {
 // ---- full-combo bands ----
 
 Drawn bandsAt(std::int32_t elapsed) {
-  return parse(traceDraws([&] { CFullComboDisplay::getInstance().draw(elapsed); }));
+  return parse(drawTraceOf([&] { CFullComboDisplay::getInstance().draw(elapsed); }));
 }
 
 TEST(FullComboDisplayDraw, TheBandOpensFromTheMiddleThenWidensAndFadesForOneSecond) {

@@ -1,21 +1,16 @@
-// The draw commands the kit runs while a piece of code draws, one line each as the kit's draw observer describes
-// them ("DrawImageStretched x1 y1 x2 y2 image transparent", "SetDrawBlend mode param", ...).
+// The draw commands the kit runs for a piece of drawing, one line each ("DrawImage 100 250 7 1", "DrawString ...",
+// "PresentScreen"), as its test seam describes them, in the order the platform thread ran them.
 #pragma once
 
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/kit/KitTestSeams.h"
 
-inline std::vector<std::string> traceDraws(const std::function<void()>& draw) {
-  std::mutex mutex;
+template <typename Draw>
+std::vector<std::string> drawTraceOf(const Draw& draw) {
   std::vector<std::string> lines;
-  KitTestSetDrawObserver([&](const std::string& line) {
-    std::lock_guard lock(mutex);
-    lines.push_back(line);
-  });
+  KitTestSetDrawObserver([&](const std::string& line) { lines.push_back(line); });
   draw();
   KitTestSync();
   KitTestSetDrawObserver(nullptr);

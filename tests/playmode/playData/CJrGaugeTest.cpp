@@ -92,7 +92,7 @@ std::ostream& operator<<(std::ostream& out, const Draw& d) {
 std::vector<Draw> drawsOf(CJrGauge& gauge, std::int32_t now, int* fillImage = nullptr) {
   std::vector<Draw> draws;
   int alpha = 255;
-  for (const std::string& line : traceDraws([&] { gauge.draw(now); })) {
+  for (const std::string& line : drawTraceOf([&] { gauge.draw(now); })) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, image = 0, transparent = 0, mode = 0;
     if (std::sscanf(line.c_str(), "DrawImageStretched %d %d %d %d %d %d", &x1, &y1, &x2, &y2, &image,
                     &transparent) == 6) {

@@ -189,7 +189,7 @@ std::ostream& operator<<(std::ostream& out, const Stretched& s) {
 
 std::vector<Stretched> digitsDrawn(CScoreInfo& record, std::int32_t now) {
   std::vector<Stretched> digits;
-  for (const std::string& line : traceDraws([&] { record.draw(now); })) {
+  for (const std::string& line : drawTraceOf([&] { record.draw(now); })) {
     Stretched s{};
     int transparent = 0;
     if (std::sscanf(line.c_str(), "DrawImageStretched %d %d %d %d %d %d", &s.x1, &s.y1, &s.x2, &s.y2, &s.image,
@@ -257,7 +257,7 @@ std::ostream& operator<<(std::ostream& out, const PopUp& p) {
 
 // The pop-up of a frame: its blend, then its plain draw, then the blend back to opaque. None: alpha -1.
 PopUp popUpDrawn(CScoreInfo& record, std::int32_t now) {
-  const std::vector<std::string> lines = traceDraws([&] { record.draw(now); });
+  const std::vector<std::string> lines = drawTraceOf([&] { record.draw(now); });
   for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
     PopUp p{};
     int mode = 0;

@@ -2,23 +2,17 @@
 
 #include <filesystem>
 
-#include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
 #include "playmode/playData/CJrGauge.h"
 #include "playmode/playData/CScoreInfoAdmin.h"
+#include "support/LogicalSizeKit.h"
 #include "utility/DebugLog.h"
-#include "utility/ScaledDrawing.h"
 
 void ScoreKitEnvironment::SetUp() {
   fFolder = std::make_unique<ScopedWorkingFolder>();
   std::filesystem::create_directory_symlink(std::filesystem::path(VK_GAME_FOLDER) / "vostel", "vostel");
   restartDebugLog();
-  ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-  ASSERT_EQ(DxLib_Init(), 0);
-  SetDrawScreen(kBackScreen);
-  g_windowWidth = kLogicalWidth;
-  g_windowHeight = kLogicalHeight;
-  g_isLogicalSize = true;
+  openLogicalSizeKit();
   ASSERT_EQ(playmode::playData::CScoreInfoAdmin::getInstance().graphicInitialize(), 0) << log();
   ASSERT_EQ(playmode::playData::CJrGauge::graphicInitialize(), 0) << log();
 }
