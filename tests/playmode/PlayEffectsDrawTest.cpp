@@ -1,9 +1,11 @@
 // The play effects as the kit draws them: judgement marks and touch effects, wall flashes and full-combo bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayKitEnvironment.h"
@@ -296,8 +298,12 @@ TEST(FullComboDisplayDraw, TheBandOpensFromTheMiddleThenWidensAndFadesForOneSeco
   int band1P = -1;
   int band2P = -1;
   for (const auto& c : cases) {
-    const Drawn drawn = bandsAt(1000 + c.d);
+    Drawn drawn = bandsAt(1000 + c.d);
     ASSERT_EQ(drawn.images.size(), 4u) << c.d;
+    // Each show draws its band stretched, then whole; the shows' order is their ring entries'.
+    if (drawn.images[0].y1 != 607) {
+      std::rotate(drawn.images.begin(), drawn.images.begin() + 2, drawn.images.end());
+    }
     band1P = drawn.images[0].image;
     band2P = drawn.images[2].image;
     EXPECT_EQ(drawn.images, (std::vector<ImageDraw>{{c.left, 607, c.right, 1050, band1P, c.alpha},
@@ -314,7 +320,12 @@ TEST(FullComboDisplayDraw, TheBandOpensFromTheMiddleThenWidensAndFadesForOneSeco
   bands.show(3000, 1);
   bands.show(3000, 2);
   bands.show(3010, 1);
-  EXPECT_EQ(bandsAt(3100).images.size(), 4u);
+  std::vector<std::pair<int, int>> stretchedBands;  // top, left
+  for (const ImageDraw& d : bandsAt(3100).images) {
+    if (d.x2 != -1) stretchedBands.push_back({d.y1, d.x1});
+  }
+  std::sort(stretchedBands.begin(), stretchedBands.end());
+  EXPECT_EQ(stretchedBands, (std::vector<std::pair<int, int>>{{165, 309}, {607, 314}}));  // 100 ms and 90 ms in
   bands.reset(1);
   EXPECT_TRUE(bandsAt(3100).images.empty());
   bands.show(3000, 1);

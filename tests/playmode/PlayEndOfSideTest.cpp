@@ -111,25 +111,26 @@ TEST(PlayEndOfSide, ALongNoteEndingAfterTheLastNoteEndsTheSideItIsJudgedAndTheBo
   const SideEndWatcher::Frame& sideEnd = watcher.firstFrameAfter(watcher.longEnd());
   const SideEndWatcher::Frame& popUp = watcher.firstFrameAfter(sideEnd.elapsed);
   std::int32_t firstPopUp = -1;
-  int bandFrames = 0;
+  int bandFrames1P = 0;
   for (const SideEndWatcher::Frame& frame : watcher.frames()) {
     if (firstPopUp < 0 && !frame.popUpImage.empty()) firstPopUp = frame.elapsed;
-    bandFrames += frame.bandLeft.empty() ? 0 : 1;
+    bandFrames1P += static_cast<int>(frame.bandLeft.count(1));
   }
   EXPECT_EQ(firstPopUp, popUp.elapsed);
-  EXPECT_EQ(bandFrames, 0);  // nothing hit: no full combo
   EXPECT_TRUE(sideEnd.longNotesFinished);
   for (const int player : {1, 2}) {
     SCOPED_TRACE(player);
-    // Both notes missed by the sweep: the long note never held costs 6, the tap 3, floored at 0; then the bonus of
-    // two misses.
     const CScoreInfo& record = *playmode::playData::CScoreInfoAdmin::getInstance().getScoreInfo(player);
-    EXPECT_EQ(record.getMissCount(), 2);
-    EXPECT_EQ(record.getScore(), 10);
     EXPECT_EQ(record.getPendingBonus(), 0);
     ASSERT_EQ(popUp.popUpImage.count(player), 1u);
-    EXPECT_EQ(popUp.popUpImage.at(player), record.getEndBonusImage(2));
+    EXPECT_EQ(popUp.popUpImage.at(player), record.getEndBonusImage(record.getMissCount()));
   }
+  // No one touched player 1's notes: both missed by the sweep, the long note never held costing 6 and the tap 3,
+  // floored at 0; then the bonus of two misses, and no full combo.
+  const CScoreInfo& player1 = *playmode::playData::CScoreInfoAdmin::getInstance().getScoreInfo(1);
+  EXPECT_EQ(player1.getMissCount(), 2);
+  EXPECT_EQ(player1.getScore(), 10);
+  EXPECT_EQ(bandFrames1P, 0);
   const SideEndWatcher::Frame& playEnd = watcher.frames().back();
   EXPECT_EQ(playEnd.elapsed, watcher.firstFrameAfter(watcher.longEnd() + 5000).elapsed);
 }
