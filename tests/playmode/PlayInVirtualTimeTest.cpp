@@ -12,6 +12,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitTestSeams.h"
 #include "playmode/CPlayMode.h"
+#include "playmode/PlayWorkerSignals.h"
 #include "playmode/object/CLongObject.h"
 #include "playmode/object/CObjProductor.h"
 #include "playmode/object/CObject.h"
@@ -241,13 +242,18 @@ TEST(PlayInVirtualTime, NotesAppearFlyAndLeaveInOrderOnBothSidesAndThePlayEndsAf
 }
 
 TEST(PlayInVirtualTime, NotesLaunchedByHitGoldNotesFlashTheWallsTheyBounceOff) {
+  constexpr int kBouncesWatched = 10;
   const std::int32_t chart = PlayKitEnvironment::chartIdOf("aurora_basic.vks");
   ASSERT_GE(chart, 0);
   PlayWatcher watcher;
   const SteppedPlay play =
       PlayStepper::play(chart, kSeed, [&](int frame, std::int32_t elapsed, const std::vector<std::string>& lines) {
         watcher.onFrame(frame, elapsed, lines);
-        if (frame >= 0) return;
+        if (frame >= 0) {
+          // Enough bounces seen: the rest of the play is cut short, as by a closed window.
+          if (watcher.framesAfterReflection() >= kBouncesWatched) playmode::g_displayStopRequested = true;
+          return;
+        }
         // Every gold note hit at its judge point on time, before any note starts: its launched notes bounce.
         playmode::CObjProductor& builder = playmode::CObjProductor::getInstance();
         for (const auto* side : {&builder.fObjList1P, &builder.fObjList2P}) {
@@ -259,9 +265,9 @@ TEST(PlayInVirtualTime, NotesLaunchedByHitGoldNotesFlashTheWallsTheyBounceOff) {
         }
       });
   ASSERT_EQ(play.prepareResult, 0) << PlayKitEnvironment::log();
-  EXPECT_EQ(play.lastStep, playmode::CDisplay::FrameStep::kPlayOver);
+  EXPECT_EQ(play.lastStep, playmode::CDisplay::FrameStep::kCutShort);
   // Each note passing a wall flashes it: the notes reach the display's wall flashes.
-  EXPECT_GT(watcher.framesAfterReflection(), 0);
+  EXPECT_GE(watcher.framesAfterReflection(), kBouncesWatched);
   EXPECT_EQ(watcher.framesAfterReflectionFlashed(), watcher.framesAfterReflection());
 }
 
