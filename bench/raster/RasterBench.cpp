@@ -28,16 +28,18 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The overlay capture's blur: a full-screen image, sigma 6 pixels.
+// The overlay capture's blur: a full-screen image, sigma 6 pixels. The argument is the pool size, as above.
 void BM_GaussianBlur(benchmark::State& state) {
   const raster::Surface original = playBackground();
+  raster::BandPool pool(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     raster::Surface surface = original;
-    raster::gaussianBlur(surface, 6.0);
+    raster::gaussianBlur(surface, 6.0, pool);
     benchmark::DoNotOptimize(surface.row(0));
   }
+  state.counters["threads"] = pool.threads();
 }
-BENCHMARK(BM_GaussianBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaussianBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -77,7 +77,7 @@ void Renderer::copyTargetToImage(int x1, int y1, int x2, int y2, const ImageEntr
 
 void Renderer::blur(const ImageEntry& image, double sigma) {
   flush();
-  raster::gaussianBlur(*image.pixels, sigma);
+  raster::gaussianBlur(*image.pixels, sigma, *fPool);
 }
 
 void Renderer::flush() {

@@ -45,7 +45,8 @@ Surface playFramePart() {
 }
 
 Surface blurred(Surface surface, double sigma) {
-  gaussianBlur(surface, sigma);
+  BandPool pool(0);
+  gaussianBlur(surface, sigma, pool);
   return surface;
 }
 
