@@ -10,8 +10,8 @@ constexpr int kPauseBetweenScreensMilliseconds = 200;
 CModeScreens::CModeScreens()
     : fSelectMusic(musicSelect::CSelectMusicUI::getInstance()),
       fPlayMode(playmode::CPlayMode::getInstance()),
-      fTouchTest(userInterface::CTouchTest::getInstance()),
-      fTop(userInterface::CTopUI::getInstance()),
+      fTouchTest(userInterface::touchTest::CTouchTest::getInstance()),
+      fTop(userInterface::top::CTopUI::getInstance()),
       fConnectScreen(network::CConnectScreen::getInstance()) {}
 
 int CModeScreens::executeTop() { return fTop.execute(); }

@@ -24,7 +24,7 @@ class CModeScreens : public IModeScreens {
  private:
   musicSelect::CSelectMusicUI& fSelectMusic;
   playmode::CPlayMode& fPlayMode;
-  userInterface::CTouchTest& fTouchTest;
-  userInterface::CTopUI& fTop;
+  userInterface::touchTest::CTouchTest& fTouchTest;
+  userInterface::top::CTopUI& fTop;
   network::CConnectScreen& fConnectScreen;
 };

@@ -1,5 +1,6 @@
 #include "utility/DebugLog.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <memory>
@@ -26,7 +27,50 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The log file held open between entries, so that an entry costs one write and not an open and a close, and which
+// file that is. Guarded by the log mutex; never destroyed, since static destructors log at process exit.
+struct HeldLog {
+  std::FILE* file = nullptr;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+HeldLog& heldLog() {
+  static auto* log = new HeldLog;
+  return *log;
+}
+
+void closeHeldLog() {
+  HeldLog& log = heldLog();
+  if (log.file != nullptr) std::fclose(log.file);
+  log.file = nullptr;
+}
+
+// "DEBUGLOG.txt" of the working folder is still the file held: the folder was not changed, the file not removed or
+// replaced. One stat, far cheaper than an open and a close.
+bool holdsTheNamedLog(const HeldLog& log) {
+  struct stat named {};
+  return log.file != nullptr && stat(kLogFileName, &named) == 0 && named.st_dev == log.device &&
+         named.st_ino == log.inode;
+}
+
+// The log of the working folder open for appending, opened again when it is not the file held; null when it cannot
+// be opened.
+std::FILE* appendingLog() {
+  HeldLog& log = heldLog();
+  if (holdsTheNamedLog(log)) return log.file;
+  closeHeldLog();
+  log.file = std::fopen(kLogFileName, "a");
+  struct stat opened {};
+  if (log.file != nullptr && fstat(fileno(log.file), &opened) == 0) {
+    log.device = opened.st_dev;
+    log.inode = opened.st_ino;
+  }
+  return log.file;
+}
+
 void writeHeading() {
+  closeHeldLog();
   FilePtr file(std::fopen(kLogFileName, "w"));
   if (!file) {
     return;
@@ -43,9 +87,15 @@ void writeDebugLogV(const char* format, std::va_list values) {
     writeHeading();
     g_firstCall = false;
   }
-  FilePtr file(std::fopen(kLogFileName, "a"));
-  if (file) {
-    std::vfprintf(file.get(), format, values);
+  std::FILE* file = appendingLog();
+  if (file == nullptr) {
+    return;
+  }
+  std::vfprintf(file, format, values);
+  // Handed to the system at once: the entry survives the program ending abruptly. A file that cannot take it is
+  // opened afresh for the next entry.
+  if (std::fflush(file) != 0) {
+    closeHeldLog();
   }
 }
 
@@ -76,5 +126,6 @@ void writeTaggedLog(const char* tag, const char* source, int line, const char* m
 
 void restartDebugLog() {
   ScopedMutexLock lock(logMutex());
+  closeHeldLog();
   g_firstCall = true;
 }
