@@ -177,6 +177,8 @@ class WindowLanes {
   // The texels at `index` and index + 1, both inside the window. Where vectors are wide, each pair comes in one
   // 64-bit load (at any multiple of 4 bytes): half as many loads. AVX2 and AVX-512 load pairs by the 32-bit indexes
   // themselves, which Highway's gathers of 64-bit lanes do not offer.
+  // Premultiplied texels (kFill false) need no alpha filled in.
+  template <bool kFill = true>
   void pairAt(VU index, VU& lefts, VU& rights) const {
 #if HWY_TARGET == HWY_SCALAR
     lefts = texel(index);
@@ -202,8 +204,12 @@ class WindowLanes {
     low = hn::BitCast(du, hn::GatherOffset(d64, pairs, lowOffsets));
     high = hn::BitCast(du, hn::GatherOffset(d64, pairs, highOffsets));
 #endif
-    lefts = hn::ConcatEven(du, high, low) | fAlphaFill;
-    rights = hn::ConcatOdd(du, high, low) | fAlphaFill;
+    lefts = hn::ConcatEven(du, high, low);
+    rights = hn::ConcatOdd(du, high, low);
+    if constexpr (kFill) {
+      lefts = lefts | fAlphaFill;
+      rights = rights | fAlphaFill;
+    }
 #endif
   }
 
@@ -234,10 +240,9 @@ class WindowLanes {
 
 struct Quad {
   VU topLeft, topRight, bottomLeft, bottomRight;
-  VU fx, fy;  // 0..255: the sample point's position between the left and right, top and bottom texels
+  // In the low 8 bits (0..255), the sample point's position between the left and right, top and bottom texels.
+  VU fx, fy;
 };
-
-HWY_INLINE VU Fraction(VI coordinate) { return hn::BitCast(DU(), coordinate) & Splat(0xFF); }
 
 // The texels around bilinear sample points (coordinates already moved half a texel up and left). Quads reaching
 // past the window's edge read at coordinates clamped into it; their texels outside the window are then made
@@ -246,8 +251,8 @@ HWY_INLINE Quad GatherQuad(const WindowLanes& window, VI qx, VI qy, bool clampEd
   const VI left = hn::ShiftRight<8>(qx);
   const VI top = hn::ShiftRight<8>(qy);
   Quad quad;
-  quad.fx = Fraction(qx);
-  quad.fy = Fraction(qy);
+  quad.fx = hn::BitCast(DU(), qx);
+  quad.fy = hn::BitCast(DU(), qy);
   if (window.quadsInside(left, top)) {
     const VU topLeft = window.rowStart(top) + hn::BitCast(DU(), left);
     window.pairAt(topLeft, quad.topLeft, quad.topRight);
@@ -279,8 +284,8 @@ HWY_INLINE Quad GatherQuad(const WindowLanes& window, VI qx, VI qy, bool clampEd
 // run's end (`whole` false) are clamped into it.
 HWY_INLINE Quad GatherPremultipliedQuad(const WindowLanes& window, VI qx, VI qy, bool whole) {
   Quad quad;
-  quad.fx = Fraction(qx);
-  quad.fy = Fraction(qy);
+  quad.fx = hn::BitCast(DU(), qx);
+  quad.fy = hn::BitCast(DU(), qy);
   VI left = hn::ShiftRight<8>(qx);
   VI top = hn::ShiftRight<8>(qy);
   if (!whole) {
@@ -288,8 +293,8 @@ HWY_INLINE Quad GatherPremultipliedQuad(const WindowLanes& window, VI qx, VI qy,
     top = window.clampPairY(top);
   }
   const VU topLeft = window.rowStart(top) + hn::BitCast(DU(), left);
-  window.pairAt(topLeft, quad.topLeft, quad.topRight);
-  window.pairAt(topLeft + window.stride(), quad.bottomLeft, quad.bottomRight);
+  window.pairAt<false>(topLeft, quad.topLeft, quad.topRight);
+  window.pairAt<false>(topLeft + window.stride(), quad.bottomLeft, quad.bottomRight);
   return quad;
 }
 
@@ -297,13 +302,15 @@ HWY_INLINE Quad GatherPremultipliedQuad(const WindowLanes& window, VI qx, VI qy,
 template <bool kTargetAlpha, bool kPremultiplied = false>
 HWY_INLINE VU BlendBilinear(VU dst, const Quad& quad, std::uint32_t opacity) {
   if constexpr (kTargetAlpha) {
-    const VU restX = Splat(256) - quad.fx;
-    const VU restY = Splat(256) - quad.fy;
+    const VU fx = quad.fx & Splat(0xFF);
+    const VU fy = quad.fy & Splat(0xFF);
+    const VU restX = Splat(256) - fx;
+    const VU restY = Splat(256) - fy;
     WeightedSums sums{hn::Zero(DU()), hn::Zero(DU()), hn::Zero(DU()), hn::Zero(DU())};
     sums.add(quad.topLeft, restX * restY);
-    sums.add(quad.topRight, quad.fx * restY);
-    sums.add(quad.bottomLeft, restX * quad.fy);
-    sums.add(quad.bottomRight, quad.fx * quad.fy);
+    sums.add(quad.topRight, fx * restY);
+    sums.add(quad.bottomLeft, restX * fy);
+    sums.add(quad.bottomRight, fx * fy);
     return OverAlpha(dst, WithOpacity(RoundedSums(sums), opacity));
   } else {
     const auto premultiplied = [](VU texels) HWY_ATTR {
