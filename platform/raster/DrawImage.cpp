@@ -239,28 +239,13 @@ Texels reachedTexels(const DrawSetup& setup, const std::vector<rows::SampledRun>
 // samples need no clamping. `reached` then addresses that buffer.
 bool premultiplyOnce(const DrawSetup& setup, std::int64_t samples, Texels& reached) {
   constexpr std::int64_t kMaxTexels = 256 * 256;
-  const Texels& window = setup.texels;
   const int width = reached.x1 - reached.x0;
   const int height = reached.y1 - reached.y0;
   if (width <= 0 || height <= 0 || std::int64_t{width} * height > std::min(2 * samples, kMaxTexels)) return false;
   thread_local std::vector<std::uint32_t> buffer;
   buffer.resize(static_cast<std::size_t>(width) * height);
-  const int inner0 = std::max(reached.x0, window.x0);
-  const int inner1 = std::min(reached.x1, window.x1);
-  for (int y = reached.y0; y < reached.y1; ++y) {
-    std::uint32_t* to = buffer.data() + static_cast<std::size_t>(y - reached.y0) * width;
-    if (!setup.clampEdges && (y < window.y0 || y >= window.y1)) {
-      std::fill_n(to, width, 0u);
-      continue;
-    }
-    const int texelY = std::clamp(y, window.y0, window.y1 - 1);
-    const std::uint32_t* from = window.pixels + (window.origin + texelY * window.stride);
-    std::uint32_t* inner = to + (inner0 - reached.x0);
-    rows::premultiplyRow(inner, from + inner0, inner1 - inner0, setup.blend.imageAlpha);
-    // At most one texel of border on each side.
-    if (reached.x0 < inner0) to[0] = setup.clampEdges ? inner[0] : 0;
-    if (reached.x1 > inner1) to[width - 1] = setup.clampEdges ? inner[inner1 - inner0 - 1] : 0;
-  }
+  rows::premultiplyRegion(buffer.data(), setup.texels, {reached.x0, reached.y0, reached.x1, reached.y1},
+                          setup.clampEdges, setup.blend.imageAlpha);
   reached.pixels = buffer.data();
   reached.stride = width;
   reached.origin = -std::ptrdiff_t{reached.y0} * width - reached.x0;

@@ -29,6 +29,7 @@ namespace raster::HWY_NAMESPACE {
 using rows::Blend;
 using rows::SampledRun;
 using rows::Sampling;
+using rows::TexelRegion;
 using rows::TexelWindow;
 
 // `count` (at most one vector of) pixels from p; lanes beyond are 0. AVX2 and AVX-512 mask the lanes off; the
@@ -368,11 +369,27 @@ void SampleRuns(const SampledRun* runs, int runCount, const TexelWindow& window,
   }
 }
 
-void PremultiplyRow(std::uint32_t* to, const std::uint32_t* from, int count, bool imageAlpha) {
+void PremultiplyRegion(std::uint32_t* to, const TexelWindow& window, const TexelRegion& region, bool clampEdges,
+                       bool imageAlpha) {
   const VU alphaFill = Splat(imageAlpha ? 0u : 0xFF000000u);
-  ForEachVector(to, count, [&](VU, std::size_t i, std::size_t used) HWY_ATTR {
-    return Packed(PremultipliedPairs(LoadUpTo(from + i, used) | alphaFill));
-  });
+  const int width = region.x1 - region.x0;
+  // The columns inside the window; at most one texel of border on each side.
+  const int inner0 = std::max(region.x0, window.x0);
+  const int inner1 = std::min(region.x1, window.x1);
+  for (int y = region.y0; y < region.y1; ++y, to += width) {
+    if (!clampEdges && (y < window.y0 || y >= window.y1)) {
+      std::fill_n(to, width, 0u);
+      continue;
+    }
+    const int texelY = std::clamp(y, window.y0, window.y1 - 1);
+    const std::uint32_t* from = window.pixels + (window.origin + texelY * window.stride);
+    std::uint32_t* inner = to + (inner0 - region.x0);
+    ForEachVector(inner, inner1 - inner0, [&](VU, std::size_t i, std::size_t used) HWY_ATTR {
+      return Packed(PremultipliedPairs(LoadUpTo(from + inner0 + i, used) | alphaFill));
+    });
+    if (region.x0 < inner0) to[0] = clampEdges ? inner[0] : 0;
+    if (region.x1 > inner1) to[width - 1] = clampEdges ? inner[inner1 - inner0 - 1] : 0;
+  }
 }
 
 void FillRow(std::uint32_t* to, int count, std::uint32_t value) {
@@ -393,7 +410,7 @@ namespace raster::rows {
 
 HWY_EXPORT(BlendRow);
 HWY_EXPORT(SampleRuns);
-HWY_EXPORT(PremultiplyRow);
+HWY_EXPORT(PremultiplyRegion);
 HWY_EXPORT(FillRow);
 HWY_EXPORT(MakeOpaque);
 
@@ -406,8 +423,9 @@ void sampleRuns(const SampledRun* runs, int runCount, const TexelWindow& window,
   HWY_DYNAMIC_DISPATCH(SampleRuns)(runs, runCount, window, sampling, blend);
 }
 
-void premultiplyRow(std::uint32_t* to, const std::uint32_t* from, int count, bool imageAlpha) {
-  HWY_DYNAMIC_DISPATCH(PremultiplyRow)(to, from, count, imageAlpha);
+void premultiplyRegion(std::uint32_t* to, const TexelWindow& window, const TexelRegion& region, bool clampEdges,
+                       bool imageAlpha) {
+  HWY_DYNAMIC_DISPATCH(PremultiplyRegion)(to, window, region, clampEdges, imageAlpha);
 }
 
 void fillRow(std::uint32_t* to, int count, std::uint32_t value) { HWY_DYNAMIC_DISPATCH(FillRow)(to, count, value); }

@@ -38,8 +38,8 @@ struct Sampling {
   std::int64_t stepU = 0, stepV = 0;
   bool bilinear = false;    // false: nearest texel
   bool clampEdges = false;  // bilinear samples beyond the window repeat its edge texels; false: transparent there
-  // Bilinear into an opaque target from texels made by premultiplyRow, in a window with a border of one texel
-  // (transparent, or the edge texels repeated) that every sample's quad lies inside.
+  // Bilinear into an opaque target from texels made by premultiplyRegion, in a window (with at most one texel of
+  // border) that every sample's quad lies inside.
   bool premultiplied = false;
 };
 
@@ -56,9 +56,16 @@ void blendRow(std::uint32_t* to, const std::uint32_t* from, int count, const Ble
 // Samples the runs' pixels from the window and blends them over the destination (the runs of one draw).
 void sampleRuns(const SampledRun* runs, int runCount, const TexelWindow& window, const Sampling& sampling,
                 const Blend& blend);
-// The opaque target's premultiplied form of `count` texels: colour * alpha / 255 rounded, alpha kept (255 without
-// image alpha), for draws that read each texel several times.
-void premultiplyRow(std::uint32_t* to, const std::uint32_t* from, int count, bool imageAlpha);
+// [x0, x1) x [y0, y1) in a window's coordinates, reaching at most one texel beyond the window on each side.
+struct TexelRegion {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The opaque target's premultiplied form of the region's texels, row after row into `to`: colour * alpha / 255
+// rounded, alpha kept (255 without image alpha); beyond the window, the edge texels (clampEdges) or transparent.
+// For bilinear draws, which read each texel several times.
+void premultiplyRegion(std::uint32_t* to, const TexelWindow& window, const TexelRegion& region, bool clampEdges,
+                       bool imageAlpha);
 // Sets `count` pixels to `value`.
 void fillRow(std::uint32_t* to, int count, std::uint32_t value);
 // Sets the alpha of `count` pixels to 255.
