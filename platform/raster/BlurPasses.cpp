@@ -2,7 +2,7 @@
 // every conversion gives, to the bit, the integer or double expression in its comment.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/raster/BlurPasses.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <algorithm>
 #include <cstddef>
@@ -10,7 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "hwy/highway.h"
+#include <hwy/highway.h>
+
 #include "platform/raster/BlurPasses.h"
 #include "platform/raster/PixelVectors-inl.h"
 

@@ -13,13 +13,14 @@
 //   transparent, or the window's edge texels for draws that clamp edges.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/raster/PixelRows.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "hwy/highway.h"
+#include <hwy/highway.h>
+
 #include "platform/raster/PixelRows.h"
 #include "platform/raster/PixelVectors-inl.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "hwy/targets.h"
+#include <hwy/targets.h>
 
 namespace raster::testing {
 

@@ -7,7 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "hwy/targets.h"
+#include <hwy/targets.h>
+
 #include "platform/raster/RasterTestFrames.h"
 #include "platform/raster/Rasterizer.h"
 #include "platform/raster/ReferencePicture.h"
