@@ -107,7 +107,6 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
   if (group->fMusicalScoreCount > 0) {
     registry.addMusicFolderGroup(std::move(group));
   }
-  CStageImageStore::getInstance().placeDecodedImages();
   return true;
 }
 
