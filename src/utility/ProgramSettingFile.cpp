@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "utility/DebugLog.h"
+#include "utility/FileUtility.h"
 
 ProgramValues g_programValues;
 
@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kProgramSettingFileName = "program.ini";
 constexpr std::size_t kMaxValueLength = 255;
 constexpr std::size_t kPlayDataKeyLength = 16;
+// The file is a few short lines; whatever follows this much is not read.
+constexpr std::size_t kMaxProgramSettingFileBytes = 64 * 1024;
 
 struct ProgramKey {
   const char* name;
@@ -69,17 +71,18 @@ void readLine(std::string_view line, ProgramValues& values) {
 
 }  // namespace
 
+void readProgramSettingLines(std::string_view text, ProgramValues& values) {
+  forEachLine(text, [&](std::string_view line) { readLine(line, values); });
+}
+
 bool readProgramSettingFile() {
   g_programValues = ProgramValues{};
-  std::ifstream file(kProgramSettingFileName, std::ios::binary);
-  if (!file) {
+  const std::optional<std::string> text = readFileHead(kProgramSettingFileName, kMaxProgramSettingFileBytes);
+  if (!text) {
     LOG_WRN("Failed to open program.ini");
     return false;
   }
-  std::string line;
-  while (std::getline(file, line)) {
-    readLine(line, g_programValues);
-  }
+  readProgramSettingLines(*text, g_programValues);
   bool complete = true;
   for (const ProgramKey& key : kKeys) {
     if ((g_programValues.*(key.member)).empty()) {

@@ -2,6 +2,8 @@
 // starting with "#" and blank lines ignored. Read once at start-up; the values are never logged.
 #pragma once
 
+#include <string_view>
+
 #include "utility/ProgramValues.h"
 
 extern ProgramValues g_programValues;
@@ -9,3 +11,5 @@ extern ProgramValues g_programValues;
 // Reads "program.ini" into g_programValues. A missing file, a missing or malformed value gives a log line naming
 // the key (never the value) and leaves that value empty; false then, true when every value was read.
 bool readProgramSettingFile();
+// Takes the values of each well-formed line of such a text into `values`, as readProgramSettingFile does.
+void readProgramSettingLines(std::string_view text, ProgramValues& values);
