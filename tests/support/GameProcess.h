@@ -33,6 +33,7 @@ class GameProcess {
   GameProcess& operator=(const GameProcess&) = delete;
 
   bool started() const { return fPid > 0; }
+  pid_t pid() const { return fPid; }
 
   // The first of the texts that the log holds (searched from `from` on), or "" when the game ended first or
   // none appeared within about a minute (a hang guard only).
