@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartFolderFixture.h"
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitTestSeams.h"
@@ -35,36 +36,7 @@ long peakResidentKilobytes() {
 }
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-std::pair<int, int> sizeOf(int image) {
-  int width = 0;
-  int height = 0;
-  EXPECT_EQ(GetImageSize(image, &width, &height), 0);
-  return {width, height};
-}
-
-class StageImageStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    restartDebugLog();
-    g_programValues.playDataKey = "4071932658130427";
-    ASSERT_EQ(SetGraphMode(64, 48, 32, 60), 0);
-    ASSERT_EQ(ChangeWindowMode(1), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawMode(kDrawModeBilinear);
-    CStageImageStore::getInstance().forgetAll();
-  }
-  void TearDown() override {
-    ShutdownKit();
-    CStageImageStore::getInstance().forgetAll();
-    g_programValues.playDataKey.clear();
-  }
-  void add(const fs::path& relative, const std::string& content) const {
-    fs::create_directories((fFolder.path() / relative).parent_path());
-    ScopedWorkingFolder::write(fFolder.path() / relative, content);
-  }
-
-  ScopedWorkingFolder fFolder;
-};
+using StageImageStoreTest = ChartFolderFixture;
 
 TEST_F(StageImageStoreTest, ImageBombsInAChartFolderAreRefusedOrKeptSmallWithinBoundedMemory) {
   // A BMP header of a few hundred bytes claiming 30000 x 30000 under a PNG name, and four 8192 x 8192 PNGs that
