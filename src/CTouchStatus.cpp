@@ -14,7 +14,7 @@
 #include "utility/ScopedMutexLock.h"
 
 std::recursive_mutex g_touchMutex;
-userInterface::CTouchTest* g_touchTestScreen = &userInterface::CTouchTest::getInstance();
+userInterface::touchTest::CTouchTest* g_touchTestScreen = &userInterface::touchTest::CTouchTest::getInstance();
 playmode::judge::CJudge* g_touchJudge = &playmode::judge::CJudge::getInstance();
 
 namespace {

@@ -11,7 +11,7 @@
 #include "TouchRecord.h"
 #include "platform/kit/KitWin32.h"
 
-namespace userInterface {
+namespace userInterface::touchTest {
 class CTouchTest;
 }
 namespace playmode::judge {
@@ -53,5 +53,5 @@ class CTouchStatus {
 // Held around the handling of each touch message; taken before any consumer's own lock.
 extern std::recursive_mutex g_touchMutex;
 // The consumers the reader reaches, published before the program starts.
-extern userInterface::CTouchTest* g_touchTestScreen;
+extern userInterface::touchTest::CTouchTest* g_touchTestScreen;
 extern playmode::judge::CJudge* g_touchJudge;

@@ -10,7 +10,7 @@ constexpr int kPauseBetweenScreensMilliseconds = 200;
 CModeScreens::CModeScreens()
     : fSelectMusic(musicSelect::CSelectMusicUI::getInstance()),
       fPlayMode(playmode::CPlayMode::getInstance()),
-      fTouchTest(userInterface::CTouchTest::getInstance()),
+      fTouchTest(userInterface::touchTest::CTouchTest::getInstance()),
       fTop(userInterface::CTopUI::getInstance()),
       fConnectScreen(network::CConnectScreen::getInstance()) {}
 

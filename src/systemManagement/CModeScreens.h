@@ -24,7 +24,7 @@ class CModeScreens : public IModeScreens {
  private:
   musicSelect::CSelectMusicUI& fSelectMusic;
   playmode::CPlayMode& fPlayMode;
-  userInterface::CTouchTest& fTouchTest;
+  userInterface::touchTest::CTouchTest& fTouchTest;
   userInterface::CTopUI& fTop;
   network::CConnectScreen& fConnectScreen;
 };

@@ -1,5 +1,6 @@
 #include "utility/DebugLog.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <cerrno>
@@ -29,23 +30,56 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The log file held open between entries, so that an entry costs one write and not an open and a close, and which
+// file that is. Guarded by the log mutex; never destroyed, since static destructors log at process exit.
+struct HeldLog {
+  std::FILE* file = nullptr;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+HeldLog& heldLog() {
+  static auto* log = new HeldLog;
+  return *log;
+}
+
+void closeHeldLog() {
+  HeldLog& log = heldLog();
+  if (log.file != nullptr) std::fclose(log.file);
+  log.file = nullptr;
+}
+
+// "DEBUGLOG.txt" of the working folder is still the file held: the folder was not changed, the file not removed or
+// replaced. One stat, far cheaper than an open and a close.
+bool holdsTheNamedLog(const HeldLog& log) {
+  struct stat named {};
+  return log.file != nullptr && stat(kLogFileName, &named) == 0 && named.st_dev == log.device &&
+         named.st_ino == log.inode;
+}
+
+// The log of the working folder open for appending, opened again when it is not the file held; null when it cannot
+// be opened.
+std::FILE* appendingLog() {
+  HeldLog& log = heldLog();
+  if (holdsTheNamedLog(log)) return log.file;
+  closeHeldLog();
+  log.file = std::fopen(kLogFileName, "a");
+  struct stat opened {};
+  if (log.file != nullptr && fstat(fileno(log.file), &opened) == 0) {
+    log.device = opened.st_dev;
+    log.inode = opened.st_ino;
+  }
+  return log.file;
+}
+
 void writeHeading() {
+  closeHeldLog();
   FilePtr file(std::fopen(kLogFileName, "w"));
   if (!file) {
     return;
   }
   std::fprintf(file.get(), "VERSION: %s\n", kVersion);
   writeOsName(file.get());
-}
-
-// Opens, appends, closes: every step checked, the close included (a full disk shows only when the buffer goes out).
-bool appendEntry(const char* format, std::va_list values) {
-  FilePtr file(std::fopen(kLogFileName, "a"));
-  if (!file) {
-    return false;
-  }
-  const bool written = std::vfprintf(file.get(), format, values) >= 0;
-  return std::fclose(file.release()) == 0 && written;
 }
 
 // The format of a "[<tag>]<source>:<line>:<message>\n" line, whose message may hold printf conversions.
@@ -70,7 +104,13 @@ bool writeDebugLogV(const char* format, std::va_list values) {
     writeHeading();
     g_firstCall = false;
   }
-  const bool written = appendEntry(format, values);
+  std::FILE* file = appendingLog();
+  // Handed to the system at once: the entry survives the program ending abruptly. A file that cannot take it (a
+  // full disk, a file-size limit) is opened afresh for the next entry.
+  const bool written = file != nullptr && std::vfprintf(file, format, values) >= 0 && std::fflush(file) == 0;
+  if (file != nullptr && !written) {
+    closeHeldLog();
+  }
   noteLogWritable(written);
   return written;
 }
@@ -116,5 +156,6 @@ void writeFailureLog(const char* source, int line, const char* message, ...) {
 
 void restartDebugLog() {
   ScopedMutexLock lock(logMutex());
+  closeHeldLog();
   g_firstCall = true;
 }

@@ -1,5 +1,7 @@
 // The program's one log, "DEBUGLOG.txt" in the working folder. Every entry is appended from any thread under one
-// process-wide mutex; the first entry of a run empties the file and heads it with the version and the system.
+// process-wide mutex; the first entry of a run empties the file and heads it with the version and the system. The
+// file stays open between entries (cheap enough for a line every frame) and each entry is flushed to the system at
+// once, so the log is whole up to the last entry even when the program ends abruptly.
 #pragma once
 
 #include <cstdarg>
@@ -30,5 +32,5 @@ void writeFailureLog(const char* source, int line, const char* message, ...);
 #define LOG_FAILURE(...) writeFailureLog(VK_SOURCE_PATH, __LINE__, __VA_ARGS__)
 #define LOG_INF(...) writeTaggedLog("INF", VK_SOURCE_PATH, __LINE__, __VA_ARGS__)
 
-// Makes the next entry start a new log, as the first entry of a run does. For tests.
+// Makes the next entry start a new log, as the first entry of a run does, and lets go of the open file. For tests.
 void restartDebugLog();

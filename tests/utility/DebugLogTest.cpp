@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -83,6 +85,39 @@ TEST_F(DebugLogTest, MissingFolderLosesTheEntryButNotTheNextOne) {
   std::filesystem::remove("DEBUGLOG.txt");
   writeDebugLog("kept\n");
   EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "kept\n");
+}
+
+TEST_F(DebugLogTest, EntriesGoToTheLogOfTheWorkingFolderEvenWhenTheFolderOrTheFileChanges) {
+  writeDebugLog("first folder\n");
+  {
+    ScopedWorkingFolder other;
+    writeDebugLog("second folder\n");
+    EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "second folder\n");
+  }
+  writeDebugLog("back\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), expectedHeading() + "first folder\nback\n");
+
+  std::filesystem::remove("DEBUGLOG.txt");
+  writeDebugLog("after removal\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "after removal\n");
+  std::filesystem::rename("DEBUGLOG.txt", "old.txt");
+  ScopedWorkingFolder::write("DEBUGLOG.txt", "replaced\n");
+  writeDebugLog("after replacement\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "replaced\nafter replacement\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("old.txt"), "after removal\n");
+}
+
+TEST_F(DebugLogTest, WhatWasLoggedSurvivesTheProgramEndingAbruptly) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this working folder and the open log
+  writeDebugLog("before\n");
+  EXPECT_EXIT(
+      {
+        writeDebugLog("last words %d\n", 7);
+        std::_Exit(3);  // no flush of any stream, no destructors
+      },
+      ::testing::ExitedWithCode(3), "");
+  writeDebugLog("after\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), expectedHeading() + "before\nlast words 7\nafter\n");
 }
 
 }  // namespace

@@ -74,19 +74,31 @@ CButtonObject* CButtonManager::getButton(int id) {
 int CButtonManager::judgeTouch(int id, int state, int x, int y) {
   if (!isButtonId(id)) return kManagerNoButton;
   CButtonObject* button = fButtons[static_cast<std::size_t>(id)].get();
-  if (fCaptured != nullptr && fCaptured != button) return kManagerOtherHolds;
+  const CButtonObject* captured = fCaptured.load();
+  if (captured != nullptr && captured != button) return kManagerOtherHolds;
   const int result = button->judgeTouch(x, y, state);
   if (result == kButtonListOpen) {
-    fCaptured = button;
+    fCaptured.store(button);
     return kManagerCaptured;
   }
-  fCaptured = nullptr;
+  fCaptured.store(nullptr);
   switch (result) {
     case kButtonAccepted: return kManagerAccepted;
     case kButtonNotDown: return kManagerNotDown;
     case kButtonMissed: return kManagerMissed;
     default: return kManagerTooSoon;
   }
+}
+
+int CButtonManager::getCapturedId() const {
+  const CButtonObject* captured = fCaptured.load();
+  return captured == nullptr ? -1 : captured->getId();
+}
+
+void CButtonManager::releaseCapture() {
+  CButtonObject* captured = fCaptured.exchange(nullptr);
+  if (captured == nullptr) return;
+  if (CButtonPullDown* list = captured->asPullDown()) list->close();
 }
 
 }  // namespace utility::button

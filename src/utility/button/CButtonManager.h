@@ -2,6 +2,7 @@
 // id. An open pull-down list holds the capture: until it closes, no other button is asked.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ class CButtonManager {
   CButtonObject* getButton(int id);
   // One input in logical units (state 1 down, 2 move, 3 up) for the button with that id; a ManagerResult.
   int judgeTouch(int id, int state, int x, int y);
+  // Any thread. The id of the button that holds the capture (an open pull-down list); -1 when none does.
+  int getCapturedId() const;
+  // Any thread. Closes the list that holds the capture, keeping its selection and acting on nothing, and frees the
+  // capture, so that the buttons of a display shown over the list react again. Nothing when no button holds it.
+  void releaseCapture();
 
  private:
   template <typename Build>
@@ -50,7 +56,8 @@ class CButtonManager {
   bool isButtonId(int id) const { return id >= 0 && id < static_cast<int>(fButtons.size()); }
 
   int fNextId = 0;
-  CButtonObject* fCaptured = nullptr;
+  // Set and read by the listener; freed from the main thread too when an overlay opens over an open list.
+  std::atomic<CButtonObject*> fCaptured{nullptr};
   std::vector<std::unique_ptr<CButtonObject>> fButtons;
 };
 

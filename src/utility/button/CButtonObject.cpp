@@ -49,20 +49,34 @@ void CButtonObject::takeImageSize(int image, const char* failureText, std::int32
   height = logicalHeight;
 }
 
-int CButtonObject::captionWidth(const std::string& caption) {
+int CButtonObject::measureCaption(const std::string& caption, const char* failureLineEnd) {
   const int pixels = GetStringWidth(caption.c_str(), static_cast<int>(caption.size()), captionFont());
-  return pixels == -1 ? -1 : toLogicalX(pixels);
+  if (pixels == -1) {
+    writeDebugLog("ERROR:文字の横幅サイズ取得に失敗しました。file:%s line:%d%s", VK_SOURCE_PATH, __LINE__,
+                  failureLineEnd);
+    return -1;
+  }
+  return toLogicalX(pixels);
 }
 
-void CButtonObject::drawFittingCaption(int x, int top, const std::string& caption, unsigned int colour) {
-  drawScaledTextWithFont(x, top, caption.c_str(), colour, captionFont());
+void CButtonObject::drawCaption(const std::string& caption, int width, int top, int room, int fitX, int squeezeX,
+                                unsigned int fitColour, unsigned int squeezeColour) {
+  if (width <= room) {
+    drawScaledTextWithFont(fitX, top, caption.c_str(), fitColour, captionFont());
+  } else if (room > 0) {
+    drawScaledTextWithFontScaled(squeezeX, top, caption.c_str(), squeezeColour, captionFont(),
+                                 static_cast<double>(room) / width, 1.0);
+  }
 }
 
-void CButtonObject::drawSqueezedCaption(int x, int top, const std::string& caption, int width, int room,
-                                        unsigned int colour) {
-  if (room <= 0 || width <= 0) return;
-  drawScaledTextWithFontScaled(x, top, caption.c_str(), colour, captionFont(), static_cast<double>(room) / width,
-                               1.0);
+bool CButtonObject::drawCentredCaption(const std::string& caption, unsigned int fitColour,
+                                       unsigned int squeezeColour, const char* failureLineEnd) const {
+  const int width = measureCaption(caption, failureLineEnd);
+  if (width == -1) return false;
+  const int room = fWidth - 2 * kCentredCaptionMargin;
+  drawCaption(caption, width, fY + (fHeight - kCaptionHeight) / 2, room, fX + (fWidth - width) / 2,
+              fX + kCentredCaptionMargin, fitColour, squeezeColour);
+  return true;
 }
 
 int CButtonObject::captionFont() { return captionStyle().font; }

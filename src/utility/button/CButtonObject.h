@@ -43,17 +43,23 @@ class CButtonObject {
 
  protected:
   static constexpr int kCaptionHeight = 16;  // the shared font's size: captions are centred vertically on it
+  static constexpr int kCentredCaptionMargin = 2;
 
   bool isOnButton(int x, int y) const { return hitTest(x, y, fX, fY, fX + fWidth, fY + fHeight); }
   // Sets the size from the image's logical size; tells the user (with the given text) and stays 0 x 0 when the
   // kit cannot tell it.
   static void takeImageSize(int image, const char* failureText, std::int32_t& width, std::int32_t& height);
-  // The caption's width in logical units in the shared font; -1 when it cannot be taken.
-  static int captionWidth(const std::string& caption);
-  static void drawFittingCaption(int x, int top, const std::string& caption, unsigned int colour);
-  // Squeezes a caption of the given width horizontally into room (nothing when there is no room).
-  static void drawSqueezedCaption(int x, int top, const std::string& caption, int width, int room,
-                                  unsigned int colour);
+  // The caption's width in logical units in the shared font; -1, logged (the line ended by failureLineEnd), when
+  // it cannot be taken.
+  static int measureCaption(const std::string& caption, const char* failureLineEnd);
+  // Draws a measured caption whose top is `top`: as it is from fitX in fitColour when it fits in `room`, else from
+  // squeezeX squeezed horizontally into `room` (never cut) in squeezeColour.
+  static void drawCaption(const std::string& caption, int width, int top, int room, int fitX, int squeezeX,
+                          unsigned int fitColour, unsigned int squeezeColour);
+  // The caption of a plain button or a switch: centred vertically on the button, and horizontally when it fits in
+  // the width less 2 on each side; else from x + 2, squeezed to that room. False when it cannot be measured.
+  bool drawCentredCaption(const std::string& caption, unsigned int fitColour, unsigned int squeezeColour,
+                          const char* failureLineEnd) const;
   static int captionFont();
   static unsigned int white();
   static unsigned int grey();

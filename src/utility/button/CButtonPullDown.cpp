@@ -59,37 +59,21 @@ bool CButtonPullDown::display() {
 
 bool CButtonPullDown::drawSelectedItem(int selected) {
   const std::string& text = fItems[static_cast<std::size_t>(selected)];
-  const int width = captionWidth(text);
-  if (width == -1) {
-    writeDebugLog("ERROR:文字の横幅サイズ取得に失敗しました。file:%s line:%d\n", VK_SOURCE_PATH, __LINE__);
-    return false;
-  }
-  const int top = fY + (fHeight - kCaptionHeight) / 2;
-  const int room = fWidth - 2 * kTextMargin;
-  if (width <= room) {
-    drawFittingCaption(fX + kHeadFittingMargin, top, text, grey());
-  } else {
-    drawSqueezedCaption(fX + kTextMargin, top, text, width, room, grey());
-  }
+  const int width = measureCaption(text, "\n");
+  if (width == -1) return false;
+  drawCaption(text, width, fY + (fHeight - kCaptionHeight) / 2, fWidth - 2 * kTextMargin, fX + kHeadFittingMargin,
+              fX + kTextMargin, grey(), grey());
   return true;
 }
 
 bool CButtonPullDown::drawOpenRows() {
-  const int room = fRowWidth - 2 * kTextMargin;
   for (std::size_t row = 0; row < fItems.size(); ++row) {
     const int top = rowTop(static_cast<int>(row));
     drawScaledImage(fX, top, fListImage, 1);
-    const int width = captionWidth(fItems[row]);
-    if (width == -1) {
-      writeDebugLog("ERROR:文字の横幅サイズ取得に失敗しました。file:%s line:%d\n", VK_SOURCE_PATH, __LINE__);
-      return false;
-    }
-    const int textTop = top + (fRowHeight - kCaptionHeight) / 2;
-    if (width <= room) {
-      drawFittingCaption(fX + kTextMargin, textTop, fItems[row], grey());
-    } else {
-      drawSqueezedCaption(fX + kTextMargin, textTop, fItems[row], width, room, grey());
-    }
+    const int width = measureCaption(fItems[row], "\n");
+    if (width == -1) return false;
+    drawCaption(fItems[row], width, top + (fRowHeight - kCaptionHeight) / 2, fRowWidth - 2 * kTextMargin,
+                fX + kTextMargin, fX + kTextMargin, grey(), grey());
   }
   return true;
 }

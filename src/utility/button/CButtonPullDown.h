@@ -24,6 +24,8 @@ class CButtonPullDown : public CButtonObject {
   // For readers outside the input listener: the selected index, under the list's mutex.
   int getSelectedIndex();
   bool isOpen() const { return fOpen.load(); }
+  // Closes the list without choosing (the manager's release of its capture).
+  void close() { fOpen.store(false); }
 
  private:
   int rowTop(int row) const { return fY + fHeight + row * fRowHeight; }

@@ -2,19 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitFixture.h"
+#include "platform/kit/KitText.h"
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "support/DrawTrace.h"
+#include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/button/CButtonOnOff.h"
 #include "utility/button/CButtonPullDown.h"
+#include "utility/button/FailingAllocation.h"
 
 namespace utility::button {
 namespace {
@@ -23,27 +29,9 @@ constexpr int kDown = 1;
 constexpr int kMove = 2;
 constexpr int kUp = 3;
 
-// The buttons share one caption font made with the first button, so the whole program runs in one kit session at
-// the logical size, under the virtual clock (which the error screen's frames move on by themselves).
-class KitSession : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
-    KitTestUseVirtualClock(true);
-    KitTestSetClockAutoAdvance(true);
-  }
-  void TearDown() override {
-    KitTestSetClockAutoAdvance(false);
-    KitTestUseVirtualClock(false);
-    ShutdownKit();
-  }
-};
-const auto* const g_kitSession = ::testing::AddGlobalTestEnvironment(new KitSession);
+// The buttons share one caption font made with the first button, so the whole program runs in one kit session (the
+// error screen's frames move the virtual clock on by themselves).
+const auto* const g_kitSession = ::testing::AddGlobalTestEnvironment(new LogicalSizeKitSession);
 
 class CButtonManagerTest : public ::testing::Test {
  protected:
@@ -62,15 +50,6 @@ class CButtonManagerTest : public ::testing::Test {
     return handle;
   }
   static std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
-  template <typename Draw>
-  static std::vector<std::string> drawn(const Draw& draw) {
-    std::vector<std::string> lines;
-    KitTestSetDrawObserver([&](const std::string& line) { lines.push_back(line); });
-    draw();
-    KitTestSync();
-    KitTestSetDrawObserver(nullptr);
-    return lines;
-  }
 
   ScopedWorkingFolder fFolder;
   std::vector<std::string> fShown;
@@ -160,7 +139,7 @@ TEST_F(CButtonManagerTest, OnOffToggleIgnoresADownWithin100Milliseconds) {
   EXPECT_FALSE(button->getOnOff());
 
   // The switch draws the image of its state.
-  const std::vector<std::string> lines = drawn([&] { EXPECT_TRUE(button->display()); });
+  const std::vector<std::string> lines = drawTraceOf([&] { EXPECT_TRUE(button->display()); });
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "DrawImage 0 0 " + std::to_string(off) + " 1");
 }
@@ -204,7 +183,7 @@ TEST_F(CButtonManagerTest, OpenListDrawsEveryRowAndAnOutOfRangeSelectionOnlyTheH
   ASSERT_TRUE(fManager.addButtonPullDown(2, broken, head, list, {"A", "B"}, 400, 100));
   ASSERT_EQ(fManager.judgeTouch(open, kDown, 200, 100), kManagerCaptured);
 
-  const std::vector<std::string> lines = drawn([&] { EXPECT_TRUE(fManager.getButton(open)->display()); });
+  const std::vector<std::string> lines = drawTraceOf([&] { EXPECT_TRUE(fManager.getButton(open)->display()); });
   const std::string headLine = "DrawImage 200 100 " + std::to_string(head) + " 1";
   EXPECT_EQ(lines, (std::vector<std::string>{headLine, "DrawString 202 112 B",
                                              "DrawImage 200 140 " + std::to_string(list) + " 1",
@@ -212,7 +191,7 @@ TEST_F(CButtonManagerTest, OpenListDrawsEveryRowAndAnOutOfRangeSelectionOnlyTheH
                                              "DrawImage 200 170 " + std::to_string(list) + " 1",
                                              "DrawString 204 177 B"}));
 
-  EXPECT_EQ(drawn([&] { EXPECT_FALSE(fManager.getButton(broken)->display()); }),
+  EXPECT_EQ(drawTraceOf([&] { EXPECT_FALSE(fManager.getButton(broken)->display()); }),
             (std::vector<std::string>{"DrawImage 400 100 " + std::to_string(head) + " 1"}));
   EXPECT_NE(log().find("utility::button::CButtonPullDown::display:out of range selectIndex:2\n"), std::string::npos);
 }
@@ -241,7 +220,7 @@ TEST_F(CButtonManagerTest, CaptionsAreCentredWhenTheyFitAndSqueezedNeverCutWhenW
   ASSERT_TRUE(fManager.addButtonOnlyJudgeTouch(fitting, frame, 100, 500, "W"));
 
   ClearDrawTarget();
-  const std::vector<std::string> lines = drawn([&] {
+  const std::vector<std::string> lines = drawTraceOf([&] {
     EXPECT_TRUE(fManager.getButton(squeezed)->display());
     EXPECT_TRUE(fManager.getButton(fitting)->display());
   });
@@ -270,6 +249,132 @@ TEST_F(CButtonManagerTest, ImagesWithoutASizeAreReportedAndLeaveAnEmptyButton) {
   EXPECT_EQ(fManager.getButton(plain)->getHeight(), 0);
   EXPECT_EQ(fManager.judgeTouch(plain, kDown, 10, 10), kManagerAccepted);  // its single point
   EXPECT_TRUE(fManager.getButton(plain)->display());                       // no room: the caption is not drawn
+}
+
+
+TEST_F(CButtonManagerTest, ReleasingTheCaptureClosesTheListWithoutChoosingAndFreesTheOtherButtons) {
+  const int head = image("head.png", 100, 40);
+  const int list = image("list.png", 100, 30);
+  int pullDown = -1, other = -1;
+  ASSERT_TRUE(fManager.addButtonPullDown(1, pullDown, head, list, {"one", "two", "three"}, 200, 100));
+  ASSERT_TRUE(fManager.addButtonOnlyJudgeTouch(other, 0, 0));
+  CButtonPullDown* button = fManager.getButton(pullDown)->asPullDown();
+  EXPECT_EQ(fManager.getCapturedId(), -1);
+  fManager.releaseCapture();  // nothing holds it: nothing happens
+  EXPECT_FALSE(button->isOpen());
+
+  // A drag that opens the list: while it is held and moves over the other button, only the list is asked.
+  const struct {
+    int id, state, x, y, result;
+  } drag[] = {
+      {pullDown, kDown, 250, 120, kManagerCaptured}, {other, kMove, 40, 40, kManagerOtherHolds},
+      {pullDown, kMove, 40, 40, kManagerCaptured},   {other, kUp, 40, 40, kManagerOtherHolds},
+      {pullDown, kUp, 40, 40, kManagerCaptured},     {other, kDown, 40, 40, kManagerOtherHolds},
+  };
+  for (const auto& step : drag) {
+    SCOPED_TRACE(::testing::Message() << "id " << step.id << " state " << step.state);
+    EXPECT_EQ(fManager.judgeTouch(step.id, step.state, step.x, step.y), step.result);
+    EXPECT_EQ(fManager.getCapturedId(), pullDown);
+  }
+
+  fManager.releaseCapture();
+  EXPECT_EQ(fManager.getCapturedId(), -1);
+  EXPECT_FALSE(button->isOpen());
+  EXPECT_EQ(button->getSelectedIndex(), 1);
+  EXPECT_EQ(fManager.judgeTouch(other, kDown, 40, 40), kManagerAccepted);
+  // The released list opens again with the next DOWN on its head.
+  EXPECT_EQ(fManager.judgeTouch(pullDown, kDown, 250, 120), kManagerCaptured);
+}
+
+// The brightest red channel of the back buffer in a box: 0 when nothing was drawn there.
+int brightestInk(int left, int top, int width, int height) {
+  int brightest = 0;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) {
+      brightest = std::max(brightest, static_cast<int>((KitTestReadPixel(kBackScreen, x, y) >> 16) & 0xFF));
+    }
+  }
+  return brightest;
+}
+
+TEST_F(CButtonManagerTest, EveryKindDrawsItsImageThenItsCaptionWhereAndHowItsLayoutSays) {
+  // Clear images, so that only the caption leaves ink.
+  writePng("clear.png", 120, 40, std::vector<std::uint32_t>(120 * 40, 0x00000000u));
+  writePng("row.png", 120, 30, std::vector<std::uint32_t>(120 * 30, 0x00000000u));
+  const int box = loadScaledImage("clear.png");
+  const int other = loadScaledImage("clear.png");
+  const int row = loadScaledImage("row.png");
+  const std::string wide = "WWWWWWWWWWWWWWWWWWWW";  // wider than any of the buttons
+  const int font = createScaledFont(16, 1);  // the captions' font
+  auto width = [font](const std::string& text) {
+    return GetStringWidth(text.c_str(), static_cast<int>(text.size()), font);
+  };
+  auto draw = [](int x, int y, int image) { return "DrawImage " + std::to_string(x) + " " + std::to_string(y) + " " +
+                                                   std::to_string(image) + " 1"; };
+  auto text = [](int x, int y, const std::string& caption) {
+    return "DrawString " + std::to_string(x) + " " + std::to_string(y) + " " + caption;
+  };
+  enum Ink { kNone = 0, kGrey = 100, kWhite = 255 };
+  struct Case {
+    const char* kind;
+    std::function<bool(int&)> add;
+    std::vector<std::string> trace;
+    Ink ink;
+  };
+  const Case cases[] = {
+      {"plain area: nothing of its own",
+       [&](int& id) { return fManager.addButtonOnlyJudgeTouch(id, 100, 300); }, {}, kNone},
+      {"image and fitting caption: centred, white",
+       [&](int& id) { return fManager.addButtonOnlyJudgeTouch(id, box, 100, 300, "OK"); },
+       {draw(100, 300, box), text(100 + (120 - width("OK")) / 2, 312, "OK")}, kWhite},
+      {"image and wide caption: squeezed from x + 2, white",
+       [&](int& id) { return fManager.addButtonOnlyJudgeTouch(id, box, 100, 300, wide); },
+       {draw(100, 300, box), text(102, 312, wide)}, kWhite},
+      {"switch on, fitting caption: on image, centred, grey",
+       [&](int& id) { return fManager.addButtonOnOff(id, true, box, other, 100, 300, "AUTO1P"); },
+       {draw(100, 300, box), text(100 + (120 - width("AUTO1P")) / 2, 312, "AUTO1P")}, kGrey},
+      {"switch off: off image",
+       [&](int& id) { return fManager.addButtonOnOff(id, false, box, other, 100, 300, "AUTO1P"); },
+       {draw(100, 300, other), text(100 + (120 - width("AUTO1P")) / 2, 312, "AUTO1P")}, kGrey},
+      {"switch with a wide caption: squeezed from x + 2, white",
+       [&](int& id) { return fManager.addButtonOnOff(id, false, box, other, 100, 300, wide); },
+       {draw(100, 300, other), text(102, 312, wide)}, kWhite},
+      {"closed list, fitting item: head, item from x + 2, grey",
+       [&](int& id) { return fManager.addButtonPullDown(1, id, box, row, {"a", "two"}, 100, 300); },
+       {draw(100, 300, box), text(102, 312, "two")}, kGrey},
+      {"closed list, wide item: squeezed from x + 4, grey",
+       [&](int& id) { return fManager.addButtonPullDown(0, id, box, row, {wide}, 100, 300); },
+       {draw(100, 300, box), text(104, 312, wide)}, kGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    int id = -1;
+    ASSERT_TRUE(c.add(id));
+    ClearDrawTarget();
+    EXPECT_EQ(drawTraceOf([&] { EXPECT_TRUE(fManager.getButton(id)->display()); }), c.trace);
+    const int ink = brightestInk(100, 300, 120, 40);
+    switch (c.ink) {
+      case kNone: EXPECT_EQ(ink, 0); break;
+      case kGrey: EXPECT_TRUE(ink > 40 && ink <= kGrey) << ink; break;
+      case kWhite: EXPECT_GT(ink, 200); break;
+    }
+  }
+}
+
+TEST_F(CButtonManagerTest, AnAddThatFailsReturnsFalseAndHandsOutNoId) {
+  int first = -1;
+  ASSERT_TRUE(fManager.addButtonOnlyJudgeTouch(first, 0, 0));
+  int failed = 77;
+  failNextAllocation();
+  EXPECT_FALSE(fManager.addButtonOnlyJudgeTouch(failed, 10, 10));
+  EXPECT_EQ(failed, 77);
+  EXPECT_EQ(fManager.getButton(1), nullptr);
+  EXPECT_NE(log().find("例外が発生しました。file:utility/button/CButtonManager.cpp line:"), std::string::npos);
+
+  int next = -1;
+  ASSERT_TRUE(fManager.addButtonOnlyJudgeTouch(next, 10, 10));
+  EXPECT_EQ(next, 1);  // the failed add used up no id
+  EXPECT_EQ(fManager.judgeTouch(next, kDown, 10, 10), kManagerAccepted);
 }
 
 }  // namespace
