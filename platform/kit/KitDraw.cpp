@@ -215,7 +215,8 @@ int LoadImageFile(const char* path) {
 }
 
 int LoadImageFileFitted(const char* path, const KitImageFit& fit, KitImageFailure* failure) {
-  kit::DecodedImage decoded = usable() ? decodeFile(path, fit) : kit::DecodedImage{nullptr, KitImageFailure::Unreadable};
+  kit::DecodedImage decoded{nullptr, KitImageFailure::Unreadable};
+  if (usable()) decoded = decodeFile(path, fit);
   if (failure != nullptr) *failure = decoded.failure;
   return decoded.pixels ? makeImage(std::move(decoded.pixels)) : -1;
 }
