@@ -23,6 +23,7 @@ struct ProgramKey {
   const char* name;
   std::string ProgramValues::*member;
   bool (*isValid)(std::string_view value);
+  bool required = true;
 };
 
 bool isPrintableAscii(std::string_view value) {
@@ -35,13 +36,31 @@ bool isPlayDataKey(std::string_view value) {
          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const std::array<ProgramKey, 6> kKeys{{
+// An ALSA hardware device, "hw:" and a card (number or name) with an optional device number: exclusive output needs
+// the card itself, and no other kind of device name (plug-ins, files) is let through.
+bool isHardwareDeviceName(std::string_view value) {
+  constexpr std::string_view kPrefix = "hw:";
+  if (value.size() <= kPrefix.size() || value.size() > kMaxValueLength || !value.starts_with(kPrefix)) {
+    return false;
+  }
+  const std::string_view rest = value.substr(kPrefix.size());
+  const std::size_t comma = rest.find(',');
+  const std::string_view card = rest.substr(0, comma);
+  const std::string_view device = comma == std::string_view::npos ? "0" : rest.substr(comma + 1);
+  const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  return !card.empty() && std::all_of(card.begin(), card.end(), isNameChar) && !device.empty() &&
+         std::all_of(device.begin(), device.end(), isDigit);
+}
+
+const std::array<ProgramKey, 7> kKeys{{
     {"ARCHIVE_KEY", &ProgramValues::archiveKey, isPrintableAscii},
     {"PLAY_DATA_KEY", &ProgramValues::playDataKey, isPlayDataKey},
     {"VERSION_SERVER", &ProgramValues::versionServerHost, isPrintableAscii},
     {"MATCHING_SERVER", &ProgramValues::matchingServerHost, isPrintableAscii},
     {"MATCHING_USER", &ProgramValues::matchingUser, isPrintableAscii},
     {"MATCHING_PASSWORD", &ProgramValues::matchingPassword, isPrintableAscii},
+    {"SOUND_DEVICE", &ProgramValues::soundDevice, isHardwareDeviceName, false},
 }};
 
 const ProgramKey* keyNamed(std::string_view name) {
@@ -49,7 +68,8 @@ const ProgramKey* keyNamed(std::string_view name) {
   return key == kKeys.end() ? nullptr : &*key;
 }
 
-void readLine(std::string_view line, ProgramValues& values) {
+// A line of `only` (any key when null) goes into `values`.
+void readLine(std::string_view line, ProgramValues& values, const ProgramKey* only) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
@@ -58,7 +78,7 @@ void readLine(std::string_view line, ProgramValues& values) {
     return;
   }
   const ProgramKey* key = keyNamed(line.substr(0, equals));
-  if (key == nullptr) {
+  if (key == nullptr || (only != nullptr && key != only)) {
     return;
   }
   const std::string_view value = line.substr(equals + 1);
@@ -69,26 +89,41 @@ void readLine(std::string_view line, ProgramValues& values) {
   values.*(key->member) = std::string(value);
 }
 
+void readLines(std::string_view text, ProgramValues& values, const ProgramKey* only) {
+  forEachLine(text, [&](std::string_view line) { readLine(line, values, only); });
+}
+
+bool readValues(ProgramValues& values, const ProgramKey* only = nullptr) {
+  const std::optional<std::string> text = readFileHead(kProgramSettingFileName, kMaxProgramSettingFileBytes);
+  if (!text) {
+    return false;
+  }
+  readLines(*text, values, only);
+  return true;
+}
+
 }  // namespace
 
-void readProgramSettingLines(std::string_view text, ProgramValues& values) {
-  forEachLine(text, [&](std::string_view line) { readLine(line, values); });
-}
+void readProgramSettingLines(std::string_view text, ProgramValues& values) { readLines(text, values, nullptr); }
 
 bool readProgramSettingFile() {
   g_programValues = ProgramValues{};
-  const std::optional<std::string> text = readFileHead(kProgramSettingFileName, kMaxProgramSettingFileBytes);
-  if (!text) {
+  if (!readValues(g_programValues)) {
     LOG_WRN("Failed to open program.ini");
     return false;
   }
-  readProgramSettingLines(*text, g_programValues);
   bool complete = true;
   for (const ProgramKey& key : kKeys) {
-    if ((g_programValues.*(key.member)).empty()) {
+    if (key.required && (g_programValues.*(key.member)).empty()) {
       LOG_WRN("program.ini: %s is missing", key.name);
       complete = false;
     }
   }
   return complete;
+}
+
+std::string readProgramSettingValue(const char* name) {
+  ProgramValues values;
+  const ProgramKey* key = keyNamed(name);
+  return key != nullptr && readValues(values, key) ? values.*(key->member) : std::string();
 }

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kit/KitImageTypes.h"
+#include "platform/kit/KitDraw.h"
 #include "utility/WorkerPool.h"
 
 namespace fileManagement::musicalScore {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readProgramSettingLines(text, program);
   if (program.playDataKey.size() != 0 && program.playDataKey.size() != 16) std::abort();
   for (const std::string* value : {&program.archiveKey, &program.versionServerHost, &program.matchingServerHost,
-                                   &program.matchingUser, &program.matchingPassword}) {
+                                   &program.matchingUser, &program.matchingPassword, &program.soundDevice}) {
     if (value->size() > 255 || value->find_first_of(" \r\n") != std::string::npos) std::abort();
   }
   return 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
 
