@@ -15,7 +15,7 @@ while IFS= read -r target; do
   seeds=$(find "$root/tests" -type d -path "*/fuzz/seeds/$name" -print -quit)
   echo "-- $name for ${seconds}s"
   if ! (cd "$corpus" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-        "$corpus/$name" ${seeds:+"$seeds"} >"$corpus/$name.log" 2>&1); then
+        "$corpus/$name" ${seeds:+"$seeds"} </dev/null >"$corpus/$name.log" 2>&1); then
     tail -40 "$corpus/$name.log"
     status=1
   else
