@@ -70,7 +70,8 @@ function(vk_library name)
 endfunction()
 
 # vk_test(<name> [LIBS libs...] [ENV vars...] [TIMEOUT seconds])
-# One GoogleTest program of the *.cpp files of the current folder, run through CTest.
+# One GoogleTest program of the *.cpp files of the current folder, run through CTest. Tests and benchmarks link the
+# kit's test seams (kit_testseams); nothing else does.
 function(vk_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;ENV" ${ARGN})
   find_package(GTest REQUIRED)
@@ -78,7 +79,8 @@ function(vk_test name)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${VK_COMMON_FLAGS} ${VK_CHARSET_FLAGS})
   target_include_directories(${name} PRIVATE ${VK_ROOT} ${VK_ROOT}/src ${VK_ROOT}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kit_testseams GTest::gtest GTest::gtest_main GTest::gmock
+                                        Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
@@ -95,7 +97,7 @@ function(vk_bench name)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${VK_COMMON_FLAGS} ${VK_CHARSET_FLAGS})
   target_include_directories(${name} PRIVATE ${VK_ROOT} ${VK_ROOT}/src ${VK_ROOT}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kit_testseams benchmark::benchmark Threads::Threads)
 endfunction()
 
 # vk_fuzz(<name> SOURCE file LIBS libs...): a libFuzzer target, built only with VK_FUZZ (clang).

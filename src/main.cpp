@@ -11,7 +11,7 @@
 
 namespace {
 
-int systemMain() {
+int bootSystem() {
   if (!CSystemManager::boot()) {
     LOG_WRN("Failed to boot()");
     return -1;
@@ -38,5 +38,5 @@ int main() {
   // A write over a file-size limit then fails (EFBIG) and is reported, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
   installKitHooks();
-  return KitRunProcess(&systemMain);
+  return KitRunProcess(&bootSystem);
 }

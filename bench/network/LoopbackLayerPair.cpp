@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "network/FramedTcp.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 constexpr long kMaxPolls = 50'000'000;

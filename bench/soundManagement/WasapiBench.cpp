@@ -8,7 +8,7 @@
 
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/virtual/VirtualAudioDevice.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "soundManagement/CWasapiInterface.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
 

@@ -1,14 +1,14 @@
-// The kit's own error log: standard error, or a recorder installed by a test.
+// The kit's own error log: standard error, or a sink installed through the kit's probes.
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/KitProbes.h"
 
 namespace {
 std::mutex g_errorLogMutex;
-std::function<void(const std::string&)> g_errorLogRecorder;
+kit::KitErrorLogSink g_errorLogSink = nullptr;
 }  // namespace
 
 int AppendKitErrorLog(const char* format, ...) {
@@ -18,15 +18,19 @@ int AppendKitErrorLog(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   std::lock_guard lock(g_errorLogMutex);
-  if (g_errorLogRecorder) {
-    g_errorLogRecorder(buffer);
+  if (g_errorLogSink != nullptr) {
+    g_errorLogSink(buffer);
   } else {
     std::fputs(buffer, stderr);
   }
   return 0;
 }
 
-void KitTestRecordErrorLog(std::function<void(const std::string&)> recorder) {
+namespace kit {
+
+void setErrorLogSink(KitErrorLogSink sink) {
   std::lock_guard lock(g_errorLogMutex);
-  g_errorLogRecorder = std::move(recorder);
+  g_errorLogSink = sink;
 }
+
+}  // namespace kit

@@ -1,10 +1,12 @@
-// The Win32 touch calls over the kit's touch batches, and their delivery to the window-message hook.
+// The Win32 touch calls over the kit's touch batches, the window handle they check, and the batches' delivery to the
+// window-message hook.
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "platform/kit/KitState.h"
-#include "platform/kit/KitWindow.h"
+#include "platform/kit/KitWin32.h"
+#include "platform/kit/MainThreadCheck.h"
 
 namespace kit {
 
@@ -14,6 +16,9 @@ namespace {
 std::mutex g_openBatchesMutex;
 std::map<std::uintptr_t, TouchBatcher::Batch> g_openBatches;
 std::uintptr_t g_nextBatchId = 1;
+
+// The opaque window handle the touch calls and the hook see; only its identity matters.
+KitWindowTag* const kMainWindow = reinterpret_cast<KitWindowTag*>(static_cast<std::uintptr_t>(0x1000));
 
 HTOUCHINPUT openBatch(TouchBatcher::Batch batch) {
   std::lock_guard lock(g_openBatchesMutex);
@@ -38,7 +43,13 @@ void deliverWindowMessages() {
 
 }  // namespace kit
 
+HWND GetMainWindowHandle() {
+  kit::expectMainThread(__func__);
+  return kit::kMainWindow;
+}
+
 BOOL RegisterTouchWindow(HWND window, ULONG) {
+  kit::expectMainThread(__func__);
   return window != nullptr && window == GetMainWindowHandle() ? TRUE : FALSE;
 }
 
@@ -50,6 +61,7 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL GetTouchInputInfo(HTOUCHINPUT batch, UINT count, TOUCHINPUT* out, int structSize) {
+  kit::expectMainThread(__func__);
   if (out == nullptr || structSize != static_cast<int>(sizeof(TOUCHINPUT))) return FALSE;
   std::lock_guard lock(kit::g_openBatchesMutex);
   auto it = kit::g_openBatches.find(reinterpret_cast<std::uintptr_t>(batch));
@@ -60,6 +72,7 @@ BOOL GetTouchInputInfo(HTOUCHINPUT batch, UINT count, TOUCHINPUT* out, int struc
 }
 
 BOOL CloseTouchInputHandle(HTOUCHINPUT batch) {
+  kit::expectMainThread(__func__);
   std::lock_guard lock(kit::g_openBatchesMutex);
   return kit::g_openBatches.erase(reinterpret_cast<std::uintptr_t>(batch)) > 0 ? TRUE : FALSE;
 }

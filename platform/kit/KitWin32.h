@@ -55,6 +55,8 @@ struct TOUCHINPUT {
 
 inline unsigned int LOWORD(WPARAM w) { return static_cast<unsigned int>(w & 0xFFFF); }
 
+// M. Opaque non-null handle of the window, for the touch calls and the hook.
+HWND GetMainWindowHandle();
 // M. TRUE for the kit's window, FALSE otherwise.
 BOOL RegisterTouchWindow(HWND window, ULONG flags);
 // Any thread. SM_DIGITIZER: NID_MULTI_INPUT | NID_READY when a touch device exists, else 0.

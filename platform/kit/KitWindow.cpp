@@ -7,6 +7,7 @@
 #include "platform/kit/KitFile.h"
 #include "platform/kit/KitHooks.h"
 #include "platform/kit/KitState.h"
+#include "platform/kit/MainThreadCheck.h"
 #include "platform/kit/PlatformLoop.h"
 #include "platform/kit/Renderer.h"
 
@@ -14,9 +15,6 @@ using kit::KitState;
 using kit::PlatformLoop;
 
 namespace {
-
-// The opaque window handle the touch calls and the hook see; only its identity matters.
-KitWindowTag* const kMainWindow = reinterpret_cast<KitWindowTag*>(static_cast<std::uintptr_t>(0x1000));
 
 bool beforeInit() { return !KitState::instance().initialized.load(); }
 
@@ -44,6 +42,7 @@ void closeOnPlatformThread() {
 int SetAlwaysRunFlag(int) { return 0; }
 
 int SetMainWindowText(const char* cp932Title) {
+  kit::expectMainThread(__func__);
   KitState::instance().window.titleCp932 = cp932Title != nullptr ? cp932Title : "";
   if (KitState::instance().usable()) {
     std::string title = KitState::instance().window.titleCp932;
@@ -53,6 +52,7 @@ int SetMainWindowText(const char* cp932Title) {
 }
 
 int SetGraphMode(int width, int height, int, int) {
+  kit::expectMainThread(__func__);
   if (width <= 0 || height <= 0 || !beforeInit()) return -1;
   KitState::instance().window.width = width;
   KitState::instance().window.height = height;
@@ -62,6 +62,7 @@ int SetGraphMode(int width, int height, int, int) {
 int SetMultiThreadFlag(int) { return 0; }
 
 int SetWindowSizeChangeEnableFlag(int resizable, int) {
+  kit::expectMainThread(__func__);
   KitState::instance().window.resizable = resizable != 0;
   return 0;
 }
@@ -69,11 +70,13 @@ int SetWindowSizeChangeEnableFlag(int resizable, int) {
 int SetWindowIconID(int) { return 0; }
 
 int ChangeWindowMode(int windowed) {
+  kit::expectMainThread(__func__);
   KitState::instance().window.windowed = windowed != 0;
   return 0;
 }
 
 int SetWindowPosition(int x, int y) {
+  kit::expectMainThread(__func__);
   KitState::instance().window.x = x;
   KitState::instance().window.y = y;
   return 0;
@@ -97,22 +100,26 @@ int DxLib_Init() {
 }
 
 int SetDrawMode(int mode) {
+  kit::expectMainThread(__func__);
   if (!KitState::instance().usable()) return -1;
   PlatformLoop::instance().post([mode] { kit::Renderer::instance().setBilinear(mode == 1); });
   return 0;
 }
 
 int SetDXArchiveExtension(const char* extension) {
+  kit::expectMainThread(__func__);
   const KitHooks& hooks = GetKitHooks();
   return hooks.setArchiveExtension != nullptr ? hooks.setArchiveExtension(extension) : 0;
 }
 
 int SetDXArchiveKeyString(const char* key) {
+  kit::expectMainThread(__func__);
   const KitHooks& hooks = GetKitHooks();
   return hooks.setArchiveKeyString != nullptr ? hooks.setArchiveKeyString(key) : 0;
 }
 
 int VosSetFontSize(int pixels) {
+  kit::expectMainThread(__func__);
   if (pixels <= 0) return -1;
   KitState::instance().defaultFontSize = pixels;
   return 0;
@@ -129,6 +136,7 @@ int PumpWindowMessages() {
 }
 
 int ShutdownKit() {
+  kit::expectMainThread(__func__);
   KitState& state = KitState::instance();
   if (!state.usable()) return 0;
   const KitHooks& hooks = GetKitHooks();
@@ -145,9 +153,8 @@ int ShutdownKit() {
   return 0;
 }
 
-HWND GetMainWindowHandle() { return kMainWindow; }
-
 int SetWindowMessageHook(WindowMessageHook hook) {
+  kit::expectMainThread(__func__);
   KitState::instance().hook = hook;
   return 0;
 }

@@ -2,7 +2,8 @@
 //
 // The kit keeps SDL's window, events and renderer on the platform thread (the process's first thread, or a
 // background thread in tests); the system's own entry point runs on another thread, its "main thread".
-// Calls before DxLib_Init only record settings; calls after ShutdownKit are harmless and fail.
+// Calls before DxLib_Init only record settings; calls after ShutdownKit are harmless and fail. An operation marked M
+// that a debug build sees called from another thread says so once in the kit's error log (MainThreadCheck.h).
 //
 // [X] set-up calls recorded and applied at DxLib_Init          [X] window scaled to fit (letterbox), resizable
 // [X] full screen as desktop full screen                       [ ] window icon: there is no resource 101 here
@@ -46,9 +47,6 @@ int PumpWindowMessages();
 
 // M. Ends the network layer and the archive layer, closes the window and audio. 0.
 int ShutdownKit();
-
-// M. Opaque non-null handle of the window, for the touch calls and the hook.
-HWND GetMainWindowHandle();
 
 // M, once. The hook sees every delivered message first, on M, inside PumpWindowMessages, WaitMilliseconds and
 // WaitAnyKey. Only WM_TOUCH messages are delivered. 0.

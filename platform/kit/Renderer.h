@@ -4,12 +4,12 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kit/ImageTable.h"
+#include "platform/kit/KitProbes.h"
 #include "platform/raster/Rasterizer.h"
 
 namespace kit {
@@ -41,15 +41,12 @@ class Renderer {
   void flush();
   std::uint32_t readPixel(const ImageEntry* image, int x, int y);
 
-  // Draw-command observer (tests): sees a line per executed command.
-  void setObserver(std::function<void(const std::string&)> observer) {
-    fObserving = static_cast<bool>(observer);
-    fObserver = std::move(observer);
-  }
+  // The draw-command listener (null: none): sees a line per executed command.
+  void setObserver(DrawCommandListener listener) { fObserver.store(listener, std::memory_order_relaxed); }
   // Any thread: whether describing commands is worth the formatting.
-  bool observing() const { return fObserving.load(std::memory_order_relaxed); }
+  bool observing() const { return fObserver.load(std::memory_order_relaxed) != nullptr; }
   void observe(const std::string& line) {
-    if (fObserver) fObserver(line);
+    if (DrawCommandListener listener = fObserver.load(std::memory_order_relaxed)) listener(line);
   }
 
  private:
@@ -65,8 +62,7 @@ class Renderer {
   bool fBilinear = false;
   bool fCreateOptionA = false;
   bool fCreateOptionB = false;
-  std::function<void(const std::string&)> fObserver;
-  std::atomic<bool> fObserving{false};
+  std::atomic<DrawCommandListener> fObserver{nullptr};
 };
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 #include "platform/kitsound/KitSound.h"
 
 #include "platform/kit/KitHooks.h"
+#include "platform/kit/MainThreadCheck.h"
 #include "platform/kitsound/DecodedSoundStore.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/kitsound/KitSoundPlayer.h"
@@ -10,7 +11,10 @@ int playSoundMem(int handle, int playType, int /*fromStart: every play starts at
   return KitSoundPlayer::instance().play(handle, playType);
 }
 
-int StopSoundHandle(int handle) { return KitSoundPlayer::instance().stop(handle); }
+int StopSoundHandle(int handle) {
+  kit::expectMainThread(__func__);
+  return KitSoundPlayer::instance().stop(handle);
+}
 
 int GetDecodedSampleCount(int handle) { return DecodedSoundStore::instance().frameCount(handle); }
 
@@ -24,7 +28,10 @@ int ReadDecodedSample(int handle, int frame, int* ch1, int* ch2) {
   return DecodedSoundStore::instance().readFrame(handle, frame, ch1, ch2);
 }
 
-int DeleteDecodedSound(int handle) { return DecodedSoundStore::instance().remove(handle); }
+int DeleteDecodedSound(int handle) {
+  kit::expectMainThread(__func__);
+  return DecodedSoundStore::instance().remove(handle);
+}
 
 bool KitSoundOwnsHandle(int handle) { return KitSoundPlayer::instance().owns(handle); }
 

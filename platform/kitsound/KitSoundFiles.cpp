@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/kit/KitFile.h"
+#include "platform/kit/MainThreadCheck.h"
 #include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
 
@@ -15,12 +16,14 @@ std::span<const std::uint8_t> asBytes(const std::string& bytes) {
 }  // namespace
 
 int LoadSoundFile(const char* path, int bufferCount) {
+  kit::expectMainThread(__func__);
   std::string bytes;
   if (path == nullptr || !KitReadWholeFile(path, &bytes)) return -1;
   return KitLoadSoundFromMemory(asBytes(bytes), bufferCount);
 }
 
 int DecodeSoundToMemory(const char* path) {
+  kit::expectMainThread(__func__);
   std::string bytes;
   if (path == nullptr || !KitReadWholeFile(path, &bytes)) return -1;
   return KitDecodeSoundFromMemory(asBytes(bytes));

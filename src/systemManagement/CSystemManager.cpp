@@ -47,10 +47,12 @@ void checkSoundOutput() {
     if (getOsVersionCode() >= 2) {
       showErrorMessage(
           "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
-          "サウンドカードを直接開けませんでした。多くの場合、\n別のプログラム(PulseAudio、PipeWireなどの\nサウンドサーバー)がカードを使っています。\n"
-          "次のどちらかを行ってから、もう一度起動してください。\n"
-          "・ゲームの間だけサウンドサーバーにカードを放させる\n　(例: pasuspender -- ./play.sh)。\n"
-          "・別のカードを使うときは、program.ini に\n　SOUND_DEVICE=hw:1,0 のようにカードを書く。\n\n"
+          // Nine lines: as many as the dialog holds.
+          "別のプログラム(多くはPulseAudioやPipeWireなどのサウンド\n"
+          "サーバー)がサウンドカードを使っています。次のどちらかを行って\n"
+          "から、もう一度起動してください。\n"
+          "・ゲームの間だけカードを放させる(例: pasuspender -- ./play.sh)\n"
+          "・別のカードを使う: program.ini に SOUND_DEVICE=hw:1,0 のように書く\n\n"
           "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
     }
   } else if (errorNumber == soundManagement::CSoundInterfaceHolder::kNoSoundOutput) {

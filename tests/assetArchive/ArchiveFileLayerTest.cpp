@@ -10,7 +10,7 @@
 #include "assetArchive/ArchiveModule.h"
 #include "assetArchive/KitPlainArchiveFile.h"
 #include "platform/files/TempFolder.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "tests/assetArchive/ArchiveTestTree.h"
 
 namespace {

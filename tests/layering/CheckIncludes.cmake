@@ -1,5 +1,6 @@
 # Checks the include graph between the layers: the system's code (src/) includes only the public headers of the
-# platform layer, never its internals or its test seams; the platform layer includes nothing of src/.
+# platform layer, never its internals or its test seams; the platform layer includes nothing of src/, and only the
+# test-only libraries include their own headers (the game's binary links none of them).
 # Run by CTest: cmake -DVK_ROOT=<source root> -P CheckIncludes.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -37,13 +38,18 @@ foreach(file IN LISTS systemFiles)
   endforeach()
 endforeach()
 
+# The folders of the test-only libraries.
+set(testOnly "^platform/(kit/testseams|audio/virtual)/")
+
 file(GLOB_RECURSE platformFiles ${VK_ROOT}/platform/*.h ${VK_ROOT}/platform/*.cpp)
 foreach(file IN LISTS platformFiles)
   quoted_includes(${file} headers)
+  file(RELATIVE_PATH where ${VK_ROOT} ${file})
   foreach(header IN LISTS headers)
     if(NOT header MATCHES "^platform/")
-      file(RELATIVE_PATH where ${VK_ROOT} ${file})
       string(APPEND faults "  ${where} includes ${header}: platform/ includes nothing of the system above it\n")
+    elseif(header MATCHES "${testOnly}" AND NOT where MATCHES "${testOnly}")
+      string(APPEND faults "  ${where} includes ${header}: only tests and the test-only libraries use the test seams\n")
     endif()
   endforeach()
 endforeach()

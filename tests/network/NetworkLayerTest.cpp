@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "network/FramedTcp.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 void NetworkLayerTest::SetUp() {
   KitTestRecordErrorLog([this](const std::string& line) {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 class PacedVirtualClock {
  public:

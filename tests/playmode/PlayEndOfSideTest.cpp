@@ -11,7 +11,7 @@
 #include "PlayKitEnvironment.h"
 #include "PlayStepper.h"
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/CPlayMode.h"
 #include "playmode/object/CLongObject.h"
 #include "playmode/object/CObjProductor.h"

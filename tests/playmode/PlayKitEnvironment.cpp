@@ -8,6 +8,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
 #include "playmode/CPlayMode.h"
+#include "support/LogicalSizeKit.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
@@ -44,14 +45,9 @@ void PlayKitEnvironment::SetUp() {
   ScopedWorkingFolder::write(fs::path("data/zz_late_long") / kLateLongChart, kLateLongChartText);
 
   restartDebugLog();
-  ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
   ASSERT_EQ(ChangeWindowMode(1), 0);
-  ASSERT_EQ(DxLib_Init(), 0);
+  ASSERT_NO_FATAL_FAILURE(openLogicalSizeKit());
   SetDrawMode(kDrawModeBilinear);
-  SetDrawScreen(kBackScreen);
-  g_windowWidth = kLogicalWidth;
-  g_windowHeight = kLogicalHeight;
-  g_isLogicalSize = true;
   setErrorMessageRecorder([](const std::string& message) {
     std::lock_guard lock(g_errorMutex);
     g_errorMessages.push_back(message);

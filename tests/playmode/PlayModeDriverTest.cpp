@@ -8,7 +8,7 @@
 #include "PacedVirtualClock.h"
 #include "PlayKitEnvironment.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CDisplay.h"
 #include "playmode/CPlayMode.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CPlayMode.h"
 #include "playmode/PlayWorkerSignals.h"

@@ -7,7 +7,7 @@
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "userInterface/CDrawMark.h"

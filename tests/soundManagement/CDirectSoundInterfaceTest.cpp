@@ -5,7 +5,7 @@
 
 #include "SoundKitFixture.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/sounddecode/TestTone.h"
 #include "soundManagement/CDirectSoundInterface.h"

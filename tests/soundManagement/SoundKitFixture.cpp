@@ -3,8 +3,8 @@
 #include <thread>  // brings the clocks; <chrono> itself has no CP932 form
 
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "utility/DebugLog.h"
 
 namespace {

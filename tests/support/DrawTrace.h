@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 template <typename Draw>
 std::vector<std::string> drawTraceOf(const Draw& draw) {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "utility/ScaledDrawing.h"
 
 inline void openLogicalSizeKit() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
 
 namespace {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
+#include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ScaledDrawing.h"
@@ -43,12 +44,7 @@ class CDrawMarkTest : public ::testing::Test {
     for (const char* sheet : {"vostel/rank.png", "vostel/num.png"}) {
       std::filesystem::copy_file(std::filesystem::path(VK_GAME_FOLDER) / sheet, sheet);
     }
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
+    ASSERT_NO_FATAL_FAILURE(openLogicalSizeKit());
     restartDebugLog();
   }
   void TearDown() override {

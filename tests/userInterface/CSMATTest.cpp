@@ -7,8 +7,9 @@
 
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitFixture.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
+#include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/ScaledDrawing.h"
 
@@ -21,12 +22,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 class CSMATTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
+    ASSERT_NO_FATAL_FAILURE(openLogicalSizeKit());
     KitTestUseVirtualClock(true);
     writePng("mark.png", 80, 80, std::vector<std::uint32_t>(80 * 80, kWhite));
     fImage = loadScaledImage("mark.png");

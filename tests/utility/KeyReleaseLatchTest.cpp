@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "utility/ProgramSettingFile.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "userInterface/touchTest/CTouchTest.h"
 #include "utility/DebugLog.h"
 

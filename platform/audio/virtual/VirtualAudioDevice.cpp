@@ -8,7 +8,7 @@
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/WaveFormatRules.h"
 #include "platform/audio/Win32Event.h"
-#include "platform/kit/KitClock.h"
+#include "platform/kit/testseams/VirtualClock.h"
 
 namespace {
 
@@ -334,7 +334,7 @@ void VirtualAudioDevice::signalIfSpace() {
 void VirtualAudioDevice::advanceClockOnePeriod() {
   fTickedFrames += fPeriodFrames;
   const auto total = static_cast<std::int64_t>(fTickedFrames * 1'000'000 / std::max<DWORD>(fConfig.rate, 1));
-  kit::KitClock::instance().advanceMicros(total - fAdvancedMicros);
+  kit::VirtualClock::instance().advanceMicros(total - fAdvancedMicros);
   fAdvancedMicros = total;
 }
 

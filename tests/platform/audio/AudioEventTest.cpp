@@ -7,7 +7,7 @@
 
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/Win32Event.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 

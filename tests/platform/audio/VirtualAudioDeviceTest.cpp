@@ -16,7 +16,7 @@
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "KitFixture.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitText.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 

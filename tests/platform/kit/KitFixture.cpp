@@ -5,7 +5,7 @@
 
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 void writePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
   ASSERT_TRUE(KitTestWritePng(path.c_str(), width, height, pixels.data(), width)) << path;

@@ -5,8 +5,8 @@
 
 #include "KitFixture.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/kit/FontTable.h"
 #include "platform/kit/PlatformLoop.h"
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "platform/kit/KitText.h"
 #include "platform/kit/KitWindow.h"
 

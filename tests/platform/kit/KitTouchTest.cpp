@@ -6,10 +6,10 @@
 
 #include "KitFixture.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWin32.h"
 #include "platform/kit/KitWindow.h"
 #include "platform/kit/PlatformLoop.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
 

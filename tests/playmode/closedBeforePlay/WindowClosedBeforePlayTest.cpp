@@ -8,7 +8,7 @@
 #include "PlayKitEnvironment.h"
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CDisplay.h"
 #include "playmode/CPlayMode.h"

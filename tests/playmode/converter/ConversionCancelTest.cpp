@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/converter/CMusicalScoreFileConvertManager.h"
 #include "playmode/converter/ClosedWindowWatch.h"
 #include "playmode/converter/ConverterFixture.h"

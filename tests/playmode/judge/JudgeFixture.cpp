@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/object/NoteFixture.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/object/CNormalLongObject.h"

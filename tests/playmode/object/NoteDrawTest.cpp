@@ -7,11 +7,12 @@
 #include "NoteFixture.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitFixture.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/PlayerColourSides.h"
 #include "playmode/object/CNormalNotLongObject.h"
 #include "playmode/object/CObjProductor.h"
+#include "support/LogicalSizeKit.h"
 #include "utility/ScaledDrawing.h"
 
 namespace {
@@ -30,12 +31,7 @@ class NoteDrawTest : public NoteTest {
  protected:
   void SetUp() override {
     NoteTest::SetUp();
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
+    ASSERT_NO_FATAL_FAILURE(openLogicalSizeKit());
     ClearDrawTarget();
   }
   void TearDown() override {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "support/DrawTrace.h"
 #include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"

@@ -1,7 +1,7 @@
 #include "VirtualEngineFixture.h"
 
 #include "platform/audio/virtual/AudioTestSeams.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
 
 using soundManagement::CWasapiInterface;

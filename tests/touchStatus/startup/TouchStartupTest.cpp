@@ -8,8 +8,8 @@
 #include "CTouchStatus.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "support/ScopedWorkingFolder.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
 

@@ -12,8 +12,9 @@
 #include "TouchRecord.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
+#include "support/LogicalSizeKit.h"
 #include "support/MatchingServerProcess.h"
 #include "support/RawHttpPeer.h"
 #include "support/ScopedWorkingFolder.h"
@@ -38,13 +39,8 @@ class TitleScreen : public ::testing::Test {
     g_folder = new ScopedWorkingFolder();
     fs::create_directory_symlink(fs::path(VK_GAME_FOLDER) / "vostel", "vostel");
     restartDebugLog();
-    g_windowWidth = kLogicalWidth;
-    g_windowHeight = kLogicalHeight;
-    g_isLogicalSize = true;
-    ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);
     ASSERT_EQ(ChangeWindowMode(1), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    SetDrawScreen(kBackScreen);
+    ASSERT_NO_FATAL_FAILURE(openLogicalSizeKit());
     KitTestUseVirtualClock(true);
     KitTestSetClockAutoAdvance(true);
     auto& transmitter = CUserInputStatusTransmitter::getInstance();

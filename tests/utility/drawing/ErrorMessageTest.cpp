@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
 #include "platform/kit/KitFixture.h"
 #include "support/ScopedWorkingFolder.h"

@@ -1,5 +1,6 @@
 // Test seams of the kit: a virtual clock, scripted input, draw-command observation and pixel read-back.
-// Only tests call these; the game never does, and nothing here is read from the environment.
+// A library of its own (kit_testseams) that only tests and benchmarks link; the game's binary holds none of it, and
+// nothing here is read from the environment.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/kit/KitTestSeams.h"
+// The kit's test seams for pixels: read-back of images and the back buffer, and PNG files of them.
+#include "platform/kit/testseams/KitTestSeams.h"
 
-#include <SDL.h>
 #include <png.h>
 
 #include <cstdio>
@@ -8,80 +8,11 @@
 #include <vector>
 
 #include "platform/kit/ImageTable.h"
-#include "platform/kit/KitClock.h"
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/KitInput.h"
-#include "platform/kit/KitState.h"
-#include "platform/kit/KitWindowState.h"
 #include "platform/kit/PlatformLoop.h"
 #include "platform/kit/Renderer.h"
-#include "platform/kit/DikScanCodes.h"
 
-using kit::KitState;
 using kit::PlatformLoop;
-
-void KitTestUseVirtualClock(bool on) { kit::KitClock::instance().useVirtual(on); }
-void KitTestSetClockAutoAdvance(bool on) { kit::KitClock::instance().setAutoAdvance(on); }
-void KitTestAdvanceClock(int milliseconds) { kit::KitClock::instance().advanceMicros(milliseconds * 1000LL); }
-
-void KitTestSetKey(int dikScanCode, bool down) {
-  int scancode = kit::sdlScancodeForDik(dikScanCode);
-  if (scancode > 0) KitState::instance().keys[scancode] = down;
-}
-
-void KitTestSetMouse(int x, int y, int buttons) {
-  KitState::instance().mouseX = x;
-  KitState::instance().mouseY = y;
-  KitState::instance().mouseButtons = buttons;
-}
-
-void KitTestTypeText(const char* text) {
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) KitState::instance().pushTypedChar(*p);
-}
-
-void KitTestCloseWindow() { KitState::instance().closed = true; }
-
-void KitTestSetTouchDevice(bool present) { KitState::instance().touchDevice = present; }
-
-void KitTestTouch(long long finger, KitTestTouchKind kind, double x, double y) {
-  auto time = static_cast<DWORD>(GetNowMilliseconds());
-  PlatformLoop::instance().call([=] {
-    kit::TouchBatcher& batcher = KitState::instance().batcher;
-    if (kind == KitTestTouchKind::Down) batcher.fingerDown(finger, x, y, time);
-    if (kind == KitTestTouchKind::Move) batcher.fingerMove(finger, x, y, time);
-    if (kind == KitTestTouchKind::Up) batcher.fingerUp(finger, x, y, time);
-  });
-}
-
-void KitTestEndTouchPump() {
-  PlatformLoop::instance().call([] {
-    KitState& state = KitState::instance();
-    state.batcher.endPump();
-    state.queueBatches(state.batcher.takeBatches());
-  });
-}
-
-void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double windowX, double windowY) {
-  SDL_Event event{};
-  event.type = kind == KitTestTouchKind::Down   ? SDL_FINGERDOWN
-               : kind == KitTestTouchKind::Move ? SDL_FINGERMOTION
-                                                : SDL_FINGERUP;
-  event.tfinger.touchId = 1;
-  event.tfinger.fingerId = finger;
-  event.tfinger.x = static_cast<float>(windowX);
-  event.tfinger.y = static_cast<float>(windowY);
-  event.tfinger.pressure = 1.0f;
-  event.tfinger.windowID = kit::KitWindowState::instance().windowId();
-  SDL_PushEvent(&event);
-}
-
-void KitTestSetDrawObserver(std::function<void(const std::string&)> observer) {
-  PlatformLoop::instance().call([&] { kit::Renderer::instance().setObserver(std::move(observer)); });
-}
-
-void KitTestSync() {
-  PlatformLoop::instance().call([] { kit::Renderer::instance().flush(); });
-}
 
 namespace {
 
