@@ -53,12 +53,10 @@ int CDisplayAdmin::initialize() {
 }
 
 bool CDisplayAdmin::execute(int& nextMode, int& musicalScoreId) {
-  enterScreen();
   Pass pass = Pass::kStay;
   while (pass == Pass::kStay && PumpWindowMessages() == 0) {
     pass = runPass(nextMode, musicalScoreId);
   }
-  leaveScreen();
   return pass != Pass::kFailed;
 }
 

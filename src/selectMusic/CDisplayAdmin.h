@@ -41,17 +41,16 @@ class CDisplayAdmin {
   // display's code (1 an image is missing, 3 a button or the chart entries cannot be made).
   int initialize();
 
-  // Main thread. Runs the loop until the screen is left and writes the next mode (0 title, 3 play) and the
-  // selected chart id; true. True without writing when the window was closed; false when a frame failed.
-  bool execute(int& nextMode, int& musicalScoreId);
-
-  // execute in steps, so that tests can run a visit pass by pass in virtual time. enterScreen starts a visit in
-  // the chart list with both flags cleared (selection, scroll and sort carry over); runPass draws one frame and
-  // acts on the keys, kLeave once a flag set before the pass began writes the out values; leaveScreen ends the
-  // visit.
+  // Main thread. A visit: enterScreen starts it in the chart list with both flags cleared (selection, scroll and
+  // sort carry over), before the listener that sets them is installed. execute runs the loop until the screen is
+  // left and writes the next mode (0 title, 3 play) and the selected chart id; true. True without writing when the
+  // window was closed; false when a frame failed. leaveScreen ends the visit.
   void enterScreen();
-  Pass runPass(int& nextMode, int& musicalScoreId);
+  bool execute(int& nextMode, int& musicalScoreId);
   void leaveScreen();
+  // One pass of the loop, for tests that run a visit pass by pass in virtual time: one frame, then the keys;
+  // kLeave, with the out values written, once a flag set before the pass began.
+  Pass runPass(int& nextMode, int& musicalScoreId);
 
   // Forwards of the listener's gestures, logical units: passed to the chart list while it is shown, nothing while
   // the overlay is. False only for an unknown dispMode.

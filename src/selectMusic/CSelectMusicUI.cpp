@@ -49,6 +49,8 @@ int CSelectMusicUI::executeSelectMusicMode(int* nextMode, int* musicalScoreId) {
 }
 
 void CSelectMusicUI::enterScreen() {
+  // The flags are cleared first: a tap while the music starts (the kit's sound waits 100 ms) still counts.
+  fDisplayAdmin->enterScreen();
   CUserInputStatusTransmitter::getInstance().fListener = &onSelectTouch;
   CSelectMusicSound::getInstance().playSelectMusic();
 }
@@ -58,6 +60,7 @@ void CSelectMusicUI::leaveScreen() {
   CUserInputStatusTransmitter::Listener own = &onSelectTouch;
   CUserInputStatusTransmitter::getInstance().fListener.compare_exchange_strong(own, nullptr);
   CSelectMusicSound::getInstance().stopSelectMusic();
+  fDisplayAdmin->leaveScreen();
 }
 
 }  // namespace musicSelect

@@ -23,8 +23,9 @@ class CSelectMusicUI {
   // written; 0 with neither written when the window was closed; 3 when the display loop failed.
   int executeSelectMusicMode(int* nextMode, int* musicalScoreId);
 
-  // The parts of a visit around the display loop, for tests: the listener installed and the music started; the
-  // listener removed (when it is still this screen's) and the music stopped.
+  // The parts of a visit around the display loop, for tests: the display loop's visit begun, the listener
+  // installed and the music started; the listener removed (when it is still this screen's), the music stopped and
+  // the visit ended.
   void enterScreen();
   void leaveScreen();
 

@@ -2,7 +2,6 @@
 // the music select screen, and a clean exit when the window closes. A screenshot of the X screen mid-play is kept
 // in the build tree.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPlayEnter = "playmode::CPlayMode::executePlayMode: enter.\n";
 constexpr const char* kPlayExit = "playmode::CPlayMode::executePlayMode: exit.\n";
 constexpr const char* kSelectEnter = "CSelectMusicUI::executeSelectMusicMode: enter.\n";
-
-// The whole X screen as a PNG file, through xwd and netpbm.
-bool saveScreen(const VirtualDisplay& display, const fs::path& png) {
-  const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '" + png.string() + "'";
-  pid_t pid = VirtualDisplay::spawn({"sh", "-c", pipeline}, {"DISPLAY=" + display.name()});
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-         fs::file_size(png) > 0;
-}
 
 // The log's text, waited for through as many of the process's bounded waits as a whole play takes.
 bool waitLong(GameProcess& game, const char* text, std::size_t from) {
@@ -49,13 +39,13 @@ TEST(PlayMode, TheFirstDemoChartPlaysToItsEndAndTheGameGoesBackToMusicSelectAndE
   ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   ASSERT_TRUE(game.pressUntilLogGrows("Return"));
   ASSERT_TRUE(game.waitForLog(kSelectEnter));
-  ASSERT_TRUE(game.pressUntilLogGrows("Return"));
+  ASSERT_TRUE(game.click(612, 230));  // the decide button: the selected chart is the first one
   ASSERT_TRUE(game.waitForLog(kPlayEnter)) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   ASSERT_TRUE(game.waitForLog("*-----------PlayStart-----------*\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   ASSERT_TRUE(game.waitForLog("START:")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
 
   std::this_thread::sleep_for(std::chrono::seconds(12));
-  EXPECT_TRUE(saveScreen(display, VK_SCREENSHOT_PATH));
+  EXPECT_TRUE(display.saveScreen(VK_SCREENSHOT_PATH));
 
   const std::size_t playStart = ScopedWorkingFolder::read("DEBUGLOG.txt").find(kPlayEnter);
   ASSERT_TRUE(waitLong(game, kPlayExit, playStart)) << ScopedWorkingFolder::read("DEBUGLOG.txt");

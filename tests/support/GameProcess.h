@@ -50,7 +50,9 @@ class GameProcess {
   }
   bool waitForLog(const char* text) { return !waitForLog({text}).empty(); }
 
-  bool pressKey(const std::string& key) const { return fDisplay.pressKey(kWindowTitle, key); }
+  bool pressKey(const std::string& key, int holdMs = 200) const { return fDisplay.pressKey(kWindowTitle, key, holdMs); }
+  // A 200 ms press of the left button at (x, y) of the window, in window pixels.
+  bool click(int x, int y) const { return fDisplay.click(kWindowTitle, x, y); }
 
   // Start-up may stop at explanations (no exclusive sound device, no touch panel) that wait for a key;
   // dismisses them until the log shows `reached`. False when it never gets there.

@@ -40,13 +40,22 @@ class VirtualDisplay {
   bool ready() const { return fReady; }
   std::string name() const { return ":" + std::to_string(fNumber); }
 
-  // Holds a key down in the window titled `title` for 200 ms, as a person would; X key names ("Escape").
-  bool pressKey(const std::string& title, const std::string& key) const {
-    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title,
-                                     "windowfocus", "--sync", "keydown", key, "sleep", "0.2", "keyup", key};
-    pid_t pid = spawn(args, {"DISPLAY=" + name()});
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // Holds a key down in the window titled `title` for 200 ms (or holdMs), as a person would; X key names
+  // ("Escape").
+  bool pressKey(const std::string& title, const std::string& key, int holdMs = 200) const {
+    const std::string seconds = std::to_string(holdMs / 1000) + "." + std::to_string(holdMs % 1000 / 100);
+    return onWindow(title, {"windowfocus", "--sync", "keydown", key, "sleep", seconds, "keyup", key});
+  }
+  // Presses the left button for 200 ms at (x, y) of the window titled `title`, in window pixels.
+  bool click(const std::string& title, int x, int y) const {
+    return onWindow(title, {"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
+                            std::to_string(y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+  }
+
+  // The whole X screen as a PNG file, through xwd and netpbm.
+  bool saveScreen(const std::filesystem::path& png) const {
+    const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '" + png.string() + "'";
+    return runToEnd({"sh", "-c", pipeline}) && std::filesystem::file_size(png) > 0;
   }
 
   // Starts a program with this display and the extra environment entries.
@@ -65,6 +74,19 @@ class VirtualDisplay {
   }
 
  private:
+  // xdotool's actions on the first window with that title (it waits for one to appear).
+  bool onWindow(const std::string& title, const std::vector<std::string>& actions) const {
+    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title};
+    args.insert(args.end(), actions.begin(), actions.end());
+    return runToEnd(args);
+  }
+  // Runs a program on this display to its end; true when it exited with 0.
+  bool runToEnd(const std::vector<std::string>& args) const {
+    pid_t pid = spawn(args, {"DISPLAY=" + name()});
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   std::filesystem::path socketPath() const { return "/tmp/.X11-unix/X" + std::to_string(fNumber); }
   void stop() {
     if (fPid > 0) {

@@ -113,5 +113,13 @@ TEST_F(SelectMusicSoundTest, AVisitLoopsTheSelectMusicWithTheListenerInstalledFo
   transmitter.fListener = nullptr;
 }
 
+TEST_F(SelectMusicSoundTest, ATapWhileTheMusicStartsCounts) {
+  recordingSound().fWhileStarting = [] { click(612, 230); };  // the decide button
+  ScreenVisit visit;
+  recordingSound().fWhileStarting = nullptr;
+  EXPECT_EQ(visit.pass(), CDisplayAdmin::Pass::kLeave);
+  EXPECT_EQ(visit.fNextMode, CDisplayAdmin::kNextPlay);
+}
+
 }  // namespace
 }  // namespace musicSelect::test

@@ -127,6 +127,7 @@ bool RecordingSound::stopMusic() {
 
 bool RecordingSound::startMusic() {
   fCalls.push_back("startMusic");
+  if (fWhileStarting) fWhileStarting();
   return true;
 }
 
@@ -136,10 +137,7 @@ void registerScreenSession(std::vector<ScreenChart> charts) {
 
 RecordingSound& recordingSound() { return *g_sound; }
 
-ScreenVisit::ScreenVisit() {
-  CSelectMusicUI::getInstance().enterScreen();
-  CDisplayAdmin::getInstance().enterScreen();
-}
+ScreenVisit::ScreenVisit() { CSelectMusicUI::getInstance().enterScreen(); }
 
 ScreenVisit::~ScreenVisit() { leave(); }
 
@@ -155,7 +153,6 @@ int ScreenVisit::passesUntilLeft(int limit) {
 void ScreenVisit::leave() {
   if (fLeft) return;
   fLeft = true;
-  CDisplayAdmin::getInstance().leaveScreen();
   CSelectMusicUI::getInstance().leaveScreen();
 }
 

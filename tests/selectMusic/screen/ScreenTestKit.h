@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class RecordingSound : public soundManagement::ISoundInterface {
   std::map<std::string, int> fIds;
   int fSilentId = kNoSoundId;
   std::vector<std::string> fCalls;
+  // Runs inside startMusic, as the time the kit's sound takes to start.
+  std::function<void()> fWhileStarting;
 };
 
 // Registers the session: the charts go into the program's registry before the screen is initialised.

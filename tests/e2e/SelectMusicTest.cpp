@@ -1,0 +1,159 @@
+// The music select screen in the real game from a fresh working folder on the private X server, driven by real key
+// presses and mouse clicks (the mouse is the input transmitter's slot 0): a chart chosen with the decide button is
+// played and the game comes back to the screen; with no charts at all the play fails and the game comes back too;
+// a held Esc leaves one screen only. Screenshots of the list and the overlay are kept in the build tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/GameProcess.h"
+#include "support/ScopedWorkingFolder.h"
+#include "support/VirtualDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitleEnter = "CTopUI::execute: enter.\n";
+constexpr const char* kSelectEnter = "musicSelect::CSelectMusicUI::executeSelectMusicMode: enter.\n";
+constexpr const char* kSelectExit = "musicSelect::CSelectMusicUI::executeSelectMusicMode: exit.\n";
+constexpr const char* kPlayEnter = "playmode::CPlayMode::executePlayMode: enter.\n";
+constexpr const char* kPlayExit = "playmode::CPlayMode::executePlayMode: exit.\n";
+constexpr const char* kQuit = "Call DxLibEnd\n";
+// The centre of the chart list's decide button, in window pixels of the 720 x 1280 window.
+constexpr int kDecideX = 612;
+constexpr int kDecideY = 230;
+
+std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+fs::path screenshot(const char* name) { return fs::path(VK_SCREENSHOT_FOLDER) / name; }
+
+void copyFromShippedGame(std::initializer_list<const char*> entries) {
+  for (const char* entry : entries) {
+    fs::copy(fs::path(VK_GAME_FOLDER) / entry, entry, fs::copy_options::recursive);
+  }
+}
+
+// The log's text after `from`, waited for through as many of the process's bounded waits as a whole play takes.
+bool waitLong(GameProcess& game, const char* text, std::size_t from) {
+  for (int wait = 0; wait < 4; ++wait) {
+    if (!game.waitForLog({text}, from).empty()) return true;
+  }
+  return false;
+}
+
+class SelectMusicTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display = new VirtualDisplay(); }
+  static void TearDownTestSuite() {
+    delete display;
+    display = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(display->ready()) << "Xvfb did not start"; }
+
+  // Title, then the music select screen.
+  static bool enterSelect(GameProcess& game) {
+    return game.continueUntil(kTitleEnter) && pressUntilLogged(game, "Return", kSelectEnter);
+  }
+  // Presses the key until the log names `text` once more than before (a key already down when a screen starts
+  // counts only after it was seen up). False when it never does.
+  static bool pressUntilLogged(GameProcess& game, const std::string& key, const char* text) {
+    const std::size_t before = countOf(log(), text);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      if (!game.pressKey(key)) return false;
+      for (int poll = 0; poll < 50; ++poll) {
+        if (countOf(log(), text) > before) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  }
+  // Esc from the music select screen back to the title, and Esc there ends the game: its exit code.
+  static int leaveThroughTheTitle(GameProcess& game) {
+    if (!pressUntilLogged(game, "Escape", kTitleEnter)) return -1;
+    if (!pressUntilLogged(game, "Escape", kQuit)) return -2;
+    return game.waitForExit();
+  }
+
+  static VirtualDisplay* display;
+};
+
+VirtualDisplay* SelectMusicTest::display = nullptr;
+
+TEST_F(SelectMusicTest, TheDecideButtonPlaysTheSelectedChartAndTheGameComesBackToTheScreen) {
+  ScopedWorkingFolder folder;
+  copyFromShippedGame({"vostel", "sound", "data", "program.ini"});
+  GameProcess game(VK_GAME_BINARY, *display);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(enterSelect(game)) << log();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(display->saveScreen(screenshot("select_list_x11.png")));
+
+  // The overlay over the list, closed again by Esc without leaving the screen.
+  ASSERT_TRUE(game.pressKey("s"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(display->saveScreen(screenshot("select_overlay_x11.png")));
+  ASSERT_TRUE(game.pressKey("Escape"));
+  ASSERT_TRUE(game.pressKey("Down"));
+  ASSERT_TRUE(game.pressKey("Down"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(log().find(kSelectExit), std::string::npos) << log();
+
+  ASSERT_TRUE(game.click(kDecideX, kDecideY));
+  ASSERT_TRUE(game.waitForLog(kPlayEnter)) << log();
+  ASSERT_TRUE(game.waitForLog("*-----------PlayStart-----------*\n")) << log();
+  const std::size_t playStart = log().find(kPlayEnter);
+  ASSERT_TRUE(waitLong(game, kPlayExit, playStart)) << log();
+  ASSERT_TRUE(game.waitForLog({kSelectEnter}, playStart).size() > 0) << log();
+
+  EXPECT_EQ(leaveThroughTheTitle(game), 0) << log();
+  const std::string written = log();
+  EXPECT_EQ(countOf(written, kSelectEnter), 2u) << written;
+  EXPECT_EQ(countOf(written, kSelectExit), 2u) << written;
+  EXPECT_EQ(countOf(written, kPlayEnter), 1u) << written;
+  EXPECT_EQ(written.find("Failed to boot()"), std::string::npos) << written;
+}
+
+TEST_F(SelectMusicTest, WithNoChartsTheFailedPlayComesBackToTheScreen) {
+  ScopedWorkingFolder folder;
+  copyFromShippedGame({"vostel", "sound"});
+  GameProcess game(VK_GAME_BINARY, *display);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(enterSelect(game)) << log();
+  ASSERT_TRUE(game.click(kDecideX, kDecideY));
+  ASSERT_TRUE(game.waitForLog(kPlayEnter)) << log();
+  const std::size_t playStart = log().find(kPlayEnter);
+  ASSERT_TRUE(game.waitForLog({kSelectEnter}, playStart).size() > 0) << log();
+
+  EXPECT_EQ(leaveThroughTheTitle(game), 0) << log();
+  const std::string play = log().substr(playStart);
+  EXPECT_NE(play.find("Failed to getMusicalScoreFileInfo id:0"), std::string::npos) << play;
+  EXPECT_EQ(play.find(kPlayExit), std::string::npos) << play;
+}
+
+TEST_F(SelectMusicTest, AHeldEscLeavesOnlyTheMusicSelectScreen) {
+  ScopedWorkingFolder folder;
+  copyFromShippedGame({"vostel", "sound"});
+  GameProcess game(VK_GAME_BINARY, *display);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(enterSelect(game)) << log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(game.pressKey("Escape", 1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string held = log();
+  EXPECT_EQ(countOf(held, kTitleEnter), 2u) << held;
+  EXPECT_EQ(held.find(kQuit), std::string::npos) << held;
+
+  ASSERT_TRUE(pressUntilLogged(game, "Escape", kQuit));
+  EXPECT_EQ(game.waitForExit(), 0);
+}
+
+}  // namespace
