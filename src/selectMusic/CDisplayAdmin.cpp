@@ -100,10 +100,12 @@ void CDisplayAdmin::leaveScreen() {
 
 CDisplayAdmin::PassState CDisplayAdmin::beginPass() {
   ScopedMutexLock lock(fMutex);
-  // The back buffer still holds the last frame: only a frame of the list may become the still.
-  if (fOverlayRequested && fShownMode == kShowList) {
+  if (dispMode == kShowOverlay) {
+    fOverlayRequested = false;  // a request that crossed the S key
+  } else if (fOverlayRequested && fShownMode == kShowList) {
+    // The back buffer still holds the last frame: only a frame of the list may become the still.
     fOverlayRequested = false;
-    if (dispMode == kShowList) openOverlay();
+    openOverlay();
   }
   return {fGoMenu, dispMode, fDecided};
 }
