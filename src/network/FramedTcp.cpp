@@ -4,6 +4,8 @@
 
 int ListenTcp(int port) { return NetworkLayer::instance().listenTcp(port); }
 
+int StopListenTcp() { return NetworkLayer::instance().stopListenTcp(); }
+
 int TakeNewAcceptedConnection() { return NetworkLayer::instance().takeNewAcceptedConnection(); }
 
 int ConnectTcp(IPv4Address address, int port) { return NetworkLayer::instance().connectTcp(address, port); }

@@ -7,6 +7,9 @@
 
 // Opens the one listener on `port` (-1: the default port). 0, or -1 on failure or when a listener is already open.
 int ListenTcp(int port);
+// Closes the listener: a guest that connects now is refused, and accepted connections nobody took are closed.
+// 0, or -1 when no listener is open.
+int StopListenTcp();
 // The first accepted connection not yet handed out (it is handed out now), or -1.
 int TakeNewAcceptedConnection();
 // Connects to address:port (-1: the default port), waiting up to 2 s (a refused connect fails at once); an existing

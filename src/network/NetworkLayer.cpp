@@ -234,6 +234,23 @@ bool NetworkLayer::openListeningSocket(NetConnection& listener, int port) {
   return true;
 }
 
+int NetworkLayer::stopListenTcp() {
+  std::lock_guard lock(fMutex);
+  if (!fInitialized || fHandles->find(fListenHandle) == nullptr) {
+    return -1;
+  }
+  pumpSocketEvents();
+  deleteHandle(fListenHandle);
+  // Guests that came in while the listener was open but were never taken would wait for a host that has gone.
+  for (const int handle : fHandles->handles()) {
+    const NetConnection* connection = fHandles->find(handle);
+    if (connection->fAccepted && !connection->fTaken) {
+      deleteHandle(handle);
+    }
+  }
+  return 0;
+}
+
 void NetworkLayer::AcceptNetWork() {
   const int listener = fHandles->find(fListenHandle)->fSocket.get();
   for (int accepted = 0; accepted < kMaxAcceptsPerPump; ++accepted) {

@@ -18,6 +18,7 @@ class NetworkLayer {
   ~NetworkLayer();
 
   int listenTcp(int port);
+  int stopListenTcp();
   int takeNewAcceptedConnection();
   int connectTcp(IPv4Address address, int port);
   int getNetWorkAcceptState(int handle);

@@ -11,7 +11,7 @@ CModeScreens::CModeScreens()
     : fSelectMusic(musicSelect::CSelectMusicUI::getInstance()),
       fPlayMode(playmode::CPlayMode::getInstance()),
       fTouchTest(userInterface::touchTest::CTouchTest::getInstance()),
-      fTop(userInterface::CTopUI::getInstance()),
+      fTop(userInterface::top::CTopUI::getInstance()),
       fConnectScreen(network::CConnectScreen::getInstance()) {}
 
 int CModeScreens::executeTop() { return fTop.execute(); }

@@ -25,6 +25,6 @@ class CModeScreens : public IModeScreens {
   musicSelect::CSelectMusicUI& fSelectMusic;
   playmode::CPlayMode& fPlayMode;
   userInterface::touchTest::CTouchTest& fTouchTest;
-  userInterface::CTopUI& fTop;
+  userInterface::top::CTopUI& fTop;
   network::CConnectScreen& fConnectScreen;
 };

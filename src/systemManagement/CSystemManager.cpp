@@ -164,7 +164,7 @@ bool CSystemManager::instanceInit() {
                           "ERROR:n800:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
     return false;
   }
-  if (!initializedOrShown(userInterface::CTopUI::getInstance().initialize(),
+  if (!initializedOrShown(userInterface::top::CTopUI::getInstance().initialize(),
                           "ERROR:n802:メモリを確保できません。または必要な画像がありません\nソフトを終了します。")) {
     return false;
   }

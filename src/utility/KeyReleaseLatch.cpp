@@ -2,8 +2,10 @@
 
 #include "platform/kit/KitInput.h"
 
-bool KeyReleaseLatch::isPressed() {
-  if (IsKeyDown(fScanCode) == 0) {
+bool KeyReleaseLatch::isPressed() { return isPressed(IsKeyDown(fScanCode) != 0); }
+
+bool KeyReleaseLatch::isPressed(bool held) {
+  if (!held) {
     fSeenUp = true;
     return false;
   }

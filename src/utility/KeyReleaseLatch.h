@@ -10,6 +10,8 @@ class KeyReleaseLatch {
   // Thread of the screen's loop, now. True while the key is held and it was seen up since construction or the last
   // rearm(); reading it with the key up arms the latch.
   bool isPressed();
+  // The same rule over a held state the caller read itself (a screen with its own keyboard source).
+  bool isPressed(bool held);
   // The next press counts only after another release (a screen entered again, a key that was acted on).
   void rearm() { fSeenUp = false; }
 

@@ -34,7 +34,7 @@ std::size_t countOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-fs::path screenshot(const char* name) { return fs::path(VK_SCREENSHOT_FOLDER) / name; }
+fs::path screenshot(const char* name) { return fs::path(VK_SHOT_FOLDER) / name; }
 
 void copyFromShippedGame(std::initializer_list<const char*> entries) {
   for (const char* entry : entries) {
@@ -61,7 +61,7 @@ class SelectMusicTest : public ::testing::Test {
 
   // Title, then the music select screen.
   static bool enterSelect(GameProcess& game) {
-    return game.continueUntil(kTitleEnter) && pressUntilLogged(game, "Return", kSelectEnter);
+    return game.continueUntil(kTitleEnter) && game.chooseTitleButton(0) && game.waitForLog(kSelectEnter);
   }
   // Presses the key until the log names `text` once more than before (a key already down when a screen starts
   // counts only after it was seen up). False when it never does.

@@ -144,3 +144,27 @@ TEST_F(NetworkLayerTest, TheEndOfTheKitStillDeliversQueuedFrames) {
   reader.join();
   EXPECT_TRUE(received == accepted);
 }
+
+TEST_F(NetworkLayerTest, StoppingTheListenerRefusesNewGuestsClosesUntakenOnesAndKeepsTakenOnes) {
+  EXPECT_EQ(StopListenTcp(), -1) << "nobody listens yet";
+  const int port = freePort();
+  ASSERT_EQ(ListenTcp(port), 0);
+  const int taken = connectToLoopback(port);
+  ASSERT_GE(taken, 0);
+  int host = -1;
+  ASSERT_TRUE(waitUntil([&] { return (host = TakeNewAcceptedConnection()) >= 0; }));
+  LoopbackPeer untaken = LoopbackPeer::connectTo(port);
+  ASSERT_TRUE(untaken.valid());
+  processNetworkMessages(0);
+
+  EXPECT_EQ(StopListenTcp(), 0);
+  EXPECT_EQ(StopListenTcp(), -1);
+  EXPECT_FALSE(LoopbackPeer::connectTo(port).valid()) << "a guest now is refused";
+  EXPECT_EQ(TakeNewAcceptedConnection(), -1);
+  EXPECT_EQ(untaken.receive(1), "") << "the guest that was never taken is let go";
+  EXPECT_EQ(GetNetWorkAcceptState(host), 1);
+  EXPECT_EQ(GetNetWorkAcceptState(taken), 1);
+
+  ASSERT_EQ(ListenTcp(port), 0) << "the port can be listened on again";
+  EXPECT_TRUE(LoopbackPeer::connectTo(port).valid());
+}

@@ -1,5 +1,5 @@
-// The real game binary as a child process in the current working folder, on a private X server, watched through
-// its log "DEBUGLOG.txt". Killed at the end of the scope if it is still running.
+// The real game binary as a child process in a working folder (the current one unless given), on a private X server,
+// watched through its log "DEBUGLOG.txt". Killed at the end of the scope if it is still running.
 #pragma once
 
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/ScopedWorkingFolder.h"
 #include "support/VirtualDisplay.h"
@@ -17,11 +18,13 @@ class GameProcess {
  public:
   static constexpr const char* kWindowTitle = "Vostel Karn";
 
-  GameProcess(const std::string& binary, const VirtualDisplay& display) : fDisplay(display) {
+  GameProcess(const std::string& binary, const VirtualDisplay& display, const std::string& folder = ".")
+      : fDisplay(display), fLogPath(folder + "/DEBUGLOG.txt") {
     // Under the sanitizers the game's own leak check would only report the X server's client libraries (dbus,
     // the GL driver SDL unloads at exit); leaks of our code are caught by the unit tests.
-    fPid = VirtualDisplay::spawn({binary}, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-                                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    fPid = VirtualDisplay::spawn({"sh", "-c", "cd \"$0\" && exec \"$1\"", folder, binary},
+                                 {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   }
   ~GameProcess() {
     if (fPid > 0 && !fReaped) {
@@ -33,14 +36,15 @@ class GameProcess {
   GameProcess& operator=(const GameProcess&) = delete;
 
   bool started() const { return fPid > 0; }
+  std::string log() const { return ScopedWorkingFolder::read(fLogPath); }
 
   // The first of the texts that the log holds (searched from `from` on), or "" when the game ended first or
   // none appeared within about a minute (a hang guard only).
   std::string waitForLog(std::initializer_list<const char*> texts, std::size_t from = 0) {
     for (int poll = 0; poll < 3000; ++poll) {
-      std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+      const std::string written = log();
       for (const char* text : texts) {
-        if (log.size() > from && log.find(text, from) != std::string::npos) return text;
+        if (written.size() > from && written.find(text, from) != std::string::npos) return text;
       }
       if (!fReaped && waitpid(fPid, &fStatus, WNOHANG) == fPid) fReaped = true;
       if (fReaped) return "";
@@ -50,9 +54,17 @@ class GameProcess {
   }
   bool waitForLog(const char* text) { return !waitForLog({text}).empty(); }
 
-  bool pressKey(const std::string& key, int holdMs = 200) const { return fDisplay.pressKey(kWindowTitle, key, holdMs); }
-  // A 200 ms press of the left button at (x, y) of the window, in window pixels.
-  bool click(int x, int y) const { return fDisplay.click(kWindowTitle, x, y); }
+  // Input goes to this game's own window, found by its process id, so that two games can run on one display.
+  bool pressKey(const std::string& key, int holdMs = 200) const { return fDisplay.pressKey(window(), key, holdMs); }
+  bool click(int x, int y) const { return fDisplay.click(window(), x, y); }
+  bool type(const std::string& text) const { return fDisplay.type(window(), text); }
+  bool moveWindow(int x, int y) const { return fDisplay.moveWindow(window(), x, y); }
+
+  // Chooses a title screen button (0 to 4) the way a player does: two clicks on it.
+  bool chooseTitleButton(int button) const {
+    const int y = 830 + 64 * button;
+    return click(360, y) && click(360, y);
+  }
 
   // Start-up may stop at explanations (no exclusive sound device, no touch panel) that wait for a key;
   // dismisses them until the log shows `reached`. False when it never gets there.
@@ -62,7 +74,7 @@ class GameProcess {
       std::string hit = waitForLog({reached, "ErrMes:"}, seen);
       if (hit.empty()) return false;
       if (hit == reached) return true;
-      seen = ScopedWorkingFolder::read("DEBUGLOG.txt").find("ErrMes:", seen) + 1;
+      seen = log().find("ErrMes:", seen) + 1;
       if (!pressUntilLogGrows("space")) return false;  // a key no screen acts on
     }
     return false;
@@ -71,11 +83,11 @@ class GameProcess {
   // A key pressed before the screen waits for it is not seen (the wait wants every key up first): presses again
   // until the log moves on.
   bool pressUntilLogGrows(const std::string& key) {
-    std::size_t before = ScopedWorkingFolder::read("DEBUGLOG.txt").size();
+    std::size_t before = log().size();
     for (int attempt = 0; attempt < 10; ++attempt) {
       if (!pressKey(key)) return false;
       for (int poll = 0; poll < 25; ++poll) {
-        if (ScopedWorkingFolder::read("DEBUGLOG.txt").size() > before) return true;
+        if (log().size() > before) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }
@@ -96,7 +108,12 @@ class GameProcess {
   }
 
  private:
+  std::vector<std::string> window() const {
+    return {"--all", "--onlyvisible", "--pid", std::to_string(fPid), "--name", kWindowTitle};
+  }
+
   const VirtualDisplay& fDisplay;
+  std::string fLogPath;
   pid_t fPid = -1;
   int fStatus = 0;
   bool fReaped = false;

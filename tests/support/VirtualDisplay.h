@@ -16,12 +16,13 @@ extern char** environ;
 
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(int width = 1000, int height = 1400) {
     for (int attempt = 0; attempt < 20 && !fReady; ++attempt) {
       fNumber = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
       if (std::filesystem::exists(socketPath())) continue;
       std::string display = ":" + std::to_string(fNumber);
-      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1000x1400x24", "-nolisten", "tcp"};
+      const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp"};
       fPid = spawn(args, {});
       for (int poll = 0; poll < 200 && fPid > 0; ++poll) {
         if (std::filesystem::exists(socketPath())) {
@@ -40,16 +41,25 @@ class VirtualDisplay {
   bool ready() const { return fReady; }
   std::string name() const { return ":" + std::to_string(fNumber); }
 
-  // Holds a key down in the window titled `title` for 200 ms (or holdMs), as a person would; X key names
-  // ("Escape").
-  bool pressKey(const std::string& title, const std::string& key, int holdMs = 200) const {
-    const std::string seconds = std::to_string(holdMs / 1000) + "." + std::to_string(holdMs % 1000 / 100);
-    return onWindow(title, {"windowfocus", "--sync", "keydown", key, "sleep", seconds, "keyup", key});
+  // The window that xdotool's search terms find: {"--name", title} or {"--pid", id}.
+  using Window = std::vector<std::string>;
+
+  // Holds a key down in the window titled `title` for 200 ms, as a person would; X key names ("Escape").
+  bool pressKey(const std::string& title, const std::string& key) const { return pressKey({"--name", title}, key); }
+  bool pressKey(const Window& window, const std::string& key, int holdMs = 200) const {
+    return onWindow(window, {"windowfocus", "--sync", "keydown", key, "sleep", seconds(holdMs), "keyup", key});
   }
-  // Presses the left button for 200 ms at (x, y) of the window titled `title`, in window pixels.
-  bool click(const std::string& title, int x, int y) const {
-    return onWindow(title, {"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
-                            std::to_string(y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+  // Presses the left button for 200 ms at (x, y) of the window, in window pixels.
+  bool click(const Window& window, int x, int y) const {
+    return onWindow(window, {"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
+                             std::to_string(y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+  }
+  // Types the text into the window, one key after another, as a person would.
+  bool type(const Window& window, const std::string& text) const {
+    return onWindow(window, {"windowfocus", "--sync", "type", "--delay", "150", text});
+  }
+  bool moveWindow(const Window& window, int x, int y) const {
+    return onWindow(window, {"windowmove", "--sync", "%1", std::to_string(x), std::to_string(y)});
   }
 
   // The whole X screen as a PNG file, through xwd and netpbm.
@@ -63,8 +73,15 @@ class VirtualDisplay {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The extra entries replace the inherited ones of the same name (a shell in between keeps only one of two).
     std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& extra : extraEnv) replaced = replaced || extra.rfind(name, 0) == 0;
+      if (!replaced) env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -74,12 +91,17 @@ class VirtualDisplay {
   }
 
  private:
-  // xdotool's actions on the first window with that title (it waits for one to appear).
-  bool onWindow(const std::string& title, const std::vector<std::string>& actions) const {
-    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--name", title};
+  static std::string seconds(int milliseconds) {
+    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100);
+  }
+  // xdotool's actions on the first window the search finds (it waits for one to appear).
+  bool onWindow(const Window& window, const std::vector<std::string>& actions) const {
+    std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync"};
+    args.insert(args.end(), window.begin(), window.end());
     args.insert(args.end(), actions.begin(), actions.end());
     return runToEnd(args);
   }
+
   // Runs a program on this display to its end; true when it exited with 0.
   bool runToEnd(const std::vector<std::string>& args) const {
     pid_t pid = spawn(args, {"DISPLAY=" + name()});

@@ -1,0 +1,255 @@
+#include "externalInterface/CAccessWebServer.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "externalInterface/ServerName.h"
+#include "externalInterface/WebClientLimits.h"
+#include "externalInterface/WebReplies.h"
+#include "externalInterface/WebSocket.h"
+#include "utility/DebugLog.h"
+#include "utility/FileUtility.h"
+#include "utility/ProgramSettingFile.h"
+
+namespace {
+
+constexpr const char* kVersionFilePath = "/qdn/VostelKarn/";
+constexpr const char* kMatchingPath = "/voskarn/";
+constexpr const char* kBattleScript = "battle/battleTarget.php";
+constexpr const char* kUserAgent = "HttpGet - simple http client";
+constexpr const char* kFormContentType = "Content-Type: application/x-www-form-urlencoded";
+constexpr std::size_t kMaxRequestLine = 255;
+constexpr std::size_t kReceiveChunk = 256;
+constexpr int kMaxAddressesTried = 8;
+
+// Appends a received piece up to its first NUL byte, as text; nothing beyond the reply limit. False once cut.
+bool appendPiece(std::string& text, const char* piece, std::size_t size) {
+  const std::size_t length = strnlen(piece, size);
+  const std::size_t room = kWebReplyLimit - text.size();
+  text.append(piece, std::min(length, room));
+  return length <= room;
+}
+
+bool isSuccessStatus(long code) { return code >= 200 && code <= 299; }
+
+// Bytes a URL carries as they are: ASCII letters and digits and "-._~", whatever the locale says.
+bool isUnreserved(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+         byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+// The server that "program.ini" names under `key`; logs one line and gives nothing when none is usable.
+std::optional<ServerName> configuredServer(const std::string& value, const char* key, const char* purpose) {
+  if (value.empty()) {
+    writeDebugLog("%s is not set in program.ini: %s skipped\n", key, purpose);
+    return std::nullopt;
+  }
+  std::optional<ServerName> server = ServerName::parse(value);
+  if (!server) writeDebugLog("%s in program.ini is not host or host:port: %s skipped\n", key, purpose);
+  return server;
+}
+
+// Connects to the first of the server's addresses that takes the connection. Logs the failure the user needs.
+bool connectToServer(WebSocket& socket, const ServerName& server) {
+  in_addr dotted{};
+  if (inet_pton(AF_INET, server.host.c_str(), &dotted) == 1) {
+    if (socket.connectTo(dotted.s_addr, server.port, kWebConnectTimeoutMs)) return true;
+    writeDebugLog("connect : %d\n", errno);
+    return false;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int lookup = getaddrinfo(server.host.c_str(), nullptr, &hints, &found);
+  if (lookup != 0) {
+    if (lookup == EAI_NONAME || lookup == EAI_NODATA) writeDebugLog("host not found : %s\n", server.host.c_str());
+    return false;
+  }
+  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+  int tried = 0;
+  int lastError = 0;
+  for (const addrinfo* entry = found; entry != nullptr && tried < kMaxAddressesTried; entry = entry->ai_next, ++tried) {
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+    if (socket.connectTo(address->sin_addr.s_addr, server.port, kWebConnectTimeoutMs)) return true;
+    lastError = errno;
+  }
+  writeDebugLog("connect : %d\n", lastError);
+  return false;
+}
+
+// The whole response, up to the reply limit; false when it did not end within the reply time-out.
+bool receiveResponse(WebSocket& socket, std::string& response) {
+  const std::int64_t deadline = WebSocket::monotonicMilliseconds() + kWebReplyTimeoutMs;
+  char chunk[kReceiveChunk];
+  for (;;) {
+    const long received = socket.receiveSome(chunk, sizeof chunk, deadline);
+    if (received == 0) return true;
+    if (received < 0) {
+      writeDebugLog("recv : %d\n", errno);
+      return false;
+    }
+    if (!appendPiece(response, chunk, static_cast<std::size_t>(received))) {
+      writeDebugLog("reply cut at %zu bytes\n", kWebReplyLimit);
+      return true;
+    }
+  }
+}
+
+struct CurlCleanup {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct PostedReply {
+  std::string text;
+  bool cut = false;
+};
+
+// libcurl's write callback: keeps the reply up to the limit and then stops the transfer.
+std::size_t keepReplyPiece(char* piece, std::size_t size, std::size_t count, void* user) {
+  auto* reply = static_cast<PostedReply*>(user);
+  if (!appendPiece(reply->text, piece, size * count)) {
+    reply->cut = true;
+    return 0;
+  }
+  return size * count;
+}
+
+}  // namespace
+
+CAccessWebServer::CAccessWebServer() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+CAccessWebServer::~CAccessWebServer() { curl_global_cleanup(); }
+
+CAccessWebServer& CAccessWebServer::getInstance() {
+  static CAccessWebServer instance;
+  return instance;
+}
+
+bool CAccessWebServer::getFile(std::string& text, const std::string& fileName) {
+  text.clear();
+  const std::optional<ServerName> server =
+      configuredServer(g_programValues.versionServerHost, "VERSION_SERVER", fileName.c_str());
+  if (!server) return false;
+  const std::string requestLine = "GET " + std::string(kVersionFilePath) + fileName + " HTTP/1.0\r\n";
+  if (requestLine.size() > kMaxRequestLine) return false;
+  WebSocket socket;
+  if (!connectToServer(socket, *server)) return false;
+  const std::string hostLine = "Host: " + server->hostHeader() + "\r\n";
+  if (!socket.sendAll(requestLine.data(), requestLine.size()) || !socket.sendAll(hostLine.data(), hostLine.size()) ||
+      !socket.sendAll("\r\n", 2)) {
+    writeDebugLog("send : %d\n", errno);
+    return false;
+  }
+  std::string response;
+  if (!receiveResponse(socket, response)) return false;
+  const std::optional<int> status = httpStatusCode(response);
+  if (!status || !isSuccessStatus(*status)) {
+    writeDebugLog("%s: the version server answered with status %d\n", fileName.c_str(), status.value_or(0));
+    return false;
+  }
+  text = std::move(response);
+  return true;
+}
+
+bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPath, const std::string& body) {
+  const std::optional<ServerName> server =
+      configuredServer(g_programValues.matchingServerHost, "MATCHING_SERVER", scriptPath.c_str());
+  if (!server) return false;
+  const std::unique_ptr<CURL, CurlCleanup> request(curl_easy_init());
+  if (!request) {
+    std::fputs("hsession==NULL", stdout);
+    return false;
+  }
+  const std::unique_ptr<curl_slist, CurlCleanup> headers(curl_slist_append(nullptr, kFormContentType));
+  if (!headers) {
+    std::fputs("hrequest==NULL", stdout);
+    return false;
+  }
+  const std::string url = "http://" + server->hostHeader() + kMatchingPath + scriptPath;
+  PostedReply posted;
+  CURL* curl = request.get();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  // The login goes out only once the server asks for it, as an answer to its challenge: one resend at most.
+  curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_ONLY);
+  curl_easy_setopt(curl, CURLOPT_USERNAME, g_programValues.matchingUser.c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, g_programValues.matchingPassword.c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kWebConnectTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kWebConnectTimeoutMs + 2 * kWebReplyTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReplyPiece);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &posted);
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && posted.cut)) {
+    LOG_WRN("Error on HttpSendRequest %d\n", static_cast<int>(result));
+    return false;
+  }
+  if (posted.cut) {
+    // The last line of a cut reply is incomplete: only whole lines are kept.
+    const std::size_t lastLineEnd = posted.text.rfind('\n');
+    posted.text.erase(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    writeDebugLog("reply cut at %zu bytes\n", kWebReplyLimit);
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (!isSuccessStatus(status)) {
+    LOG_WRN("the matchmaking server answered with status %ld\n", status);
+    return false;
+  }
+  reply = std::move(posted.text);
+  return true;
+}
+
+bool CAccessWebServer::registBattleTarget() {
+  const std::string body = "TYPE=" + urlEncode("REG") + "&NAME=" + urlEncode("aてすｔt") +
+                           "&LOCATION=" + urlEncode("神奈川");
+  std::string reply;
+  if (!postForm(reply, kBattleScript, body)) return false;
+  LOG_INF("%s\n", reply.c_str());
+  return checkReply(reply);
+}
+
+bool CAccessWebServer::getBattleTargetList(std::vector<BattleTarget>& list) {
+  list.clear();
+  std::string reply;
+  if (!postForm(reply, kBattleScript, "TYPE=GET")) return false;
+  list = readBattleTargetList(reply);
+  // Other players' addresses stay out of the log.
+  LOG_INF("%zu entries in the matchmaking list\n", list.size());
+  return true;
+}
+
+std::string CAccessWebServer::urlEncode(const std::string& text) {
+  std::string encoded;
+  for (const char c : ansiToUtf8(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isUnreserved(byte)) {
+      encoded += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02x", byte);
+      encoded += escape;
+    }
+  }
+  return encoded;
+}
+
+bool CAccessWebServer::checkReply(const std::string& reply) {
+  const std::size_t ret = reply.find("RET=");
+  return ret == std::string::npos || reply.compare(ret + 4, 3, "FAL") != 0;
+}

@@ -1,0 +1,240 @@
+// Two network connect screens over loopback with the matchmaking server of tools/: each has its own scripted keyboard
+// and its own connection, on a free port in place of the peer port. They find each other, connect and exchange lines
+// both ways; a guest cannot reach a host that stopped waiting; the cursor and the held-key rules; and a guest in
+// another process that goes away is noticed by the host.
+#include "network/CConnectScreen.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScriptedTerminal.h"
+#include "network/FramedTcp.h"
+#include "support/MatchingServerProcess.h"
+#include "support/RawHttpPeer.h"
+#include "support/ScopedWorkingFolder.h"
+#include "utility/ProgramSettingFile.h"
+
+namespace network {
+namespace {
+
+constexpr int kEscape = 1;
+constexpr int kEnter = 28;
+constexpr int kUp = 200;
+constexpr int kRight = 205;
+constexpr int kDown = 208;
+
+// One copy of the game's screen: its keyboard, its connection and the screen itself.
+struct Side {
+  explicit Side(int port) : process(port), screen(terminal, process) {
+    screen.enterScreen();
+    frame();
+  }
+
+  bool frame() {
+    const bool goesOn = screen.runFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return goesOn;
+  }
+  // A press between frames that see the key up, as a person's press between the screen's frames.
+  void tap(int scanCode) {
+    frame();
+    terminal.hold(scanCode);
+    frame();
+    terminal.release(scanCode);
+    frame();
+  }
+  // Runs frames until the condition holds (at most about ten seconds).
+  bool runUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 5000 && !condition(); ++i) frame();
+    return condition();
+  }
+  // Types the line one character per frame and confirms it with Enter.
+  void say(const std::string& line) {
+    terminal.type(line);
+    runUntil([&] { return terminal.typingDone(); });
+    tap(kEnter);
+  }
+
+  ScriptedTerminal terminal;
+  CConnectProcess process;
+  CConnectScreen screen;
+};
+
+class ConnectScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_programValues = ProgramValues{};
+    g_programValues.matchingUser = MatchingServerProcess::kUser;
+    g_programValues.matchingPassword = MatchingServerProcess::kPassword;
+  }
+  void TearDown() override {
+    terminateNetwork();
+    g_programValues = ProgramValues{};
+  }
+  static void useServer(const MatchingServerProcess& server) {
+    ASSERT_TRUE(server.ready());
+    g_programValues.matchingServerHost = server.hostAndPort();
+  }
+  static std::string address(const BattleTarget& host) {
+    return std::to_string(host.address[0]) + "." + std::to_string(host.address[1]) + "." +
+           std::to_string(host.address[2]) + "." + std::to_string(host.address[3]);
+  }
+  // Host side up to its wait: HOST chosen, listening and registered.
+  static void startHosting(Side& host) {
+    host.tap(kRight);
+    ASSERT_TRUE(host.screen.isHost());
+    host.tap(kEnter);
+    ASSERT_EQ(host.screen.state(), CConnectScreen::kWaitGuest);
+  }
+  // Guest side from the choice into the list, fetched.
+  static void openList(Side& guest) {
+    guest.tap(kEnter);
+    ASSERT_EQ(guest.screen.state(), CConnectScreen::kHostList);
+  }
+
+  ScopedWorkingFolder fFolder;
+  const int fPort = RawHttpPeer::refusingPort();
+};
+
+TEST_F(ConnectScreens, HostAndGuestFindEachOtherConnectAndExchangeLinesBothWays) {
+  MatchingServerProcess server;
+  useServer(server);
+  Side host(fPort);
+  Side guest(fPort);
+  startHosting(host);
+  EXPECT_EQ(server.requests(2).back(), "POST /voskarn/battle/battleTarget.php 200") << "registered";
+
+  openList(guest);
+  ASSERT_EQ(guest.screen.hosts().size(), 1u);
+  EXPECT_EQ(address(guest.screen.hosts()[0]), "127.0.0.1");
+  guest.tap(kEnter);
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kTalk);
+  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+  EXPECT_EQ(StopListenTcp(), -1) << "the host closed its listener when its wait ended";
+
+  // Three lines sent before the host's next frame all show in that frame.
+  for (const char* line : {"alpha", "%s%n%d", "bravo"}) guest.say(line);
+  ASSERT_TRUE(host.runUntil([&] { return !host.terminal.printed().empty(); }));
+  EXPECT_EQ(host.terminal.printed(), (std::vector<std::string>{"alpha", "%s%n%d", "bravo"}));
+
+  // A held Enter sends once, and Enter without a typed line sends nothing.
+  host.terminal.type("hi");
+  host.runUntil([&] { return host.terminal.typingDone(); });
+  host.terminal.hold(kEnter);
+  for (int i = 0; i < 10; ++i) host.frame();
+  host.terminal.release(kEnter);
+  host.tap(kEnter);
+  host.say("guest?");
+  ASSERT_TRUE(guest.runUntil([&] { return guest.terminal.printed().size() >= 2; }));
+  for (int i = 0; i < 20; ++i) guest.frame();
+  EXPECT_EQ(guest.terminal.printed(), (std::vector<std::string>{"hi", "guest?"}));
+
+  guest.tap(kEscape);
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kLeave);
+  EXPECT_EQ(guest.screen.leaveScreen(), 1) << "talking was reached: music select is next";
+  EXPECT_TRUE(guest.process.isConnected()) << "the connection outlives the visit";
+}
+
+TEST_F(ConnectScreens, AGuestCannotReachAHostThatStoppedWaitingAndTheListCursorWraps) {
+  ScopedWorkingFolder::write("fixed.txt", "16909060<>aa<>bb\n33686018<>cc<>dd\n");
+  MatchingServerProcess listed({"--fixed-list", (fFolder.path() / "fixed.txt").string()});
+  useServer(listed);
+  Side host(fPort);
+  Side guest(fPort);
+  startHosting(host);
+  host.tap(kEscape);
+  EXPECT_EQ(host.screen.state(), CConnectScreen::kChoose);
+  EXPECT_EQ(host.screen.leaveScreen(), 0) << "left from the choice: the title is next";
+
+  openList(guest);
+  ASSERT_EQ(guest.screen.hosts().size(), 3u);
+  guest.tap(kUp);  // from the first entry to the last: the host that stopped
+  EXPECT_EQ(address(guest.screen.hosts()[2]), "127.0.0.1");
+  guest.tap(kEnter);
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kHostList) << "refused: back to the list, fetched again";
+  EXPECT_FALSE(guest.process.isConnected());
+  guest.tap(kUp);
+  guest.tap(kDown);
+  guest.tap(kDown);  // from the last entry to the first
+  guest.terminal.hold(kEnter);
+  guest.frame();
+  guest.terminal.release(kEnter);
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kConnect);
+}
+
+TEST_F(ConnectScreens, EscLeavesOneStateAtATimeAndAnEmptyListTakesNoCursorOrEnter) {
+  MatchingServerProcess server;
+  useServer(server);
+  Side guest(fPort);
+  guest.terminal.hold(kEscape);  // still held from the screen before this visit
+  guest.screen.enterScreen();
+  for (int i = 0; i < 5; ++i) guest.frame();
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kChoose);
+  guest.terminal.release(kEscape);
+  openList(guest);
+  EXPECT_TRUE(guest.screen.hosts().empty());
+  for (const int key : {kUp, kDown, kEnter}) guest.tap(key);
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kHostList);
+
+  guest.terminal.hold(kEscape);
+  for (int i = 0; i < 5; ++i) guest.frame();
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kChoose) << "one held Esc leaves the list only";
+  guest.terminal.release(kEscape);
+  guest.tap(kEscape);
+  EXPECT_EQ(guest.screen.state(), CConnectScreen::kLeave);
+  EXPECT_EQ(guest.screen.leaveScreen(), 0);
+}
+
+// The guest runs in a child process with its own network layer, says one line, waits for the answer and exits; the
+// host notices it went and leaves the screen for music select.
+TEST_F(ConnectScreens, AGuestThatGoesAwayIsNoticedByTheHost) {
+  MatchingServerProcess server;
+  useServer(server);
+  terminateNetwork();  // the child starts from a layer without threads
+  int hostWaiting[2];
+  int guestDone[2];
+  ASSERT_EQ(pipe(hostWaiting), 0);
+  ASSERT_EQ(pipe(guestDone), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char ready = 0;
+    if (read(hostWaiting[0], &ready, 1) != 1) _exit(2);
+    Side guest(fPort);
+    guest.tap(kEnter);
+    guest.tap(kEnter);
+    if (guest.screen.state() != CConnectScreen::kTalk) _exit(3);
+    guest.say("bye");
+    if (!guest.runUntil([&] { return !guest.terminal.printed().empty(); })) _exit(4);
+    const std::string& answer = guest.terminal.printed().front();
+    if (write(guestDone[1], answer.c_str(), answer.size()) != static_cast<ssize_t>(answer.size())) _exit(5);
+    _exit(0);
+  }
+  Side host(fPort);
+  startHosting(host);
+  ASSERT_EQ(write(hostWaiting[1], "h", 1), 1);
+  ASSERT_TRUE(host.runUntil([&] { return !host.terminal.printed().empty(); }));
+  EXPECT_EQ(host.terminal.printed().front(), "bye");
+  host.say("ciao");
+  char answer[32] = {};
+  EXPECT_GT(read(guestDone[0], answer, sizeof answer - 1), 0);
+  EXPECT_STREQ(answer, "ciao");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kLeave; }));
+  EXPECT_EQ(host.screen.leaveScreen(), 1);
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("network::CConnectScreen::execute: the peer left.\n"),
+            std::string::npos);
+  for (const int end : {hostWaiting[0], hostWaiting[1], guestDone[0], guestDone[1]}) close(end);
+}
+
+}  // namespace
+}  // namespace network
