@@ -59,9 +59,20 @@ class SelectMusicTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(display->ready()) << "Xvfb did not start"; }
 
-  // Title, then the music select screen.
+  // Title, then the music select screen. A click in the title's first moments may be missed, so the button is
+  // chosen again until the screen changes.
   static bool enterSelect(GameProcess& game) {
-    return game.continueUntil(kTitleEnter) && game.chooseTitleButton(0) && game.waitForLog(kSelectEnter);
+    if (!game.continueUntil(kTitleEnter)) return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (!game.chooseTitleButton(0)) return false;
+      // Long enough for the title to leave even in the sanitizers' build: a click that came after it would
+      // land on the chart list.
+      for (int poll = 0; poll < 150; ++poll) {
+        if (log().find(kSelectEnter) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
   }
   // Presses the key until the log names `text` once more than before (a key already down when a screen starts
   // counts only after it was seen up). False when it never does.
@@ -97,11 +108,13 @@ TEST_F(SelectMusicTest, TheDecideButtonPlaysTheSelectedChartAndTheGameComesBackT
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(display->saveScreen(screenshot("select_list_x11.png")));
 
-  // The overlay over the list, closed again by Esc without leaving the screen.
-  ASSERT_TRUE(game.pressKey("s"));
+  // The overlay over the list, closed again by Esc without leaving the screen. The keys are held for a second, so
+  // that a slow frame (the sanitizers' build) cannot miss them; holding them longer does nothing more: S is not
+  // read while the overlay is shown, and the Esc that closed it counts for the list only once released.
+  ASSERT_TRUE(game.pressKey("s", 1000));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(display->saveScreen(screenshot("select_overlay_x11.png")));
-  ASSERT_TRUE(game.pressKey("Escape"));
+  ASSERT_TRUE(game.pressKey("Escape", 1000));
   ASSERT_TRUE(game.pressKey("Down"));
   ASSERT_TRUE(game.pressKey("Down"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
