@@ -42,6 +42,16 @@ void requestStop(Part& part, const PlayWorkerSignals& signals) {
   signals.stopRequested = true;
 }
 
+// A window closed while the chart was converted, its notes built or its music loaded ends the play before it
+// starts, as a failed preparation does; the conversion itself stops at its next bar once it sees the close.
+bool windowClosedBeforePlay() {
+  if (PumpWindowMessages() == 0) {
+    return false;
+  }
+  writeDebugLog("[WRN]%s:%d:window closed before the play started\n", VK_SOURCE_PATH, __LINE__);
+  return true;
+}
+
 template <typename Part>
 void join(Part& part) {
   if (part.fThread.joinable()) {
@@ -132,13 +142,16 @@ int CPlayMode::parse(std::int32_t musicalScoreId) {
   if (!CMusicalScoreFileConvertManager::convert(musicalScoreId, rows1P, rows2P, objectNum, musicStartTime)) {
     return kChartFailed;
   }
-  if (fObjProductor->produce(rows1P, rows2P, objectNum) == 1) {
+  if (fObjProductor->produce(rows1P, rows2P, objectNum) == 1 || windowClosedBeforePlay()) {
     return kChartFailed;
   }
   const auto* info =
       fileManagement::musicalScore::CMusicalScoreFileInfoManager::getInstance().getMusicalScoreFileInfo(musicalScoreId);
   if (info != nullptr) {
     fSoundForPlayMode->loadMusic(info->getDirectory(), info->getSoundFileName(), musicStartTime);
+  }
+  if (windowClosedBeforePlay()) {
+    return kChartFailed;
   }
   writeDebugLog("end parse()\n");
   return 0;

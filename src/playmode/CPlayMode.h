@@ -35,7 +35,8 @@ class CPlayMode {
   // Colour sides from the seed, chart conversion and note building, the parts prepared. 0 ready; otherwise the
   // play's result (the notes already freed).
   int preparePlay(std::int32_t musicalScoreId, unsigned int randomSeed);
-  // Converts the chart, builds its notes and loads its music. 0; 1 on failure.
+  // Converts the chart, builds its notes and loads its music. 0; 1 on failure, and when the window was closed
+  // meanwhile.
   int parse(std::int32_t musicalScoreId);
   // After the threads are joined: frees the notes and gives the play's result.
   int endPlay();

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "playmode/converter/CBmsChannelData.h"
 
@@ -28,9 +30,23 @@ class CBmsBarData {
 
   // The entry of a kept channel code, or none for a channel the game does not read.
   static std::optional<std::size_t> entryOf(std::string_view channel);
-  // The entries of a row slot's tap channel and long-note channel (the tap channel's number plus 40).
-  static std::size_t tapEntryOfSlot(std::size_t slot);
-  static std::size_t longEntryOfSlot(std::size_t slot);
+  // The entries of a row slot's tap channel and long-note channel (the tap channel's number plus 40), slots 0 to 15.
+  static constexpr std::array<std::size_t, kNoteSlotCount> kTapEntries{3,  4,  5,  6,  7,  8,  9,  10,
+                                                                       11, 12, 13, 14, 15, 16, 32, 33};
+  static constexpr std::array<std::size_t, kNoteSlotCount> kLongEntries{18, 19, 20, 21, 22, 23, 24, 25,
+                                                                        26, 27, 28, 29, 30, 31, 34, 35};
+
+  // A grid position that holds a pair other than "00" in at least one channel but 02, and the channels that do.
+  struct Event {
+    std::int32_t position;
+    std::uint64_t channels;  // bit n: entry n of fChannel
+  };
+  static constexpr std::uint64_t channelBit(std::size_t entry) { return std::uint64_t{1} << entry; }
+
+  // After the bar's grid set every fStep: appends its events in ascending position. Only these positions can change
+  // the tempo, start the music or make a row, and finding them costs what the bar's text holds, not what its grid
+  // holds. `scratch` is working memory a caller may keep between bars.
+  void collectEvents(std::vector<std::uint32_t>& scratch, std::vector<Event>& events) const;
 
   std::array<CBmsChannelData, kChannelCount> fChannel;
 };

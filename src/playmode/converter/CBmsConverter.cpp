@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <locale>
 #include <numeric>
 #include <sstream>
@@ -23,8 +25,35 @@ constexpr std::int32_t kDefaultSpeed = 10;
 constexpr std::size_t kSlots = CBmsBarData::kNoteSlotCount;
 constexpr const char* kReadFailedMessage = "譜面読み込み時にエラーが発生しました";
 
+// The tap channels and the long-note channels of the row slots, and the row slot of each of those entries.
+constexpr std::uint64_t channelsOf(const std::array<std::size_t, kSlots>& entries) {
+  std::uint64_t channels = 0;
+  for (const std::size_t entry : entries) {
+    channels |= CBmsBarData::channelBit(entry);
+  }
+  return channels;
+}
+constexpr std::uint64_t kTapChannels = channelsOf(CBmsBarData::kTapEntries);
+constexpr std::uint64_t kLongChannels = channelsOf(CBmsBarData::kLongEntries);
+constexpr std::uint64_t kNoteChannels = kTapChannels | kLongChannels;
+
+constexpr std::array<std::size_t, CBmsBarData::kChannelCount> slotsOfEntries() {
+  std::array<std::size_t, CBmsBarData::kChannelCount> slots{};
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    slots[CBmsBarData::kTapEntries[slot]] = slot;
+    slots[CBmsBarData::kLongEntries[slot]] = slot;
+  }
+  return slots;
+}
+constexpr std::array<std::size_t, CBmsBarData::kChannelCount> kSlotOfEntry = slotsOfEntries();
+
 // Milliseconds of one 4/4 bar at the tempo, written as the chart times are computed everywhere in this file.
 double barMilliseconds(double bpm) { return 60000 / (bpm * 0.25); }
+
+// Milliseconds from one grid position to the next in a bar of that many positions and that length factor.
+double gridStep(double bpm, std::int32_t positions, double factor) {
+  return barMilliseconds(bpm) / (positions / factor);
+}
 
 bool isUsableNumber(double value) { return std::isfinite(value) && value > 0.0; }
 
@@ -42,9 +71,19 @@ bool readNumberAfterKey(const std::string& line, Number& value) {
   return true;
 }
 
-// A bar number as a decimal conversion of a text prefix reads it: blanks, a sign, digits up to another character.
-std::int32_t barNumberOf(const std::string& text) {
-  return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+// A bar number of three or four characters as a decimal conversion of a text prefix reads it: blanks, a sign, digits
+// up to another character.
+std::int32_t barNumberOf(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char character) { return character >= '0' && character <= '9'; })) {
+    std::int32_t number = 0;  // the usual case, at most four digits
+    for (const char digit : text) {
+      number = number * 10 + (digit - '0');
+    }
+    return number;
+  }
+  std::array<char, 8> digits{};
+  text.copy(digits.data(), std::min(text.size(), digits.size() - 1));
+  return static_cast<std::int32_t>(std::strtol(digits.data(), nullptr, 10));
 }
 
 }  // namespace
@@ -53,9 +92,11 @@ struct CBmsConverter::Part {
   double initialBpm = 0.0;
   std::vector<double> bpmTable;  // entry n of the file is index n - 1
   std::int32_t speed = kDefaultSpeed;
-  std::int32_t speedPlusOne = kDefaultSpeed + 1;
+  std::int64_t speedPlusOne = kDefaultSpeed + 1;  // 64 bits: a speed at the top of the int range has a successor
   std::int32_t scoreType = 0;
-  std::vector<CBmsBarData> bars;  // by bar number, up to the highest bar named
+  // By bar number, up to the highest bar named. Bars are added one at a time as lines name them; a deque never
+  // moves the bars already read.
+  std::deque<CBmsBarData> bars;
 };
 
 struct CBmsConverter::Stamp {
@@ -65,7 +106,19 @@ struct CBmsConverter::Stamp {
   // Per row slot: the index of the row where the slot's open long note started, -1 when none is open.
   std::array<std::int32_t, kSlots> longMarkers{};
   std::int32_t speed = kDefaultSpeed;
-  std::int32_t speedPlusOne = kDefaultSpeed + 1;
+  std::int64_t speedPlusOne = kDefaultSpeed + 1;
+};
+
+// Every bar's grid and its events, found before the first row is made so that the row list gets its room at once.
+struct CBmsConverter::BarGrids {
+  struct Grid {
+    std::int32_t resolution;  // 0: the bar is left out
+    std::size_t firstEvent;
+    std::size_t endEvent;
+  };
+  std::vector<Grid> grids;  // by bar number
+  std::vector<CBmsBarData::Event> events;
+  std::size_t rowCount = 0;  // events with a note channel: one row each
 };
 
 CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall)
@@ -105,6 +158,9 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
   fileManagement::musicalScore::ChartLineReader reader(input);
   bool inBody = false;
   for (std::string line; reader.next(line);) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     if (!inBody) {
       if (line.find("#BPM ") != std::string::npos) {
         readNumberAfterKey(line, part.initialBpm);
@@ -115,12 +171,9 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
         readNumberAfterKey(line, bpm);
         part.bpmTable.push_back(static_cast<double>(bpm));
       } else if (line.find("#SPEED ") != std::string::npos) {
-        if (readNumberAfterKey(line, part.speed) && part.speed > kMaxSpeed) {
-          LOG_WRN("speed %d out of range, speed 10 used", part.speed);
-          part.speed = kDefaultSpeed;
-        }
+        readNumberAfterKey(line, part.speed);
         part.speed = part.speed <= 0 ? kDefaultSpeed : part.speed;
-        part.speedPlusOne = part.speed + 1;
+        part.speedPlusOne = std::int64_t{part.speed} + 1;
       } else if (line.find("#SCORETYPE ") != std::string::npos) {
         readNumberAfterKey(line, part.scoreType);
       }
@@ -132,7 +185,7 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
     if (line.find('#') == std::string::npos) {
       continue;
     }
-    const std::string cut = line.substr(0, line.find(' '));
+    const std::string_view cut = std::string_view(line).substr(0, line.find(' '));
     const std::size_t colon = cut.find(':');
     if (colon != 6 && colon != 7) {
       // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
@@ -153,7 +206,7 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
       continue;
     }
     CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
-    std::string data = cut.substr(colon + 1);
+    std::string data(cut.substr(colon + 1));
     if (*entry == CBmsBarData::kBarLength) {
       channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
       continue;
@@ -167,16 +220,21 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
 }
 
 std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
-  std::int64_t resolution = 0;
+  // Every text holds whole pairs (setData), so each length is even and a text of one pair ("00", most channels of a
+  // bar) divides any grid: the grid is the least common multiple of the longer texts, or 2 when there are none.
+  std::int64_t resolution = 2;
   for (std::size_t entry = 0; entry < CBmsBarData::kChannelCount; ++entry) {
+    const auto length = static_cast<std::int64_t>(bar.fChannel[entry].fData.size());
     if (entry == CBmsBarData::kBarLength) {
       continue;
     }
-    const auto length = static_cast<std::int64_t>(bar.fChannel[entry].fData.size());
     if (length == 0) {
       return 0;
     }
-    resolution = resolution == 0 ? length : resolution / std::gcd(resolution, length) * length;
+    if (resolution % length == 0) {
+      continue;
+    }
+    resolution = resolution / std::gcd(resolution, length) * length;
     if (resolution > kMaxResolution) {
       return 0;
     }
@@ -184,7 +242,8 @@ std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
   for (std::size_t entry = 0; entry < CBmsBarData::kChannelCount; ++entry) {
     if (entry != CBmsBarData::kBarLength) {
       CBmsChannelData& channel = bar.fChannel[entry];
-      channel.fStep = static_cast<std::int32_t>(resolution / static_cast<std::int64_t>(channel.fData.size()));
+      const auto length = static_cast<std::int64_t>(channel.fData.size());
+      channel.fStep = static_cast<std::int32_t>(length == 2 ? resolution / 2 : resolution / length);
     }
   }
   return static_cast<std::int32_t>(resolution);
@@ -205,47 +264,85 @@ bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
     LOG_WRN("no usable initial BPM, the chart starts at 120");
     stamp.bpm = kFallbackBpm;
   }
-  for (CBmsBarData& bar : part.bars) {
-    stampBar(part, bar, stamp, rows);
+  const BarGrids grids = findBarGrids(part);
+  rows.reserve(rows.size() + grids.rowCount);
+  for (std::size_t bar = 0; bar < part.bars.size(); ++bar) {
+    if (fCancel.requested()) {
+      return false;
+    }
+    stampBar(part, bar, grids, stamp, rows);
   }
   *fMusicStartOut = stamp.musicStart;
   return true;
 }
 
-void CBmsConverter::stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, TimeSlotList& rows) {
+CBmsConverter::BarGrids CBmsConverter::findBarGrids(Part& part) const {
+  BarGrids found;
+  found.grids.reserve(part.bars.size());
+  std::vector<std::uint32_t> scratch;
+  for (CBmsBarData& bar : part.bars) {
+    const std::int32_t resolution = getLcmResolution(bar);
+    const std::size_t firstEvent = found.events.size();
+    if (resolution != 0) {
+      bar.collectEvents(scratch, found.events);
+    }
+    found.grids.push_back({resolution, firstEvent, found.events.size()});
+  }
+  found.rowCount = static_cast<std::size_t>(std::count_if(
+      found.events.begin(), found.events.end(),
+      [](const CBmsBarData::Event& event) { return (event.channels & kNoteChannels) != 0; }));
+  return found;
+}
+
+void CBmsConverter::stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp,
+                             TimeSlotList& rows) {
+  const CBmsBarData& bar = part.bars[barNumber];
+  const BarGrids::Grid& grid = grids.grids[barNumber];
   const std::string& lengthText = bar.fChannel[CBmsBarData::kBarLength].fData;
   double factor = lengthText == CBmsChannelData::kEmptyData ? 1.0 : stringToDouble(lengthText);
   if (!isUsableNumber(factor)) {
     LOG_WRN("bar length %s unusable, 1.0 used", lengthText.c_str());
     factor = 1.0;
   }
-  const std::int32_t resolution = getLcmResolution(bar);
-  if (resolution == 0) {
-    // Its notes are left out; the bars after it keep their times.
+  if (grid.resolution == 0) {
+    // Its notes are left out; it takes the time of an empty bar of its length, to the last bit: the one step of
+    // a one-position grid.
     LOG_WRN("bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
-    stamp.time += barMilliseconds(stamp.bpm) * factor;
+    stamp.time += gridStep(stamp.bpm, 1, factor);
     return;
   }
-  const std::int32_t positions = resolution / 2;
-  const CBmsChannelData& bpmChange = bar.fChannel[CBmsBarData::kBpmChange];
-  const CBmsChannelData& tableChange = bar.fChannel[CBmsBarData::kBpmTableChange];
-  const CBmsChannelData& musicStart = bar.fChannel[CBmsBarData::kMusicStart];
-  for (std::int32_t position = 0; position < positions; ++position) {
-    if (const std::int32_t bpm = bpmChange.getHexValue(position, fNotice); bpm != 0) {
-      changeTempo(bpm, stamp);
+  // The time advances by one grid step per position, each step rounded as it is added, at the tempo in force after
+  // the position's own changes; positions without a pair do nothing else, so only the bar's events are visited.
+  const std::int32_t positions = grid.resolution / 2;
+  std::int32_t at = 0;  // the grid position stamp.time stands at
+  for (std::size_t index = grid.firstEvent; index < grid.endEvent; ++index) {
+    const CBmsBarData::Event& event = grids.events[index];
+    stamp.time = addRepeatedly(stamp.time, gridStep(stamp.bpm, positions, factor), event.position - at);
+    at = event.position;
+    stampPosition(part, bar, event, stamp, rows);
+  }
+  stamp.time = addRepeatedly(stamp.time, gridStep(stamp.bpm, positions, factor), positions - at);
+}
+
+void CBmsConverter::stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event,
+                                  Stamp& stamp, TimeSlotList& rows) {
+  const std::int32_t position = event.position;
+  if (const std::int32_t bpm = bar.fChannel[CBmsBarData::kBpmChange].getHexValue(position, fNotice); bpm != 0) {
+    changeTempo(bpm, stamp);
+  }
+  if (const std::int32_t entry = bar.fChannel[CBmsBarData::kBpmTableChange].getHexValue(position, fNotice);
+      entry != 0) {
+    if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
+      LOG_WRN("BPM table entry %d not defined, tempo unchanged", entry);
+    } else {
+      changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
     }
-    if (const std::int32_t entry = tableChange.getHexValue(position, fNotice); entry != 0) {
-      if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
-        LOG_WRN("BPM table entry %d not defined, tempo unchanged", entry);
-      } else {
-        changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
-      }
-    }
-    if (stamp.musicStart == -1 && musicStart.getHexValue(position, fNotice) != 0) {
-      stamp.musicStart = truncateToInt32(stamp.time);
-    }
-    makeRow(bar, position, stamp, rows);
-    stamp.time += barMilliseconds(stamp.bpm) / (positions / factor);
+  }
+  if (stamp.musicStart == -1 && bar.fChannel[CBmsBarData::kMusicStart].getHexValue(position, fNotice) != 0) {
+    stamp.musicStart = truncateToInt32(stamp.time);
+  }
+  if ((event.channels & kNoteChannels) != 0) {
+    makeRow(event.channels, stamp, rows);
   }
 }
 
@@ -257,33 +354,23 @@ void CBmsConverter::changeTempo(double bpm, Stamp& stamp) {
   stamp.bpm = bpm;
 }
 
-void CBmsConverter::makeRow(const CBmsBarData& bar, std::int32_t position, Stamp& stamp, TimeSlotList& rows) {
-  std::array<bool, kSlots> taps{};
-  std::array<bool, kSlots> longMarks{};
-  bool anyNote = false;
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    taps[slot] = bar.fChannel[CBmsBarData::tapEntryOfSlot(slot)].hasObject(position, fNotice);
-    longMarks[slot] = bar.fChannel[CBmsBarData::longEntryOfSlot(slot)].hasObject(position, fNotice);
-    anyNote = anyNote || taps[slot] || longMarks[slot];
-  }
-  if (!anyNote) {
-    return;
-  }
+void CBmsConverter::makeRow(std::uint64_t channels, Stamp& stamp, TimeSlotList& rows) {
   CTimeSlot& row = rows.emplace_back();
   const auto rowIndex = static_cast<std::int32_t>(rows.size() - 1);
   row.fHitTime = stamp.time;
   row.fAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speed * 0.125;
   row.fEarlyAppearTime = stamp.time - barMilliseconds(stamp.bpm) * stamp.speedPlusOne * 0.125;
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    // A tap on a slot whose long note is open is dropped; one where a long note starts is that long note.
-    if (taps[slot] && stamp.longMarkers[slot] == -1 && !longMarks[slot]) {
+  // Slots are independent of each other: each sweep may take the slots in any order, taps before long notes.
+  for (std::uint64_t taps = channels & kTapChannels; taps != 0; taps &= taps - 1) {
+    const std::size_t slot = kSlotOfEntry[static_cast<std::size_t>(std::countr_zero(taps))];
+    // A tap on a slot whose long note is open is dropped. One where a long note starts stays until the long note
+    // closes and takes its place, so that a long note that never closes leaves the tap.
+    if (stamp.longMarkers[slot] == -1) {
       setNormalObj(row.fChannelObj[slot]);
     }
   }
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    if (!longMarks[slot]) {
-      continue;
-    }
+  for (std::uint64_t marks = channels & kLongChannels; marks != 0; marks &= marks - 1) {
+    const std::size_t slot = kSlotOfEntry[static_cast<std::size_t>(std::countr_zero(marks))];
     std::int32_t& marker = stamp.longMarkers[slot];
     if (marker == -1) {
       openLongObj(marker, rowIndex);
@@ -304,9 +391,12 @@ void CBmsConverter::closeLongObj(std::int32_t& marker, CChannelObj& openingObj, 
                                  std::int32_t rowIndex) {
   const double length =
       rows[static_cast<std::size_t>(rowIndex)].fHitTime - rows[static_cast<std::size_t>(marker)].fHitTime;
+  const bool tapCounted = openingObj.hasObject();
   openingObj.fValue = truncateToInt32(length);
   marker = -1;
-  ++*fObjNumOut;
+  if (!tapCounted) {
+    ++*fObjNumOut;
+  }
 }
 
 }  // namespace playmode

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "playmode/converter/CBmsBarData.h"
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ConversionCancel.h"
 
 namespace playmode {
 
@@ -19,9 +21,11 @@ class CBmsConverter {
  public:
   // The grid of a bar is at most this many characters long (half as many positions); a finer bar is left out.
   static constexpr std::int64_t kMaxResolution = std::int64_t{1} << 18;
-  static constexpr std::int32_t kMaxSpeed = 1000;
 
   CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall);
+
+  // Main thread. Asked every few dozen lines and at every bar; a stopped part gives false (no error screen).
+  void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
 
   // Appends the part's rows; true when the part was converted. Adds every note to *fObjNumOut and stores the music
   // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success.
@@ -33,7 +37,8 @@ class CBmsConverter {
 
   void setNormalObj(CChannelObj& obj);
   static void openLongObj(std::int32_t& marker, std::int32_t rowIndex);
-  // Writes the long note's length (ms, truncated) into the opening slot, counts the note and clears the marker.
+  // Writes the long note's length (ms, truncated) into the opening slot and clears the marker. Counts the note
+  // unless the slot holds the tap placed where the long note started, which was counted already.
   void closeLongObj(std::int32_t& marker, CChannelObj& openingObj, const TimeSlotList& rows, std::int32_t rowIndex);
 
   // Chain marking by score type: 2 and 3 by named lanes and slot groups, any other by the rhythm of each slot.
@@ -52,16 +57,21 @@ class CBmsConverter {
  private:
   struct Part;
   struct Stamp;
+  struct BarGrids;
 
   bool readPart(std::istream& input, Part& part);
   bool stampBars(Part& part, TimeSlotList& rows);
-  void stampBar(const Part& part, CBmsBarData& bar, Stamp& stamp, TimeSlotList& rows);
+  BarGrids findBarGrids(Part& part) const;
+  void stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp, TimeSlotList& rows);
+  void stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event, Stamp& stamp,
+                     TimeSlotList& rows);
   void changeTempo(double bpm, Stamp& stamp);
-  void makeRow(const CBmsBarData& bar, std::int32_t position, Stamp& stamp, TimeSlotList& rows);
+  // A row at the stamp's time, with the notes of the event's channels placed and long notes opened or closed.
+  void makeRow(std::uint64_t channels, Stamp& stamp, TimeSlotList& rows);
   bool setChainFlagsTyped(TimeSlotList& rows, std::size_t slotCount, int failureLine, const char* failureMessage);
-  void markChainsOfSlot(TimeSlotList& rows, std::size_t slot);
 
   CChartFaultNotice fNotice;
+  ConversionCancel fCancel;
 };
 
 }  // namespace playmode

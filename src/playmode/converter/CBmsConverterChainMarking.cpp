@@ -1,10 +1,10 @@
 // The chain-marking passes of CBmsConverter: BMS charts carry no chains, so they are derived from the rhythm of the
 // rows of one side, after the rows were counted and those without notes removed.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <map>
-#include <vector>
 
 #include "playmode/converter/CBmsConverter.h"
 #include "playmode/converter/CBmsLaneState.h"
@@ -41,18 +41,25 @@ bool twinHoldsNote(const TimeSlotList& rows, std::size_t row, std::size_t slot) 
 
 bool isAt(double time, double expected) { return std::fabs(time - expected) < kSpacingTolerance; }
 
-// Whether note k of a slot continues the chain of note k - 1 (the default pass's rules).
-bool continuesChain(const TimeSlotList& rows, std::size_t slot, const std::vector<SlotNote>& notes, std::size_t k) {
-  if (k == 0) {
+// The last two notes of one slot, as the default pass remembers them.
+struct SlotHistory {
+  SlotNote beforePrevious;
+  SlotNote previous;
+  std::size_t count = 0;
+};
+
+// Whether the note continues the chain of the previous note of its slot (the default pass's rules).
+bool continuesChain(const TimeSlotList& rows, std::size_t slot, const SlotHistory& history, const SlotNote& note) {
+  if (history.count == 0) {
     return false;
   }
-  const SlotNote& previous = notes[k - 1];
-  const SlotNote& note = notes[k];
+  const SlotNote& previous = history.previous;
   if (previous.isLong) {
     return false;
   }
-  if (previous.chained && k >= 2 &&
-      std::fabs((previous.hitTime - notes[k - 2].hitTime) - (note.hitTime - previous.hitTime)) > kSpacingTolerance) {
+  if (previous.chained && history.count >= 2 &&
+      std::fabs((previous.hitTime - history.beforePrevious.hitTime) - (note.hitTime - previous.hitTime)) >
+          kSpacingTolerance) {
     return false;
   }
   const std::int32_t distance = note.row - previous.row;
@@ -74,6 +81,17 @@ bool continuesChain(const TimeSlotList& rows, std::size_t slot, const std::vecto
     default:
       return false;
   }
+}
+
+// Marks the note of the slot in the row and remembers it.
+void markChainAt(TimeSlotList& rows, std::size_t row, std::size_t slot, SlotHistory& history) {
+  CChannelObj& obj = rows[row].fChannelObj[slot];
+  SlotNote note{false, rows[row].fHitTime, static_cast<std::int32_t>(row), obj.fValue != CChannelObj::kTapObject};
+  note.chained = continuesChain(rows, slot, history, note);
+  obj.fChained = obj.fChained || note.chained;
+  history.beforePrevious = history.previous;
+  history.previous = note;
+  ++history.count;
 }
 
 std::map<std::string, CBmsLaneState> freshLaneStates() {
@@ -100,28 +118,23 @@ void CBmsConverter::getLaneName(std::size_t slot, std::string& name) {
 
 bool CBmsConverter::setChainFlagsDefault(TimeSlotList& rows) {
   try {
-    for (std::size_t slot = 0; slot < kDefaultMarkedSlots; ++slot) {
-      markChainsOfSlot(rows, slot);
+    // One walk over the rows: each slot's chain depends only on its own notes and the rows between them.
+    std::array<SlotHistory, kDefaultMarkedSlots> histories{};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      std::uint32_t held = 0;  // bit s: slot s holds a note
+      for (std::size_t slot = 0; slot < kDefaultMarkedSlots; ++slot) {
+        held |= static_cast<std::uint32_t>(rows[row].fChannelObj[slot].hasObject()) << slot;
+      }
+      for (; held != 0; held &= held - 1) {
+        const auto slot = static_cast<std::size_t>(std::countr_zero(held));
+        markChainAt(rows, row, slot, histories[slot]);
+      }
     }
     return true;
   } catch (const std::exception&) {
     writeDebugLog("file: %s,line: %d\n", VK_SOURCE_PATH, __LINE__);
     fNotice.show("譜面読み込み時にエラーが発生しました");
     return false;
-  }
-}
-
-void CBmsConverter::markChainsOfSlot(TimeSlotList& rows, std::size_t slot) {
-  std::vector<SlotNote> notes;
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    CChannelObj& obj = rows[row].fChannelObj[slot];
-    if (!obj.hasObject()) {
-      continue;
-    }
-    notes.push_back({false, rows[row].fHitTime, static_cast<std::int32_t>(row), obj.fValue != CChannelObj::kTapObject});
-    const bool chained = continuesChain(rows, slot, notes, notes.size() - 1);
-    notes.back().chained = chained;
-    obj.fChained = obj.fChained || chained;
   }
 }
 

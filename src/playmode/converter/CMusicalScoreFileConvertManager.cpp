@@ -8,6 +8,7 @@
 #include "playmode/PlayerColourSides.h"
 #include "playmode/converter/CBmsConverter.h"
 #include "playmode/converter/CVksConverter.h"
+#include "playmode/converter/ClosedWindowWatch.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
 
@@ -45,22 +46,23 @@ std::int32_t musicStartOfPasses(std::int32_t firstPass, std::int32_t secondPass,
 
 bool CMusicalScoreFileConvertManager::convert(std::int32_t chartId, TimeSlotList& rows1P, TimeSlotList& rows2P,
                                               std::int32_t& objNum, std::int32_t& musicStart) {
-  return convert(CMusicalScoreFileInfoManager::getInstance(), chartId, rows1P, rows2P, objNum, musicStart);
+  return convert(CMusicalScoreFileInfoManager::getInstance(), chartId, rows1P, rows2P, objNum, musicStart,
+                 ClosedWindowWatch());
 }
 
 bool CMusicalScoreFileConvertManager::convert(const CMusicalScoreFileInfoManager& registry, std::int32_t chartId,
                                               TimeSlotList& rows1P, TimeSlotList& rows2P, std::int32_t& objNum,
-                                              std::int32_t& musicStart) {
+                                              std::int32_t& musicStart, const std::function<bool()>& cancelled) {
   CMusicalScoreFileInfo* info = registry.getMusicalScoreFileInfo(chartId);
   if (info == nullptr) {
     LOG_WRN(" Failed to getMusicalScoreFileInfo id:%d", chartId);
     return false;
   }
   if (const CBmsFileInfo* bms = info->getBmsFileInfo()) {
-    return convertBms(*bms, rows1P, rows2P, objNum, musicStart);
+    return convertBms(*bms, rows1P, rows2P, objNum, musicStart, cancelled);
   }
   if (const CVksFileInfo* vks = info->getVksFileInfo()) {
-    return convertVks(*vks, rows1P, rows2P, objNum, musicStart);
+    return convertVks(*vks, rows1P, rows2P, objNum, musicStart, cancelled);
   }
   LOG_WRN(" Failed convert.");
   return false;
@@ -68,7 +70,7 @@ bool CMusicalScoreFileConvertManager::convert(const CMusicalScoreFileInfoManager
 
 bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeSlotList& rows1P,
                                                  TimeSlotList& rows2P, std::int32_t& objNum,
-                                                 std::int32_t& musicStart) {
+                                                 std::int32_t& musicStart, const std::function<bool()>& cancelled) {
   std::ifstream firstRed = openChart(info.getFilePath());
   std::ifstream secondRed = openChart(info.getFilePath());
   std::ifstream blue = openChart(info.getBlueFilePath());
@@ -103,6 +105,7 @@ bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeS
   std::int32_t objNum1P = 0;
   std::int32_t musicStart1P = -1;
   CBmsConverter converter(&objNum1P, &musicStart1P, 1);
+  converter.setCancel(ConversionCancel(cancelled));
   if (!converter.convert(*part1P, rows1P)) {
     return false;
   }
@@ -127,13 +130,14 @@ bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeS
 
 bool CMusicalScoreFileConvertManager::convertVks(const CVksFileInfo& info, TimeSlotList& rows1P,
                                                  TimeSlotList& rows2P, std::int32_t& objNum,
-                                                 std::int32_t& musicStart) {
+                                                 std::int32_t& musicStart, const std::function<bool()>& cancelled) {
   std::ifstream chart = openChart(info.getFilePath());
   if (!chart.is_open()) {
     showErrorMessage(kOpenFailedMessage);
     return false;
   }
   CVksConverter converter(CVksConverter::kDefaultBpm, CVksConverter::kBase62Digits);
+  converter.setCancel(ConversionCancel(cancelled));
   if (!converter.convert(chart, rows1P, rows2P, objNum, musicStart, g_player1Blue == 0, info.fHasBluePart)) {
     LOG_WRN("Failed to convert vks file");
     return false;

@@ -18,7 +18,6 @@ constexpr std::size_t kBpmValueAt = 4;     // "01: 180.5": the tempo from the fi
 constexpr std::size_t kLengthValueAt = 5;  // "001: 0.75": the factor from the sixth character
 constexpr std::size_t kObjectDataAt = 7;   // "00115: 0101": the units from the eighth character
 constexpr std::size_t kShortestObjectLine = 5;
-constexpr std::int32_t kHighestHeaderSpeed = 3843;  // the highest speed a speed change can set
 constexpr const char* kEmptyUnit = "00";
 
 struct KindRule {
@@ -53,20 +52,20 @@ double readSingle(const std::string& text) {
   return static_cast<double>(value);
 }
 
-// Leading blanks, then decimal digits up to another character; none without a digit or past the highest speed.
+// Leading blanks, then decimal digits up to another character; none without a digit or past the int range.
 std::optional<std::int32_t> readSpeed(const std::string& text) {
   std::size_t at = text.find_first_not_of(' ');
   if (at == std::string::npos || text[at] < '0' || text[at] > '9') {
     return std::nullopt;
   }
-  std::int32_t speed = 0;
+  std::int64_t speed = 0;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
     speed = speed * 10 + (text[at] - '0');
-    if (speed > kHighestHeaderSpeed) {
+    if (speed > std::numeric_limits<std::int32_t>::max()) {
       return std::nullopt;
     }
   }
-  return speed;
+  return static_cast<std::int32_t>(speed);
 }
 
 bool isUnitOf(std::string_view unit, std::string_view plain, std::string_view fixed) {
@@ -114,6 +113,9 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
   fileManagement::musicalScore::ChartLineReader reader(input);
   bool inBody = false;
   for (std::string line; reader.next(line);) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     if (inBody) {
       if (!readBodyLine(line, body)) {
         return false;
@@ -124,7 +126,7 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
       if (const std::optional<std::int32_t> speed = readSpeed(*value)) {
         body.speed = *speed;
       } else {
-        LOG_WRN("speed not readable, speed 10 used: %s", value->c_str());
+        LOG_WRN("speed not readable, speed %d kept: %s", body.speed, value->c_str());
       }
     }
     inBody = line.find("<DATA>") != std::string::npos;
@@ -133,10 +135,11 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
     return false;
   }
   ObjectMap objects;
-  readObjects(body.tokens, body.bars, objects);
   RowBuild build{rows1P, rows2P, musicStart, firstPlayerRed, hasBluePart};
   build.speed = body.speed;
-  buildRows(objects, build);
+  if (!readObjects(body.tokens, body.bars, objects) || !buildRows(objects, build)) {
+    return false;
+  }
   if (build.total1P != build.total2P) {
     fNotice.show("1Pと2PのObj数が一致しません。");
     LOG_WRN("1P:%d 2P:%d", build.total1P, build.total2P);
@@ -247,9 +250,12 @@ std::vector<std::string_view> CVksConverter::unitsOf(const std::string& data) {
   return units;
 }
 
-void CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects) {
+bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects) {
   std::array<KindState, kKindTable.size()> states{};
   for (const CVksToken& token : tokens) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     const std::vector<std::string_view> units = unitsOf(token.fData);
     KindState& kindState = states[static_cast<std::size_t>(token.fKind)];
     for (std::size_t j = 0; j < units.size(); ++j) {
@@ -265,8 +271,9 @@ void CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
       if (token.fKind == kSpeedKind) {
         entry.fSpeed = conv2DigitBase62DecimalToBase10Decimal(unit);
       } else if (isFreeNoteKind(token.fKind)) {
+        // A count below 1 (characters outside the digits) is stored and stands for no note.
         entry.fCount = conv2DigitBase62DecimalToBase10Decimal(unit);
-        if (entry.fCount < 1 || entry.fCount > kMaxFreeNotes) {
+        if (entry.fCount > kMaxFreeNotes) {
           LOG_WRN("free-note count out of range, unit skipped: %d", entry.fCount);
           continue;
         }
@@ -302,10 +309,14 @@ void CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
       stored = entry;
     }
   }
+  return true;
 }
 
-void CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
+bool CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
   for (const auto& [time, kinds] : objects) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
     CTimeSlot row1P;
     CTimeSlot row2P;
     double rowBpm = fDefaultBpm;
@@ -329,10 +340,12 @@ void CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
       }
       row->fHitTime = time;
       row->fAppearTime = time - build.speed * fourBeats * 0.125;
-      row->fEarlyAppearTime = time - (build.speed + 1) * fourBeats * 0.125;
+      // 64 bits: a speed at the top of the int range has a successor.
+      row->fEarlyAppearTime = time - (std::int64_t{build.speed} + 1) * fourBeats * 0.125;
       rows->push_back(*row);
     }
   }
+  return true;
 }
 
 void CVksConverter::placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBuild& build, CTimeSlot& row1P,

@@ -15,6 +15,7 @@
 
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ConversionCancel.h"
 #include "playmode/converter/CVksBarList.h"
 #include "playmode/converter/CVksObjInfo.h"
 #include "playmode/converter/CVksToken.h"
@@ -35,6 +36,10 @@ class CVksConverter {
   static constexpr std::int32_t kBlueSide = 2;
 
   CVksConverter(double defaultBpm, std::string base62Digits);
+
+  // Main thread. Asked every few dozen lines, objects and instants; a stopped conversion gives false (no error
+  // screen).
+  void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
 
   // True when both lists were filled (in ascending hit time) and objNum is one side's note count; musicStart is the
   // time of the earliest music-start object, or left as passed when the chart has none.
@@ -77,14 +82,16 @@ class CVksConverter {
   bool readBarLength(const std::string& value, Body& body);
   bool readObjectLine(const std::string& value, Body& body);
   bool readBpmChanges(const CVksToken& token, Body& body);
-  void readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects);
-  void buildRows(const ObjectMap& objects, RowBuild& build);
+  // Both false when the conversion was stopped.
+  bool readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects);
+  bool buildRows(const ObjectMap& objects, RowBuild& build);
   void placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBuild& build, CTimeSlot& row1P, CTimeSlot& row2P);
   // The fault screen of a place outside the timeline, with its warning.
   void reportTimeLookupFailure(const CVksBarList& bars, std::int32_t bar);
   static std::vector<std::string_view> unitsOf(const std::string& data);
 
   CChartFaultNotice fNotice;
+  ConversionCancel fCancel;
 };
 
 }  // namespace playmode

@@ -1,5 +1,6 @@
-// Whole milliseconds from chart times. A hostile chart (a tempo near zero, a huge bar length) can push a time far
-// past what an int holds; such times saturate instead of being undefined, and a time that is no number gives 0.
+// Chart time arithmetic shared by the converters. Whole milliseconds from chart times: a hostile chart (a tempo near
+// zero, a huge bar length) can push a time far past what an int holds; such times saturate instead of being
+// undefined, and a time that is no number gives 0. And a time advanced by many equal grid steps, to the last bit.
 #pragma once
 
 #include <cmath>
@@ -23,5 +24,9 @@ inline std::int32_t truncateToInt32(double value) {
   }
   return static_cast<std::int32_t>(value);
 }
+
+// `time` after `count` additions of `step`, each rounded to double as a loop of `time += step` rounds it, and bit
+// for bit the same; but in time that grows with the number of powers of two the sum passes, not with count.
+double addRepeatedly(double time, double step, std::int64_t count);
 
 }  // namespace playmode

@@ -1,5 +1,6 @@
 #include "playmode/converter/ConverterFixture.h"
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -110,6 +111,18 @@ Conversion convertVksText(const std::string& chart, bool firstPlayerRed, bool ha
   conversion.converted = converter.convert(input, conversion.rows1P, conversion.rows2P, conversion.objNum,
                                            conversion.musicStart, firstPlayerRed, hasBluePart);
   return conversion;
+}
+
+std::string tooFineBar(int bar) {
+  char head[16];
+  std::snprintf(head, sizeof head, "#%03d", bar);
+  return head + ("11:" + std::string(1022, '0') + "01\n") + head + ("13:" + std::string(512, '0') + "01\n");
+}
+
+std::string exactText(double time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", time);
+  return text;
 }
 
 std::vector<double> hitTimesOf(const TimeSlotList& rows) {

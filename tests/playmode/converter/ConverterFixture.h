@@ -49,6 +49,14 @@ Conversion convertBmsText(const std::string& chart);
 // The own-format converter over a chart text.
 Conversion convertVksText(const std::string& chart, bool firstPlayerRed = true, bool hasBluePart = false);
 
+// Lines of a BMS bar whose grid is past the cap: channel 11 with 512 pairs and channel 13 with 257, a grid of 263168
+// characters; a note in each.
+std::string tooFineBar(int bar);
+
+// A time written with every digit it needs to be read back as the same double (and -0 apart from 0), so that
+// comparing two texts compares the times to the last bit and a failure shows where they differ.
+std::string exactText(double time);
+
 // The rows' hit times, and the slot values of one slot.
 std::vector<double> hitTimesOf(const TimeSlotList& rows);
 std::vector<std::int32_t> valuesOf(const TimeSlotList& rows, std::size_t slot);

@@ -1,11 +1,13 @@
 // The demo charts shipped in game/data, found by the start-up scan, convert without a fault on either colour: rows
-// in hit order, every row with notes, both sides of equal size, long notes of a positive length.
+// in hit order, every row with notes, both sides of equal size, long notes of a positive length; and the rows are
+// those recorded for them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 #include "playmode/converter/ConverterFixture.h"
+#include "playmode/converter/RecordedRows.h"
 
 namespace playmode {
 namespace {
@@ -47,6 +49,9 @@ TEST_F(DemoChartsConvertTest, EveryDemoChartConvertsCleanly) {
       EXPECT_GE(conversion.musicStart, -1);  // -1: a BMS chart whose music plays from the chart start
       expectSaneRows(conversion.rows1P, conversion.objNum);
       expectSaneRows(conversion.rows2P, conversion.objNum);
+      expectRecordedRows(fRegistry.getMusicalScoreFileInfo(id)->getFilePath() +
+                             (player1Blue != 0 ? ", player 1 blue" : ", player 1 red"),
+                         conversion);
     }
   }
   EXPECT_TRUE(fScreens.empty());

@@ -7,6 +7,7 @@
 
 #include "playmode/converter/CBmsChannelData.h"
 #include "playmode/converter/ConverterFixture.h"
+#include "playmode/converter/RecordedRows.h"
 
 namespace playmode {
 namespace {
@@ -24,11 +25,6 @@ struct MalformedCase {
   std::int32_t objNum;
 };
 
-// Channel 11 with 512 pairs and channel 13 with 257: a grid of 263168 characters, past the cap.
-std::string tooFineBar() {
-  return "#00011:" + std::string(1022, '0') + "01\n#00013:" + std::string(512, '0') + "01\n";
-}
-
 class MalformedChartTest : public ConverterFixture {
  protected:
   std::size_t warningCount() const { return logLinesWith("[WRN]").size(); }
@@ -42,7 +38,7 @@ TEST_F(MalformedChartTest, EachFaultIsToldOnceAndTheRestOfTheChartStays) {
        "#BPM 120\n#00011: 0101\n#00013:01\n", true, 1, 0, {0}, 1},
       {"BMS: a trailing odd character is dropped", Format::Bms, "#BPM 120\n#00011:010\n", true, 1, 0, {0}, 1},
       {"BMS: a bar finer than the grid cap is left out, later bars keep their times", Format::Bms,
-       "#BPM 120\n" + tooFineBar() + "#00111:01\n", true, 1, 0, {2000}, 1},
+       "#BPM 120\n" + tooFineBar(0) + "#00111:01\n", true, 1, 0, {2000}, 1},
       {"BMS: a #RANDOM control line in the body is skipped", Format::Bms,
        "#BPM 120\n#00011:01\n#RANDOM 2\n#00111:01\n", true, 1, 0, {0, 2000}, 2},
       {"BMS: a late definition in the body is skipped", Format::Bms,
@@ -94,7 +90,30 @@ TEST_F(MalformedChartTest, EachFaultIsToldOnceAndTheRestOfTheChartStays) {
     if (test.converted) {
       EXPECT_EQ(hitTimesOf(conversion.rows1P), test.hitTimes);
       EXPECT_EQ(conversion.objNum, test.objNum);
+      expectRecordedRows(std::string("malformed table, ") + test.name, conversion);
     }
+  }
+}
+
+// The log line names the speed that is really used.
+TEST_F(MalformedChartTest, UnreadableOwnFormatSpeedKeepsTheSpeedBeforeIt) {
+  struct SpeedCase {
+    std::string chart;
+    std::string logged;
+    double appear;
+  };
+  const std::vector<SpeedCase> cases{
+      {"#SPEED 4\n#SPEED 2147483648\n<DATA>\n#00015: 01\n", "speed not readable, speed 4 kept: 2147483648", -1000},
+      {"#SPEED x\n<DATA>\n#00015: 01\n", "speed not readable, speed 10 kept: x", -2500},
+  };
+  for (const SpeedCase& test : cases) {
+    SCOPED_TRACE(test.chart);
+    const std::size_t warningsBefore = warningCount();
+    const Conversion conversion = convertVksText(test.chart);
+    ASSERT_TRUE(conversion.converted);
+    EXPECT_EQ(conversion.rows1P.at(0).fAppearTime, test.appear);
+    EXPECT_EQ(warningCount() - warningsBefore, 1U);
+    EXPECT_EQ(logLinesWith(test.logged).size(), 1U);
   }
 }
 

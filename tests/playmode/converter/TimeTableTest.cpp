@@ -1,6 +1,7 @@
 // Chart times of both formats against times worked out by hand: a 4/4 bar lasts 240000 / BPM ms times its length
 // factor, notes appear speed / 8 of a bar before their hit (one bar more for the early appear time), and a tempo
-// change takes effect at its own position.
+// change takes effect at its own position. Times are compared to the last bit: the expected values are those of the
+// same double operations in the same order (a BMS bar adds its grid step once per position).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,9 +32,9 @@ void expectRows(const TimeSlotList& actual, const std::vector<ExpectedRow>& expe
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
-    EXPECT_NEAR(actual[i].fHitTime, expected[i].hit, 1e-6);
-    EXPECT_NEAR(actual[i].fAppearTime, expected[i].appear, 1e-6);
-    EXPECT_NEAR(actual[i].fEarlyAppearTime, expected[i].earlyAppear, 1e-6);
+    EXPECT_EQ(exactText(actual[i].fHitTime), exactText(expected[i].hit));
+    EXPECT_EQ(exactText(actual[i].fAppearTime), exactText(expected[i].appear));
+    EXPECT_EQ(exactText(actual[i].fEarlyAppearTime), exactText(expected[i].earlyAppear));
     std::vector<std::pair<std::size_t, std::int32_t>> used;
     for (std::size_t slot = 0; slot < CTimeSlot::kChannelCount; ++slot) {
       if (actual[i].fChannelObj[slot].hasObject()) {
@@ -57,8 +58,8 @@ TEST_F(TimeTableTest, BmsTimesFollowTempoBarLengthAndSpeed) {
       {"channel 03 switches to 180 BPM at half bar 0: bar 1 starts at 1666.67",
        "#BPM 120\n#00003:00B4\n#00011:0101\n#00111:01\n",
        {{0, -2500, -2750, {{0, 1}}},
-        {1000, 1000 - 1666.666666666667, 1000 - 1833.333333333333, {{0, 1}}},
-        {1666.666666666667, 0, -166.666666666667, {{0, 1}}}},
+        {1000, -666.6666666666665, -833.3333333333333, {{0, 1}}},
+        {1666.6666666666665, 0, -166.66666666666674, {{0, 1}}}},
        3, -1},
       {"table entry 01 (240 BPM) through channel 08 at half bar 0: bar 1 starts at 1500",
        "#BPM 120\n#BPM01 240\n#00008:0001\n#00011:0101\n#00111:01\n",
@@ -91,10 +92,26 @@ TEST_F(TimeTableTest, BmsTimesFollowTempoBarLengthAndSpeed) {
       {"in a bar of 2 and 3 pairs the grid has 6 positions",
        "#BPM 120\n#00011:0101\n#00013:010101\n",
        {{0, -2500, -2750, {{0, 1}, {1, 1}}},
-        {2000.0 / 3, 2000.0 / 3 - 2500, 2000.0 / 3 - 2750, {{1, 1}}},
+        {666.6666666666666, -1833.3333333333335, -2083.3333333333335, {{1, 1}}},
         {1000, -1500, -1750, {{0, 1}}},
-        {4000.0 / 3, 4000.0 / 3 - 2500, 4000.0 / 3 - 2750, {{1, 1}}}},
+        {1333.3333333333333, -1166.6666666666667, -1416.6666666666667, {{1, 1}}}},
        5, -1},
+      {"#SPEED 1500 puts the appear time 187.5 bars before the hit",
+       "#BPM 120\n#SPEED 1500\n#00011:01\n",
+       {{0, -375000, -375250, {{0, 1}}}},
+       1, -1},
+      {"#SPEED at the top of the int range: its successor does not overflow",
+       "#BPM 120\n#SPEED 2147483647\n#00011:01\n",
+       {{0, -536870911750, -536870912000, {{0, 1}}}},
+       1, -1},
+      {"a tap where a long note starts that never closes stays a tap and counts once",
+       "#BPM 120\n#00011:01\n#00051:01\n#00013:0001\n",
+       {{0, -2500, -2750, {{0, 1}}}, {1000, -1500, -1750, {{1, 1}}}},
+       2, -1},
+      {"a bar left out by the grid cap lasts what an empty bar of its length lasts, to the last bit",
+       "#BPM 120\n#00002:0.54\n" + tooFineBar(0) + "#00111:01\n",
+       {{1080.0000000000002, -1419.9999999999998, -1669.9999999999998, {{0, 1}}}},
+       1, -1},
   };
   for (const TimeCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -150,6 +167,18 @@ TEST_F(TimeTableTest, OwnFormatTimesFollowTempoBarLengthAndSpeed) {
       {"#SPEED 4 and a speed change to 8 from bar 1 on",
        "#SPEED 4\n<DATA>\n#00015: 01\n#00109: 08\n#00115: 01\n",
        {{0, -1000, -1250, {{0, 1}}}, {2000, 0, -250, {{0, 1}}}},
+       2, 0},
+      {"#SPEED 5000 is read whole: the appear time lies 625 bars before the hit",
+       "#SPEED 5000\n<DATA>\n#00015: 01\n",
+       {{0, -1250000, -1250250, {{0, 1}}}},
+       1, 0},
+      {"#SPEED at the top of the int range: its successor does not overflow",
+       "#SPEED 2147483647\n<DATA>\n#00015: 01\n",
+       {{0, -536870911750, -536870912000, {{0, 1}}}},
+       1, 0},
+      {"a free-note unit of a count below 1 overwrites the earlier unit at its instant and makes no note",
+       "<DATA>\n#00011: 05\n#00011: 0-\n#00015: 01\n#00016: 01\n",
+       {{0, -2500, -2750, {{0, 1}, {1, 1}}}},
        2, 0},
       {"six units of a bar round half up to whole milliseconds: the next downbeat is at 2000",
        "<DATA>\n#00015: 010101010101\n#00115: 01\n",

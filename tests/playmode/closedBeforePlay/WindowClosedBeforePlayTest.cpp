@@ -1,0 +1,60 @@
+// A window closed while a play is being prepared ends it before any worker thread starts: the chart conversion stops
+// at its next question, and the driver gives the result of a chart that could not be prepared.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "PlayKitEnvironment.h"
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
+#include "fileManagement/musicalScore/CVksFileInfo.h"
+#include "platform/kit/KitTestSeams.h"
+#include "playmode/CAutoPlayer.h"
+#include "playmode/CDisplay.h"
+#include "playmode/CPlayMode.h"
+#include "playmode/judge/CJudge.h"
+#include "utility/DebugLog.h"
+
+namespace {
+
+namespace musicalScore = fileManagement::musicalScore;
+
+void expectNoThreadStarted(const std::string& log) {
+  EXPECT_FALSE(playmode::CDisplay::getInstance().fThread.joinable());
+  EXPECT_FALSE(playmode::judge::CJudge::getInstance().fThread.joinable());
+  EXPECT_FALSE(playmode::CAutoPlayer::getInstance().fThread.joinable());
+  EXPECT_EQ(log.find("end parse()"), std::string::npos) << log;
+  EXPECT_EQ(log.find("PlayStart"), std::string::npos) << log;
+  EXPECT_TRUE(PlayKitEnvironment::takeErrorMessages().empty());
+}
+
+TEST(WindowClosedBeforePlay, AConversionStopsAndThePlayEndsBeforeAnyThreadStarts) {
+  const std::int32_t chart = PlayKitEnvironment::chartIdOf("lantern_lunatic.bme");
+  ASSERT_GE(chart, 0);
+  KitTestCloseWindow();
+  EXPECT_EQ(playmode::CPlayMode::getInstance().executePlayMode(chart), playmode::CPlayMode::kChartFailed);
+  const std::string log = PlayKitEnvironment::log();
+  EXPECT_NE(log.find("chart conversion stopped at its caller's request"), std::string::npos) << log;
+  expectNoThreadStarted(log);
+}
+
+// A chart too short for the conversion to ask about the window: the driver sees the close once the notes are built.
+TEST(WindowClosedBeforePlay, AConversionTooShortToAskEndsThePlayAfterTheNotesAreBuilt) {
+  std::filesystem::create_directory("data/zz_short");
+  ScopedWorkingFolder::write("data/zz_short/short.vks", "<DATA>\n#00015: 0101\n#00116: 01\n");
+  musicalScore::CMusicalScoreFileInfoManager& registry = musicalScore::CMusicalScoreFileInfoManager::getInstance();
+  const auto chart = static_cast<std::int32_t>(registry.musicalScoreFileInfoList().size());
+  registry.addMusicalScoreFileInfo(musicalScore::CVksFileInfo::create(
+      0, chart, false, musicalScore::ChartHeaderFields{},
+      musicalScore::ChartLocation{"data\\zz_short", "data\\zz_short\\short.vks", "data\\zz_short\\short"},
+      musicalScore::CPlayDataRecord{}));
+  restartDebugLog();
+  KitTestCloseWindow();
+  EXPECT_EQ(playmode::CPlayMode::getInstance().executePlayMode(chart), playmode::CPlayMode::kChartFailed);
+  const std::string log = PlayKitEnvironment::log();
+  EXPECT_EQ(log.find("chart conversion stopped"), std::string::npos) << log;
+  EXPECT_NE(log.find("window closed before the play started"), std::string::npos) << log;
+  expectNoThreadStarted(log);
+}
+
+}  // namespace
