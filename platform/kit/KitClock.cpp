@@ -8,6 +8,8 @@ namespace kit {
 namespace {
 // Far above the -10000 and -1000 markers the game keeps in its time fields, and far from wrapping an int.
 constexpr std::int64_t kOriginMicros = 10'000'000LL * 1000;
+// Real time a main-thread wait on an auto-advancing virtual clock leaves to the other threads before time jumps.
+constexpr std::int64_t kAutoAdvanceGraceMicros = 50;
 
 std::int64_t steadyMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -43,6 +45,43 @@ void KitClock::sleepUntilMicros(std::int64_t deadline) {
     return;
   }
   fAdvanced.wait(lock, [&] { return !fVirtual || fVirtualNow >= deadline; });
+}
+
+void KitClock::sleepUntilMicrosOrWoken(std::int64_t deadline, std::uint64_t seenWakes) {
+  std::unique_lock lock(fMutex);
+  const auto woken = [&] { return fWakes != seenWakes; };
+  if (!fVirtual) {
+    const auto at =
+        std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline - kOriginMicros + fRealOrigin));
+    fAdvanced.wait_until(lock, at, woken);
+    return;
+  }
+  if (woken()) return;
+  if (fAutoAdvance && fVirtualNow < deadline) {
+    // The main thread's waits poll other threads' progress (a music being readied, say). Time jumps only after a
+    // moment of real time, so that such a poll cannot run through its whole timeout before the thread it waits
+    // for has even been scheduled.
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::microseconds(kAutoAdvanceGraceMicros));
+    lock.lock();
+    if (fAutoAdvance && fVirtualNow < deadline && !woken()) {
+      fVirtualNow = deadline;
+      fAdvanced.notify_all();
+    }
+    return;
+  }
+  fAdvanced.wait(lock, [&] { return woken() || !fVirtual || fVirtualNow >= deadline; });
+}
+
+void KitClock::wakeSleepers() {
+  std::lock_guard lock(fMutex);
+  ++fWakes;
+  fAdvanced.notify_all();
+}
+
+std::uint64_t KitClock::wakeCount() {
+  std::lock_guard lock(fMutex);
+  return fWakes;
 }
 
 void KitClock::useVirtual(bool on) {

@@ -64,12 +64,12 @@ int WaitMilliseconds(int ms) {
     clock.sleepUntilMicros(deadline);
     return 0;
   }
-  // On the main thread messages keep flowing while it waits (the touch hook runs in here).
-  constexpr std::int64_t kDeliveryStep = 4000;
+  // On the main thread messages keep flowing while it waits: a touch batch wakes it at once, and the touch hook
+  // runs in here. The wake count is read before the pump, so a batch queued after the pump still ends the sleep.
   for (;;) {
+    std::uint64_t wakes = clock.wakeCount();
     PumpWindowMessages();
-    std::int64_t now = clock.nowMicros();
-    if (now >= deadline) return 0;
-    clock.sleepUntilMicros(std::min(deadline, now + kDeliveryStep));
+    if (clock.nowMicros() >= deadline) return 0;
+    clock.sleepUntilMicrosOrWoken(deadline, wakes);
   }
 }

@@ -18,7 +18,8 @@ int WaitAnyKey();
 int GetNowMilliseconds();
 // Any thread, now. Microseconds on the same clock and origin.
 long long GetNowMicroseconds();
-// Any thread, blocks. On M delivers window messages while waiting; elsewhere a plain sleep. 0.
+// Any thread, blocks. On M delivers window messages while waiting, each touch batch as soon as the platform thread
+// has made it; elsewhere a plain sleep. 0.
 int WaitMilliseconds(int ms);
 
 // Any thread. printf-style append to the kit's own error log (standard error), not the game's log. 0.

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/kit/KitClock.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/PlatformLoop.h"
 
 namespace kit {
 
@@ -27,8 +27,12 @@ int KitState::popTypedChar() {
 
 void KitState::queueBatches(std::vector<TouchBatcher::Batch> batches) {
   if (batches.empty()) return;
-  std::lock_guard lock(fMutex);
-  for (auto& b : batches) fPendingBatches.push_back(std::move(b));
+  {
+    std::lock_guard lock(fMutex);
+    for (auto& b : batches) fPendingBatches.push_back(std::move(b));
+  }
+  // The main thread may be waiting: it delivers the batches now instead of at the end of its wait.
+  KitClock::instance().wakeSleepers();
 }
 
 std::vector<TouchBatcher::Batch> KitState::takeBatches() {
@@ -127,12 +131,6 @@ void pumpPlatformEventsHere() {
   KitState& state = KitState::instance();
   state.batcher.endPump();
   state.queueBatches(state.batcher.takeBatches());
-}
-
-void pumpPlatformEvents() {
-  PlatformLoop& loop = PlatformLoop::instance();
-  if (!loop.running()) return;
-  loop.call([] { pumpPlatformEventsHere(); });
 }
 
 }  // namespace kit

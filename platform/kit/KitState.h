@@ -42,7 +42,8 @@ class KitState {
   void pushTypedChar(char c);
   int popTypedChar();
 
-  // Touch batches, made on the platform thread, delivered on the main thread.
+  // Touch batches, made on the platform thread, delivered on the main thread by its next pump (without a round trip
+  // to the platform thread).
   TouchBatcher batcher;  // platform thread only
   void queueBatches(std::vector<TouchBatcher::Batch> batches);
   std::vector<TouchBatcher::Batch> takeBatches();
@@ -59,9 +60,8 @@ class KitState {
 
 // Delivers the queued touch batches to the hook. Main thread only.
 void deliverWindowMessages();
-// Any thread: pumps SDL events on the platform thread (a command), so state reflects every event so far.
-void pumpPlatformEvents();
-// Platform thread: reads every SDL event and queues the touch batches they make.
+// Platform thread, between commands at least every 2 ms: reads every SDL event and queues the touch batches they
+// make, waking the main thread's waits.
 void pumpPlatformEventsHere();
 
 }  // namespace kit

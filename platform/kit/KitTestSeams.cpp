@@ -1,5 +1,6 @@
 #include "platform/kit/KitTestSeams.h"
 
+#include <SDL.h>
 #include <png.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/KitState.h"
+#include "platform/kit/KitWindowState.h"
 #include "platform/kit/PlatformLoop.h"
 #include "platform/kit/Renderer.h"
 #include "platform/kit/DikScanCodes.h"
@@ -57,6 +59,20 @@ void KitTestEndTouchPump() {
     state.batcher.endPump();
     state.queueBatches(state.batcher.takeBatches());
   });
+}
+
+void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double windowX, double windowY) {
+  SDL_Event event{};
+  event.type = kind == KitTestTouchKind::Down   ? SDL_FINGERDOWN
+               : kind == KitTestTouchKind::Move ? SDL_FINGERMOTION
+                                                : SDL_FINGERUP;
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = static_cast<float>(windowX);
+  event.tfinger.y = static_cast<float>(windowY);
+  event.tfinger.pressure = 1.0f;
+  event.tfinger.windowID = kit::KitWindowState::instance().windowId();
+  SDL_PushEvent(&event);
 }
 
 void KitTestSetDrawObserver(std::function<void(const std::string&)> observer) {

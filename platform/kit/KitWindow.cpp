@@ -122,7 +122,6 @@ int VosSetFontSize(int pixels) {
 int PumpWindowMessages() {
   KitState& state = KitState::instance();
   if (state.isMainThread() && state.usable()) {
-    kit::pumpPlatformEvents();
     kit::deliverWindowMessages();
     const KitHooks& hooks = GetKitHooks();
     if (hooks.processNetworkMessages != nullptr) hooks.processNetworkMessages(1);

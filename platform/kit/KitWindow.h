@@ -39,7 +39,8 @@ int SetDXArchiveKeyString(const char* key);
 // Pixel height of the default font.
 int VosSetFontSize(int pixels);
 
-// M or any thread. On M delivers queued window messages to the hook and pumps the network layer;
+// M or any thread. On M delivers the queued window messages (the touch batches the platform thread made from the
+// SDL events it read between its commands; no round trip to it) to the hook and pumps the network layer;
 // elsewhere only reads the state. 0 while the window is open, non-zero (sticky) once it was closed.
 int PumpWindowMessages();
 

@@ -71,6 +71,8 @@ bool KitWindowState::open(const WindowSettings& settings) {
   return true;
 }
 
+unsigned int KitWindowState::windowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }
+
 void KitWindowState::close() {
   if (fTexture) SDL_DestroyTexture(fTexture);
   if (fRenderer) SDL_DestroyRenderer(fRenderer);

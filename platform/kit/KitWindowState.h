@@ -31,6 +31,8 @@ class KitWindowState {
   bool open(const WindowSettings& settings);  // SDL video, the window, a renderer; false on failure
   void close();
   bool isOpen() const { return fWindow != nullptr; }
+  // SDL's id of the window (0 while none is open); its events carry it.
+  unsigned int windowId() const;
   void present(const raster::Surface& frame);
   // Maps a window position (pixels) to back-buffer pixels through the letterbox.
   void windowToBackBuffer(double wx, double wy, double* bx, double* by) const;

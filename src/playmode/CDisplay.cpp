@@ -185,11 +185,6 @@ bool CDisplay::drawChartHeader(std::int32_t musicalScoreId) {
   return true;
 }
 
-int CDisplay::threadMain(CDisplay* display) {
-  displaySignals().finish(display->run());
-  return 0;
-}
-
 int CDisplay::run() {
   try {
     if (!beginPlay(GetNowMilliseconds())) {

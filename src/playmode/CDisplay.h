@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "playmode/PlayWorker.h"
+#include "playmode/SharedPlayState.h"
 
 namespace playmode {
 
@@ -25,16 +27,9 @@ class CFullComboDisplay;
 class CReflecEffect;
 class CResultDisplay;
 
-// Index range of one player's notes that are searched and drawn, both ends inclusive. Written by the display
-// thread only, read by the judge and the auto player without a lock.
-struct ActiveRange {
-  std::atomic<std::int32_t> first;
-  std::atomic<std::int32_t> last;
-};
-
 class CDisplay {
  public:
-  static constexpr std::int32_t kUnsetTime = -10000;
+  static constexpr std::int32_t kUnsetTime = kUnsetPlayTime;
 
   // What one frame decided.
   enum class FrameStep {
@@ -50,8 +45,6 @@ class CDisplay {
   int initialize();
   // Per play, before the threads start: the parts reset and the static field drawn. 0; 3 no chart for the id.
   int prepare(std::int32_t musicalScoreId);
-  // The display thread's entry.
-  static int threadMain(CDisplay* display);
   // The whole play on the display thread. 1 the play ended (normally, by Esc, a stop request or a closed window);
   // 0 an error ended it.
   int run();
@@ -65,11 +58,12 @@ class CDisplay {
   int finishPlay(bool cutShort);
 
   std::recursive_mutex fMutex;  // held for each frame's scan and drawing; the driver takes it to request the stop
-  std::thread fThread;
-  // The kit's millisecond counter at the play's time zero; kUnsetTime while no play runs.
-  std::atomic<std::int32_t> fPlayStartTime{kUnsetTime};
-  ActiveRange fActiveRange1P{{kUnsetTime}, {kUnsetTime}};
-  ActiveRange fActiveRange2P{{kUnsetTime}, {kUnsetTime}};
+  PlayWorker fWorker{displaySignals(), fMutex, [this] { return run(); }};
+  // The play's clock and active ranges, which this thread alone writes (the other play threads read them in the
+  // shared play state).
+  std::atomic<std::int32_t>& fPlayStartTime = g_sharedPlayState.fPlayStartTime;
+  ActiveRange& fActiveRange1P = g_sharedPlayState.fActiveRange1P;
+  ActiveRange& fActiveRange2P = g_sharedPlayState.fActiveRange2P;
 
  private:
   // Once-per-play facts about one player's side.

@@ -1,7 +1,6 @@
 #include "playmode/CPlayMode.h"
 
 #include <ctime>
-#include <system_error>
 
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
 #include "platform/crt/CrtRand.h"
@@ -10,37 +9,19 @@
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CDisplay.h"
 #include "playmode/CSoundForPlayMode.h"
-#include "playmode/PlayWorkerSignals.h"
-#include "playmode/PlayerColourSides.h"
+#include "playmode/SharedPlayState.h"
 #include "playmode/converter/CMusicalScoreFileConvertManager.h"
 #include "playmode/converter/CTimeSlot.h"
 #include "playmode/judge/CJudge.h"
 #include "playmode/object/CObjProductor.h"
 #include "utility/DebugLog.h"
-#include "utility/ScopedMutexLock.h"
+#include "utility/PostedErrorMessages.h"
 
 namespace playmode {
 
 namespace {
 
 constexpr int kPumpMilliseconds = 6;
-
-template <typename Part>
-void startWorker(Part& part, const PlayWorkerSignals& signals) {
-  signals.arm();
-  try {
-    part.fThread = std::thread(&Part::threadMain, &part);
-  } catch (const std::system_error& e) {
-    writeDebugLog("[WRN]%s:%d:cannot start a play thread: %s\n", VK_SOURCE_PATH, __LINE__, e.what());
-    signals.finish(0);
-  }
-}
-
-template <typename Part>
-void requestStop(Part& part, const PlayWorkerSignals& signals) {
-  ScopedMutexLock lock(part.fMutex);
-  signals.stopRequested = true;
-}
 
 // A window closed while the chart was converted, its notes built or its music loaded ends the play before it
 // starts, as a failed preparation does; the conversion itself stops at its next bar once it sees the close.
@@ -50,13 +31,6 @@ bool windowClosedBeforePlay() {
   }
   writeDebugLog("[WRN]%s:%d:window closed before the play started\n", VK_SOURCE_PATH, __LINE__);
   return true;
-}
-
-template <typename Part>
-void join(Part& part) {
-  if (part.fThread.joinable()) {
-    part.fThread.join();
-  }
 }
 
 }  // namespace
@@ -158,18 +132,22 @@ int CPlayMode::parse(std::int32_t musicalScoreId) {
 }
 
 void CPlayMode::runWorkers() {
-  startWorker(*fDisplay, displaySignals());
-  startWorker(*fJudge, judgeSignals());
-  startWorker(*fAutoPlayer, autoPlayerSignals());
+  // Display, judge, auto player: the order of the starts, the stop requests and the joins.
+  PlayWorker* const workers[] = {&fDisplay->fWorker, &fJudge->fWorker, &fAutoPlayer->fWorker};
+  for (PlayWorker* worker : workers) {
+    worker->start();
+  }
   fSoundForPlayMode->startMusicAtTime();
   waitForPlayEnd();
   fSoundForPlayMode->stop();
-  requestStop(*fDisplay, displaySignals());
-  requestStop(*fJudge, judgeSignals());
-  requestStop(*fAutoPlayer, autoPlayerSignals());
-  join(*fDisplay);
-  join(*fJudge);
-  join(*fAutoPlayer);
+  for (PlayWorker* worker : workers) {
+    worker->requestStop();
+  }
+  for (PlayWorker* worker : workers) {
+    worker->join();
+  }
+  // A worker that failed may have posted its error screen after the display's last frame.
+  showPostedErrorMessages();
 }
 
 void CPlayMode::waitForPlayEnd() {

@@ -1,8 +1,7 @@
 #include "playmode/CSoundForPlayMode.h"
 
 #include "platform/kit/KitInput.h"
-#include "playmode/CDisplay.h"
-#include "playmode/PlayWorkerSignals.h"
+#include "playmode/SharedPlayState.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
@@ -55,8 +54,8 @@ int CSoundForPlayMode::prepare() {
 }
 
 bool CSoundForPlayMode::startMusicIfDue(std::int32_t now) {
-  const std::int32_t playStartTime = CDisplay::getInstance().fPlayStartTime;
-  if (playStartTime == CDisplay::kUnsetTime) {
+  const std::int32_t playStartTime = g_sharedPlayState.fPlayStartTime;
+  if (playStartTime == kUnsetPlayTime) {
     return false;
   }
   const std::int32_t offset = g_runtimeSettings.SOUND_OFFSET;

@@ -21,9 +21,9 @@ namespace {
 constexpr int kEscapeScanCode = 1;
 
 ::testing::AssertionResult allWorkersJoinedAndFinished() {
-  const bool joined = !playmode::CDisplay::getInstance().fThread.joinable() &&
-                      !playmode::judge::CJudge::getInstance().fThread.joinable() &&
-                      !playmode::CAutoPlayer::getInstance().fThread.joinable();
+  const bool joined = !playmode::CDisplay::getInstance().fWorker.joinable() &&
+                      !playmode::judge::CJudge::getInstance().fWorker.joinable() &&
+                      !playmode::CAutoPlayer::getInstance().fWorker.joinable();
   const bool finished = playmode::g_displayFinished && playmode::g_judgeFinished && playmode::g_autoPlayerFinished;
   if (joined && finished) {
     return ::testing::AssertionSuccess();

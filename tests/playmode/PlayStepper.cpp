@@ -59,7 +59,8 @@ void setStopFlags(bool stop) {
 
 }  // namespace
 
-SteppedPlay PlayStepper::play(std::int32_t musicalScoreId, unsigned int seed, const FrameHook& afterFrame) {
+SteppedPlay PlayStepper::play(std::int32_t musicalScoreId, unsigned int seed, const FrameHook& afterFrame,
+                              const StepHook& beforeTicks) {
   SteppedPlay play;
   KitTestUseVirtualClock(true);
   KitTestSetClockAutoAdvance(false);
@@ -80,6 +81,9 @@ SteppedPlay PlayStepper::play(std::int32_t musicalScoreId, unsigned int seed, co
       playmode::CDisplay::FrameStep step = playmode::CDisplay::FrameStep::kGoOn;
       for (int frame = 0; step == playmode::CDisplay::FrameStep::kGoOn; ++frame) {
         for (std::int32_t now = GetNowMilliseconds(); now < begin + frameTime(frame); now = GetNowMilliseconds()) {
+          if (beforeTicks) {
+            beforeTicks(now - display.fPlayStartTime);
+          }
           judge.tick(now);
           autoPlayer.tick(now);
           KitTestAdvanceClock(std::min(kTickMilliseconds, begin + frameTime(frame) - now));

@@ -1,7 +1,7 @@
 // Drives one whole play on the calling thread in virtual time: the driver's preparation, then the judge's and the
-// auto player's ticks every 5 ms and a display frame every 1000/60 ms, each with the virtual clock's time, until the
-// display ends the play; then the result screen step and the freeing of the notes. Nothing else runs, so the same
-// chart and seed give the same frames, to the draw command.
+// auto player's ticks every 5 ms (after a hook that may hand touches to the kit) and a display frame every
+// 1000/60 ms, each with the virtual clock's time, until the display ends the play; then the result screen step and
+// the freeing of the notes. Nothing else runs, so the same chart and seed give the same frames, to the draw command.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,9 @@ class PlayStepper {
   // its draw commands.
   using FrameHook =
       std::function<void(int frame, std::int32_t elapsed, const std::vector<std::string>& frameLines)>;
+  // Called at every step of at most 5 ms, with its play time, before the judge's and the auto player's ticks.
+  using StepHook = std::function<void(std::int32_t elapsed)>;
 
-  static SteppedPlay play(std::int32_t musicalScoreId, unsigned int seed, const FrameHook& afterFrame = {});
+  static SteppedPlay play(std::int32_t musicalScoreId, unsigned int seed, const FrameHook& afterFrame = {},
+                          const StepHook& beforeTicks = {});
 };

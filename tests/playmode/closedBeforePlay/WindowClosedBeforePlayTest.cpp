@@ -20,9 +20,9 @@ namespace {
 namespace musicalScore = fileManagement::musicalScore;
 
 void expectNoThreadStarted(const std::string& log) {
-  EXPECT_FALSE(playmode::CDisplay::getInstance().fThread.joinable());
-  EXPECT_FALSE(playmode::judge::CJudge::getInstance().fThread.joinable());
-  EXPECT_FALSE(playmode::CAutoPlayer::getInstance().fThread.joinable());
+  EXPECT_FALSE(playmode::CDisplay::getInstance().fWorker.joinable());
+  EXPECT_FALSE(playmode::judge::CJudge::getInstance().fWorker.joinable());
+  EXPECT_FALSE(playmode::CAutoPlayer::getInstance().fWorker.joinable());
   EXPECT_EQ(log.find("end parse()"), std::string::npos) << log;
   EXPECT_EQ(log.find("PlayStart"), std::string::npos) << log;
   EXPECT_TRUE(PlayKitEnvironment::takeErrorMessages().empty());

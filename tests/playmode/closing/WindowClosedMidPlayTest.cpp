@@ -42,9 +42,9 @@ TEST(WindowClosedMidPlay, ThePlayEndsAndEveryThreadIsJoined) {
   const std::string log = PlayKitEnvironment::log();
   EXPECT_EQ(result, playmode::CPlayMode::kPlayed) << log;
   EXPECT_NE(PumpWindowMessages(), 0);
-  EXPECT_FALSE(playmode::CDisplay::getInstance().fThread.joinable());
-  EXPECT_FALSE(playmode::judge::CJudge::getInstance().fThread.joinable());
-  EXPECT_FALSE(playmode::CAutoPlayer::getInstance().fThread.joinable());
+  EXPECT_FALSE(playmode::CDisplay::getInstance().fWorker.joinable());
+  EXPECT_FALSE(playmode::judge::CJudge::getInstance().fWorker.joinable());
+  EXPECT_FALSE(playmode::CAutoPlayer::getInstance().fWorker.joinable());
   EXPECT_TRUE(playmode::g_displayFinished && playmode::g_judgeFinished && playmode::g_autoPlayerFinished);
   const std::size_t end = log.rfind(" EndTime = ");
   ASSERT_NE(end, std::string::npos) << log;

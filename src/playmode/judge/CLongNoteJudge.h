@@ -1,0 +1,49 @@
+// The hold table of the judge: the long notes being held, at most 30 at once. Each judge tick completes the holds
+// that reached their end and breaks those that no finger of the touch screen has kept in its box for 100 ms; holds
+// of an automatic side are never broken. Used only under the judge's mutex.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace playmode::object {
+class CLongObject;
+}
+
+namespace playmode::judge {
+
+class CJudge;
+
+class CLongNoteJudge {
+ public:
+  static constexpr int kEntryCount = 30;
+
+  explicit CLongNoteJudge(CJudge& judge) : fJudge(judge) {}
+
+  // The hold of a long note that is neither held nor broken begins at play time `elapsed` in the first free entry;
+  // *kind := its start judgement by the timing rule. 1 accepted; 0 refused (a full table also logs a line).
+  int start(object::CLongObject* note, std::int32_t elapsed, std::int32_t* kind);
+  // One judge tick at play time `elapsed`, entries in index order. False when a completion failed.
+  bool update(std::int32_t elapsed);
+  // Per play: every entry free, the automatic sides taken from the settings, the half sizes of the hit box. 0.
+  int reset(std::int32_t halfWidth, std::int32_t halfHeight);
+
+ private:
+  struct Entry {
+    object::CLongObject* note = nullptr;
+    bool active = false;
+    std::int32_t lastTouchTime = 0;  // play time a finger was last seen in the note's box
+  };
+
+  bool isAutoSide(std::int32_t player) const { return player == 1 ? fAuto1P : fAuto2P; }
+  bool fingerInBox(const object::CLongObject& note) const;
+
+  CJudge& fJudge;
+  std::array<Entry, kEntryCount> fEntries{};
+  bool fAuto1P = false;
+  bool fAuto2P = true;
+  std::int32_t fHalfWidth = 0;
+  std::int32_t fHalfHeight = 0;
+};
+
+}  // namespace playmode::judge
