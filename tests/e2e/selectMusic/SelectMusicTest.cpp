@@ -1,10 +1,13 @@
 // The music select screen in the real game from a fresh working folder on the private X server, driven by real key
 // presses and mouse clicks (the mouse is the input transmitter's slot 0): a chart chosen with the decide button is
 // played and the game comes back to the screen; with no charts at all the play fails and the game comes back too;
-// a held Esc leaves one screen only. Screenshots of the list and the overlay are kept in the build tree.
+// the overlay opens and closes, and a held Esc leaves one screen only. Screenshots of the list and the overlay are
+// kept in the build tree.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,9 +25,12 @@ constexpr const char* kSelectExit = "musicSelect::CSelectMusicUI::executeSelectM
 constexpr const char* kPlayEnter = "playmode::CPlayMode::executePlayMode: enter.\n";
 constexpr const char* kPlayExit = "playmode::CPlayMode::executePlayMode: exit.\n";
 constexpr const char* kQuit = "Call DxLibEnd\n";
-// The centre of the chart list's decide button, in window pixels of the 720 x 1280 window.
+// Window pixels of the 720 x 1280 window, which stands at the top left of the X screen: the centre of the chart
+// list's decide button, and a pixel of the overlay's close mark (red there, the decide button's gold in the list).
 constexpr int kDecideX = 612;
 constexpr int kDecideY = 230;
+constexpr int kCloseMarkX = 630;
+constexpr int kCloseMarkY = 210;
 
 std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
 
@@ -46,6 +52,34 @@ void copyFromShippedGame(std::initializer_list<const char*> entries) {
 bool waitLong(GameProcess& game, const char* text, std::size_t from) {
   for (int wait = 0; wait < 4; ++wait) {
     if (!game.waitForLog({text}, from).empty()) return true;
+  }
+  return false;
+}
+
+// Whether the overlay is on the screen, from one pixel of the X screen (xwd and netpbm).
+bool overlayShown(const VirtualDisplay& display) {
+  const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " +
+                               std::to_string(kCloseMarkX) + " -top " + std::to_string(kCloseMarkY) +
+                               " -width 1 -height 1 | pnmnoraw > pixel.ppm";
+  const pid_t pid = VirtualDisplay::spawn({"sh", "-c", pipeline}, {"DISPLAY=" + display.name()});
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return false;
+  // "P3 1 1 255 r g b"
+  std::istringstream plain(ScopedWorkingFolder::read("pixel.ppm"));
+  std::string magic;
+  int width = 0, height = 0, maximum = 0, red = 0, green = 0, blue = 0;
+  plain >> magic >> width >> height >> maximum >> red >> green >> blue;
+  // xwdtopnm may give 16-bit samples.
+  return maximum > 0 && red * 255 / maximum > 200 && green * 255 / maximum < 100;
+}
+
+// Waits until the overlay is shown or gone; the sanitizers' build draws slowly.
+bool waitForOverlay(const VirtualDisplay& display, bool shown,
+                    std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (overlayShown(display) == shown) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
 }
@@ -108,18 +142,8 @@ TEST_F(SelectMusicTest, TheDecideButtonPlaysTheSelectedChartAndTheGameComesBackT
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(display->saveScreen(screenshot("select_list_x11.png")));
 
-  // The overlay over the list, closed again by Esc without leaving the screen. The keys are held for a second, so
-  // that a slow frame (the sanitizers' build) cannot miss them; holding them longer does nothing more: S is not
-  // read while the overlay is shown, and the Esc that closed it counts for the list only once released.
-  ASSERT_TRUE(game.pressKey("s", 1000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(display->saveScreen(screenshot("select_overlay_x11.png")));
-  ASSERT_TRUE(game.pressKey("Escape", 1000));
   ASSERT_TRUE(game.pressKey("Down"));
   ASSERT_TRUE(game.pressKey("Down"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(log().find(kSelectExit), std::string::npos) << log();
-
   ASSERT_TRUE(game.click(kDecideX, kDecideY));
   ASSERT_TRUE(game.waitForLog(kPlayEnter)) << log();
   ASSERT_TRUE(game.waitForLog("*-----------PlayStart-----------*\n")) << log();
@@ -152,14 +176,32 @@ TEST_F(SelectMusicTest, WithNoChartsTheFailedPlayComesBackToTheScreen) {
   EXPECT_EQ(play.find(kPlayExit), std::string::npos) << play;
 }
 
-TEST_F(SelectMusicTest, AHeldEscLeavesOnlyTheMusicSelectScreen) {
+TEST_F(SelectMusicTest, TheOverlayOpensAndClosesAndAHeldEscLeavesOneScreenOnly) {
   ScopedWorkingFolder folder;
-  copyFromShippedGame({"vostel", "sound"});
+  copyFromShippedGame({"vostel", "sound", "data", "program.ini"});
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(enterSelect(game)) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // S held for a second, again while the overlay does not show (the screen's first frames can be slow in the
+  // sanitizers' build; S is not read while the overlay is shown).
+  bool opened = false;
+  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+    ASSERT_TRUE(game.pressKey("s", 1000));
+    opened = waitForOverlay(*display, true, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(opened) << log();
+  EXPECT_TRUE(display->saveScreen(screenshot("select_overlay_x11.png")));
+
+  // Held Esc: it closes the overlay, and still held it does not go on to leave the list.
   ASSERT_TRUE(game.pressKey("Escape", 1500));
+  ASSERT_TRUE(waitForOverlay(*display, false));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(log().find(kSelectExit), std::string::npos) << log();
+
+  // Held again: the list leaves for the title, which stays although Esc is still down when it starts.
+  ASSERT_TRUE(game.pressKey("Escape", 1500));
+  ASSERT_FALSE(game.waitForLog({kSelectExit}).empty()) << log();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::string held = log();
   EXPECT_EQ(countOf(held, kTitleEnter), 2u) << held;
