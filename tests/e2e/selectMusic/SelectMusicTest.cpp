@@ -1,13 +1,16 @@
 // The music select screen in the real game from a fresh working folder on the private X server, driven by real key
 // presses and mouse clicks (the mouse is the input transmitter's slot 0): a chart chosen with the decide button is
 // played and the game comes back to the screen; with no charts at all the play fails and the game comes back too;
-// the overlay opens and closes, and a held Esc leaves one screen only. Screenshots of the list and the overlay are
-// kept in the build tree.
+// the overlay opens and closes, and a held Esc leaves one screen only. Screenshots are kept in the build tree.
+//
+// The game reads keys and the mouse button as they stand once a frame, so a short press can begin and end between
+// two of its frames on a loaded machine. Every input is therefore held until the screen shows, in the log or in a
+// pixel of the X screen, that it was taken, and only then let go; where a release and the next press could reach a
+// slow frame together, the input is held again.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -18,19 +21,50 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Rgb = VirtualDisplay::Rgb;
+
+// Whether a play that ends normally shows the result screen, left by a click, and saves the play. While it is false
+// play mode goes straight back to the music select screen and the steps of the result screen are left out; set it
+// to true once the result screen and its save are built.
+constexpr bool kResultScreenShown = false;
 
 constexpr const char* kTitleEnter = "CTopUI::execute: enter.\n";
 constexpr const char* kSelectEnter = "musicSelect::CSelectMusicUI::executeSelectMusicMode: enter.\n";
 constexpr const char* kSelectExit = "musicSelect::CSelectMusicUI::executeSelectMusicMode: exit.\n";
 constexpr const char* kPlayEnter = "playmode::CPlayMode::executePlayMode: enter.\n";
+constexpr const char* kPlayStart = "*-----------PlayStart-----------*\n";
+constexpr const char* kPlayEnd = "*------------PlayEnd------------*\n";
+constexpr const char* kResultEnd = "*------------ResultEnd------------*\n";
 constexpr const char* kPlayExit = "playmode::CPlayMode::executePlayMode: exit.\n";
 constexpr const char* kQuit = "Call DxLibEnd\n";
-// Window pixels of the 720 x 1280 window, which stands at the top left of the X screen: the centre of the chart
-// list's decide button, and a pixel of the overlay's close mark (red there, the decide button's gold in the list).
-constexpr int kDecideX = 612;
-constexpr int kDecideY = 230;
-constexpr int kCloseMarkX = 630;
-constexpr int kCloseMarkY = 210;
+// The played chart: the first one registered, selected when the screen first opens.
+constexpr const char* kPlayedChartData = "data/aurora_drive/aurora_basic.dat";
+
+// Window pixels of the 720 x 1280 window, which stands at the top left of the X screen.
+struct Spot {
+  int x;
+  int y;
+};
+constexpr Spot kTitleFirstButton{360, 830};
+constexpr Spot kTitleFirstButtonFrame{197, 830};  // gold while the button is highlighted
+constexpr Spot kDecideButton{612, 230};
+constexpr Spot kCloseMark{630, 210};  // red in the overlay, the decide button's gold in the list
+constexpr Spot kFirstCellLabel{80, 471};  // the difficulty label of the grid's first cell
+// Outside the chart grid and every button of the list, the title and the result screen: a release there does
+// nothing on any of them.
+constexpr Spot kNowhere{600, 1240};
+// Inside the box of the panel's play count, which is dark until the selected chart has been played.
+constexpr Spot kPlayCountBox{283, 1197};
+constexpr int kPlayCountBoxWidth = 20;
+constexpr int kPlayCountBoxHeight = 18;
+// Two pixels of the result image, centred in the window: its dark title band and its light body.
+constexpr Spot kResultBand{79, 167};
+constexpr Spot kResultBody{359, 977};
+
+// A hang guard only: the sanitizers' build on a loaded machine can take seconds a frame.
+constexpr std::chrono::seconds kPatience{60};
+// How long a held input waits for its effect before it is let go and held again.
+constexpr std::chrono::seconds kHoldLimit{20};
 
 std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
 
@@ -48,40 +82,54 @@ void copyFromShippedGame(std::initializer_list<const char*> entries) {
   }
 }
 
-// The log's text after `from`, waited for through as many of the process's bounded waits as a whole play takes.
-bool waitLong(GameProcess& game, const char* text, std::size_t from) {
-  for (int wait = 0; wait < 4; ++wait) {
-    if (!game.waitForLog({text}, from).empty()) return true;
-  }
-  return false;
-}
-
-// Whether the overlay is on the screen, from one pixel of the X screen (xwd and netpbm).
-bool overlayShown(const VirtualDisplay& display) {
-  const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " +
-                               std::to_string(kCloseMarkX) + " -top " + std::to_string(kCloseMarkY) +
-                               " -width 1 -height 1 | pnmnoraw > pixel.ppm";
-  const pid_t pid = VirtualDisplay::spawn({"sh", "-c", pipeline}, {"DISPLAY=" + display.name()});
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return false;
-  // "P3 1 1 255 r g b"
-  std::istringstream plain(ScopedWorkingFolder::read("pixel.ppm"));
-  std::string magic;
-  int width = 0, height = 0, maximum = 0, red = 0, green = 0, blue = 0;
-  plain >> magic >> width >> height >> maximum >> red >> green >> blue;
-  // xwdtopnm may give 16-bit samples.
-  return maximum > 0 && red * 255 / maximum > 200 && green * 255 / maximum < 100;
-}
-
-// Waits until the overlay is shown or gone; the sanitizers' build draws slowly.
-bool waitForOverlay(const VirtualDisplay& display, bool shown,
-                    std::chrono::seconds limit = std::chrono::seconds(30)) {
+// Polls the condition every 50 ms until it holds; false after `limit`.
+template <typename Condition>
+bool waitUntil(const Condition& holds, std::chrono::seconds limit = kPatience) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (overlayShown(display) == shown) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (;;) {
+    if (holds()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
+}
+
+// True when the log names `text` more often than `before` times.
+auto loggedMoreThan(const char* text, std::size_t before) {
+  return [text, before] { return countOf(log(), text) > before; };
+}
+
+// Colours are told apart by ranges wide enough for any rounding of the scaled drawing.
+struct ColourRange {
+  Rgb low;
+  Rgb high;
+  bool holds(const Rgb& colour) const {
+    for (int c = 0; c < 3; ++c) {
+      if (colour[c] < low[c] || colour[c] > high[c]) return false;
+    }
+    return true;
+  }
+};
+constexpr ColourRange kGold{{{150, 110, 0}}, {{255, 230, 100}}};
+constexpr ColourRange kCloseRed{{{200, 0, 0}}, {{255, 100, 255}}};
+constexpr ColourRange kLunaticPurple{{{120, 0, 200}}, {{220, 110, 255}}};  // the highest level first
+constexpr ColourRange kResultBandColour{{{10, 10, 40}}, {{35, 35, 75}}};
+constexpr ColourRange kResultBodyColour{{{215, 215, 230}}, {{240, 245, 255}}};
+
+bool pixelIs(const VirtualDisplay& display, Spot spot, const ColourRange& range) {
+  const std::vector<Rgb> pixel = display.pixels(spot.x, spot.y, 1, 1);
+  return pixel.size() == 1 && range.holds(pixel[0]);
+}
+
+bool resultShown(const VirtualDisplay& display) {
+  return pixelIs(display, kResultBand, kResultBandColour) && pixelIs(display, kResultBody, kResultBodyColour);
+}
+
+// The panel draws the play count only for a chart played at least once: a bright glyph in its dark box.
+bool playCountShown(const VirtualDisplay& display) {
+  const std::vector<Rgb> box =
+      display.pixels(kPlayCountBox.x, kPlayCountBox.y, kPlayCountBoxWidth, kPlayCountBoxHeight);
+  return std::any_of(box.begin(), box.end(),
+                     [](const Rgb& colour) { return *std::max_element(colour.begin(), colour.end()) > 150; });
 }
 
 class SelectMusicTest : public ::testing::Test {
@@ -93,38 +141,80 @@ class SelectMusicTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(display->ready()) << "Xvfb did not start"; }
 
-  // Title, then the music select screen. A click in the title's first moments may be missed, so the button is
-  // chosen again until the screen changes.
+  static bool listShown() { return pixelIs(*display, kCloseMark, kGold); }
+  static bool overlayShown() { return pixelIs(*display, kCloseMark, kCloseRed); }
+
+  // Holds the key until the condition holds, and `heldAfter` longer, then lets it go. A release and the next press
+  // may reach a slow screen in one batch of window messages, so that it never sees the key up and ignores the
+  // press: each press waits a moment after the last release, and a press that still goes unseen is made again.
+  template <typename Condition>
+  static bool holdKeyUntil(GameProcess& game, const std::string& key, const Condition& taken,
+                           std::chrono::milliseconds heldAfter = std::chrono::milliseconds(0)) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!game.holdKey(key)) return false;
+      const bool seen = waitUntil(taken, kHoldLimit);
+      if (seen) std::this_thread::sleep_for(heldAfter);
+      if (!game.releaseKey(key)) return false;
+      if (seen) return true;
+    }
+    return false;
+  }
+  static bool holdKeyUntilLogged(GameProcess& game, const std::string& key, const char* text,
+                                 std::chrono::milliseconds heldAfter = std::chrono::milliseconds(0)) {
+    return holdKeyUntil(game, key, loggedMoreThan(text, countOf(log(), text)), heldAfter);
+  }
+
+  // Title, then the music select screen: the title's first button takes two downs, the first highlights it. A down
+  // that comes before the title listens is lost, so the button is held until the title shows it took the down, and
+  // pressed again when it does not. The last down is held until the music select screen has started and let go
+  // away from its chart grid, where a release would select a chart.
   static bool enterSelect(GameProcess& game) {
     if (!game.continueUntil(kTitleEnter)) return false;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      if (!game.chooseTitleButton(0)) return false;
-      // Long enough for the title to leave even in the sanitizers' build: a click that came after it would
-      // land on the chart list.
-      for (int poll = 0; poll < 150; ++poll) {
-        if (log().find(kSelectEnter) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto entered = loggedMoreThan(kSelectEnter, 0);
+    const auto highlighted = [] { return pixelIs(*display, kTitleFirstButtonFrame, kGold); };
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the title to see the button up
+      if (entered()) break;
+      const bool confirming = highlighted();
+      if (!game.holdButton(kTitleFirstButton.x, kTitleFirstButton.y)) return false;
+      if (confirming) {
+        waitUntil(entered, kHoldLimit);
+      } else {
+        waitUntil([&] { return highlighted() || entered(); }, kHoldLimit);
       }
+      if (entered() && !game.movePointer(kNowhere.x, kNowhere.y)) return false;
+      if (!game.releaseButton()) return false;
     }
-    return false;
+    return entered() && waitUntil(listShown);
   }
-  // Presses the key until the log names `text` once more than before (a key already down when a screen starts
-  // counts only after it was seen up). False when it never does.
-  static bool pressUntilLogged(GameProcess& game, const std::string& key, const char* text) {
-    const std::size_t before = countOf(log(), text);
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      if (!game.pressKey(key)) return false;
-      for (int poll = 0; poll < 50; ++poll) {
-        if (countOf(log(), text) > before) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+
+  // Holds the decide button until the screen has left for the play.
+  static bool decide(GameProcess& game) {
+    const auto left = loggedMoreThan(kSelectExit, countOf(log(), kSelectExit));
+    if (!game.holdButton(kDecideButton.x, kDecideButton.y)) return false;
+    const bool seen = waitUntil(left);
+    return game.releaseButton() && seen;
+  }
+
+  // Down steps the sort order once per press: level ascending, then level descending, which puts the chart of the
+  // highest level, the only LUNATIC one, first. Each press is short, as a key held past the 200 ms wait after a step
+  // steps again; a press that a slow frame missed or took twice is made up by pressing on round the five orders.
+  static bool sortByLevelDescending(GameProcess& game) {
+    for (int press = 0; press < 12; ++press) {
+      if (pixelIs(*display, kFirstCellLabel, kLunaticPurple)) return true;
+      const std::vector<Rgb> before = display->pixels(kFirstCellLabel.x, kFirstCellLabel.y, 1, 1);
+      if (!game.pressKey("Down", 100)) return false;
+      waitUntil([&] { return display->pixels(kFirstCellLabel.x, kFirstCellLabel.y, 1, 1) != before; },
+                std::chrono::seconds(5));
     }
-    return false;
+    return pixelIs(*display, kFirstCellLabel, kLunaticPurple);
   }
+
   // Esc from the music select screen back to the title, and Esc there ends the game: its exit code.
   static int leaveThroughTheTitle(GameProcess& game) {
-    if (!pressUntilLogged(game, "Escape", kTitleEnter)) return -1;
-    if (!pressUntilLogged(game, "Escape", kQuit)) return -2;
+    if (!holdKeyUntilLogged(game, "Escape", kTitleEnter)) return -1;
+    if (!holdKeyUntilLogged(game, "Escape", kQuit)) return -2;
     return game.waitForExit();
   }
 
@@ -139,24 +229,45 @@ TEST_F(SelectMusicTest, TheDecideButtonPlaysTheSelectedChartAndTheGameComesBackT
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(enterSelect(game)) << log();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Without the automatic player and without touches every note is missed.
+  EXPECT_NE(ScopedWorkingFolder::read("set.ini").find("AUTO 0\r\n"), std::string::npos);
   EXPECT_TRUE(display->saveScreen(screenshot("select_list_x11.png")));
 
-  ASSERT_TRUE(game.pressKey("Down"));
-  ASSERT_TRUE(game.pressKey("Down"));
-  ASSERT_TRUE(game.click(kDecideX, kDecideY));
+  ASSERT_TRUE(sortByLevelDescending(game)) << log();
+  EXPECT_TRUE(display->saveScreen(screenshot("select_list_by_level_x11.png")));
+  ASSERT_TRUE(decide(game)) << log();
   ASSERT_TRUE(game.waitForLog(kPlayEnter)) << log();
-  ASSERT_TRUE(game.waitForLog("*-----------PlayStart-----------*\n")) << log();
   const std::size_t playStart = log().find(kPlayEnter);
-  ASSERT_TRUE(waitLong(game, kPlayExit, playStart)) << log();
-  ASSERT_TRUE(game.waitForLog({kSelectEnter}, playStart).size() > 0) << log();
+  ASSERT_TRUE(waitUntil(loggedMoreThan(kPlayStart, 0))) << log();
+  // The chart plays to its end: a bounded wait several times the hang guard.
+  ASSERT_TRUE(waitUntil(loggedMoreThan(kPlayEnd, 0), 4 * kPatience)) << log();
+  if (kResultScreenShown) {
+    ASSERT_TRUE(waitUntil([] { return resultShown(*display); })) << log();
+    EXPECT_TRUE(display->saveScreen(screenshot("select_result_x11.png")));
+    // The result screen leaves while the button is down; it is let go where the music select screen ignores it.
+    ASSERT_TRUE(game.holdButton(kNowhere.x, kNowhere.y));
+    const bool left = waitUntil(loggedMoreThan(kResultEnd, 0));
+    ASSERT_TRUE(game.releaseButton());
+    ASSERT_TRUE(left) << log();
+  }
+  ASSERT_TRUE(waitUntil(loggedMoreThan(kPlayExit, 0))) << log();
+  ASSERT_TRUE(waitUntil(loggedMoreThan(kSelectEnter, 1))) << log();
+  ASSERT_TRUE(waitUntil(listShown)) << log();
+  if (kResultScreenShown) {
+    // The panel shows the selected chart, the one just played, as played once; the play is on disk.
+    EXPECT_TRUE(waitUntil([] { return playCountShown(*display); })) << log();
+    EXPECT_TRUE(display->saveScreen(screenshot("select_played_once_x11.png")));
+    EXPECT_TRUE(fs::exists(kPlayedChartData));
+  }
 
   EXPECT_EQ(leaveThroughTheTitle(game), 0) << log();
   const std::string written = log();
+  const std::string play = written.substr(playStart);
   EXPECT_EQ(countOf(written, kSelectEnter), 2u) << written;
   EXPECT_EQ(countOf(written, kSelectExit), 2u) << written;
   EXPECT_EQ(countOf(written, kPlayEnter), 1u) << written;
   EXPECT_EQ(written.find("Failed to boot()"), std::string::npos) << written;
+  EXPECT_NE(play.find(kResultEnd), std::string::npos) << play;
 }
 
 TEST_F(SelectMusicTest, WithNoChartsTheFailedPlayComesBackToTheScreen) {
@@ -165,10 +276,10 @@ TEST_F(SelectMusicTest, WithNoChartsTheFailedPlayComesBackToTheScreen) {
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(enterSelect(game)) << log();
-  ASSERT_TRUE(game.click(kDecideX, kDecideY));
+  ASSERT_TRUE(decide(game)) << log();
   ASSERT_TRUE(game.waitForLog(kPlayEnter)) << log();
   const std::size_t playStart = log().find(kPlayEnter);
-  ASSERT_TRUE(game.waitForLog({kSelectEnter}, playStart).size() > 0) << log();
+  ASSERT_TRUE(waitUntil(loggedMoreThan(kSelectEnter, 1))) << log();
 
   EXPECT_EQ(leaveThroughTheTitle(game), 0) << log();
   const std::string play = log().substr(playStart);
@@ -183,31 +294,21 @@ TEST_F(SelectMusicTest, TheOverlayOpensAndClosesAndAHeldEscLeavesOneScreenOnly) 
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(enterSelect(game)) << log();
 
-  // S held for a second, again while the overlay does not show (the screen's first frames can be slow in the
-  // sanitizers' build; S is not read while the overlay is shown).
-  bool opened = false;
-  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
-    ASSERT_TRUE(game.pressKey("s", 1000));
-    opened = waitForOverlay(*display, true, std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(opened) << log();
+  // S is not read while the overlay is shown, so holding it opens the overlay once.
+  ASSERT_TRUE(holdKeyUntil(game, "s", overlayShown)) << log();
   EXPECT_TRUE(display->saveScreen(screenshot("select_overlay_x11.png")));
 
-  // Held Esc: it closes the overlay, and still held it does not go on to leave the list.
-  ASSERT_TRUE(game.pressKey("Escape", 1500));
-  ASSERT_TRUE(waitForOverlay(*display, false));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Held Esc: it closes the overlay, and still held for a second it does not go on to leave the list.
+  ASSERT_TRUE(holdKeyUntil(game, "Escape", listShown, std::chrono::seconds(1))) << log();
   EXPECT_EQ(log().find(kSelectExit), std::string::npos) << log();
 
   // Held again: the list leaves for the title, which stays although Esc is still down when it starts.
-  ASSERT_TRUE(game.pressKey("Escape", 1500));
-  ASSERT_FALSE(game.waitForLog({kSelectExit}).empty()) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(holdKeyUntilLogged(game, "Escape", kTitleEnter, std::chrono::seconds(1))) << log();
   const std::string held = log();
-  EXPECT_EQ(countOf(held, kTitleEnter), 2u) << held;
+  EXPECT_EQ(countOf(held, kSelectExit), 1u) << held;
   EXPECT_EQ(held.find(kQuit), std::string::npos) << held;
 
-  ASSERT_TRUE(pressUntilLogged(game, "Escape", kQuit));
+  ASSERT_TRUE(holdKeyUntilLogged(game, "Escape", kQuit)) << log();
   EXPECT_EQ(game.waitForExit(), 0);
 }
 
