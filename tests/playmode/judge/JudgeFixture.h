@@ -17,15 +17,10 @@
 #include "playmode/playData/CScoreInfo.h"
 #include "support/ScopedWorkingFolder.h"
 
-// The judge with the JR gauge's pay rule standing in for the gauge's own (a throw costs 100 points and needs them),
-// and a record of the throwers it asked for.
+// A judge of the test's own, apart from the play's.
 class TestJudge : public playmode::judge::CJudge {
  public:
   TestJudge() = default;
-  std::vector<int> fThrowsAsked;
-
- protected:
-  bool payForJr(std::int32_t thrower) override;
 };
 
 class JudgeTest : public ::testing::Test {
@@ -69,6 +64,7 @@ class JudgeTest : public ::testing::Test {
 
   static playmode::playData::CScoreInfo& score(int player);
   static int gauge(int player);
+  // Both gauges emptied, then the player's set to `value` (at most 500).
   static void setGauge(int player, int value);
   std::string log() const;
 
