@@ -39,7 +39,7 @@ TEST(PlayMode, TheFirstDemoChartPlaysToItsEndAndTheGameGoesBackToMusicSelectAndE
   ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   ASSERT_TRUE(game.chooseTitleButton(0));
   ASSERT_TRUE(game.waitForLog(kSelectEnter));
-  ASSERT_TRUE(game.pressUntilLogGrows("Return"));
+  ASSERT_TRUE(game.click(612, 230));  // the decide button: the selected chart is the first one
   ASSERT_TRUE(game.waitForLog(kPlayEnter)) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   ASSERT_TRUE(game.waitForLog("*-----------PlayStart-----------*\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   ASSERT_TRUE(game.waitForLog("START:")) << ScopedWorkingFolder::read("DEBUGLOG.txt");

@@ -59,6 +59,11 @@ class GameProcess {
   bool pressKey(const std::string& key, int holdMs = 200) const { return fDisplay.pressKey(window(), key, holdMs); }
   bool click(int x, int y) const { return fDisplay.click(window(), x, y); }
   bool type(const std::string& text) const { return fDisplay.type(window(), text); }
+  bool holdKey(const std::string& key) const { return fDisplay.keyDown(window(), key); }
+  bool releaseKey(const std::string& key) const { return fDisplay.keyUp(key); }
+  bool holdButton(int x, int y) const { return fDisplay.buttonDown(window(), x, y); }
+  bool movePointer(int x, int y) const { return fDisplay.movePointer(window(), x, y); }
+  bool releaseButton() const { return fDisplay.buttonUp(); }
   bool moveWindow(int x, int y) const { return fDisplay.moveWindow(window(), x, y); }
 
   // Chooses a title screen button (0 to 4) the way a player does: two clicks on it.

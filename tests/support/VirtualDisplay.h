@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +57,22 @@ class VirtualDisplay {
     return onWindow(window, {"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
                              std::to_string(y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
   }
+  // A key or the left button held down until released. A game that reads the input state once a frame sees a held
+  // input however slowly its frames come, where a short press can begin and end between two of its frames. The
+  // releases go to whichever window has the focus, so they work after the game has ended.
+  bool keyDown(const Window& window, const std::string& key) const {
+    return onWindow(window, {"windowfocus", "--sync", "keydown", key});
+  }
+  bool keyUp(const std::string& key) const { return runToEnd({"xdotool", "keyup", key}); }
+  bool buttonDown(const Window& window, int x, int y) const {
+    return onWindow(window, {"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
+                             std::to_string(y), "mousedown", "1"});
+  }
+  // Moves the pointer to (x, y) of the window, in window pixels; a held button stays down.
+  bool movePointer(const Window& window, int x, int y) const {
+    return onWindow(window, {"mousemove", "--sync", "--window", "%1", std::to_string(x), std::to_string(y)});
+  }
+  bool buttonUp() const { return runToEnd({"xdotool", "mouseup", "1"}); }
   // Types the text into the window, one key after another, as a person would.
   bool type(const Window& window, const std::string& text) const {
     return onWindow(window, {"windowfocus", "--sync", "type", "--delay", "150", text});
@@ -66,6 +85,35 @@ class VirtualDisplay {
   bool saveScreen(const std::filesystem::path& png) const {
     const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '" + png.string() + "'";
     return runToEnd({"sh", "-c", pipeline}) && std::filesystem::file_size(png) > 0;
+  }
+
+  // The colours of the X screen's pixels in the rectangle, row by row, 8 bits a channel (xwd and netpbm); empty when
+  // the screen cannot be read.
+  using Rgb = std::array<int, 3>;
+  std::vector<Rgb> pixels(int x, int y, int width, int height) const {
+    const std::string pipeline = "xwd -display " + name() + " -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " +
+                                 std::to_string(x) + " -top " + std::to_string(y) + " -width " +
+                                 std::to_string(width) + " -height " + std::to_string(height) + " | pnmnoraw";
+    std::string plain;
+    if (FILE* pipe = popen(pipeline.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) plain.append(buffer, got);
+      pclose(pipe);
+    }
+    // "P3 width height maximum" and the samples; xwdtopnm gives 16-bit samples for a 24-bit screen.
+    std::istringstream text(plain);
+    std::string magic;
+    int columns = 0, rows = 0, maximum = 0;
+    text >> magic >> columns >> rows >> maximum;
+    if (magic != "P3" || columns != width || rows != height || maximum <= 0) return {};
+    std::vector<Rgb> colours(static_cast<std::size_t>(width) * height);
+    for (Rgb& colour : colours) {
+      for (int& channel : colour) {
+        if (!(text >> channel)) return {};
+        channel = channel * 255 / maximum;
+      }
+    }
+    return colours;
   }
 
   // Starts a program with this display and the extra environment entries.

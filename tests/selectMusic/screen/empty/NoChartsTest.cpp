@@ -1,0 +1,65 @@
+// The screen with no charts at all, and closed windows (which stay closed for the rest of the program, so these
+// tests run in a program of their own, the closed window last).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "ScreenTestKit.h"
+#include "platform/kit/KitTestSeams.h"
+#include "selectMusic/CMusicScoreInfoDisplay.h"
+#include "selectMusic/CSelectMusicUI.h"
+#include "support/ScopedWorkingFolder.h"
+#include "userInputManagement/CUserInputStatusTransmitter.h"
+#include "utility/DebugLog.h"
+
+namespace musicSelect::test {
+namespace {
+
+using Pass = CDisplayAdmin::Pass;
+
+const bool g_registered = (registerScreenSession({}), true);
+
+TEST(NoCharts, TheDecideButtonHandsChartZeroToPlayAndTheNextVisitStartsInTheListAgain) {
+  restartDebugLog();
+  for (int visitNumber = 0; visitNumber < 2; ++visitNumber) {
+    SCOPED_TRACE(visitNumber);
+    ScreenVisit visit;
+    EXPECT_EQ(visit.pass(), Pass::kStay);
+    EXPECT_EQ(CDisplayAdmin::getInstance().getDispMode(), CDisplayAdmin::kShowList);
+    // The empty grid takes the tap without selecting anything.
+    click(120, 520);
+    click(612, 230);
+    EXPECT_EQ(visit.pass(), Pass::kLeave);
+    EXPECT_EQ(visit.fNextMode, CDisplayAdmin::kNextPlay);
+    EXPECT_EQ(visit.fChartId, 0);
+  }
+  // Every frame says that the panel has no chart to show; no tap effect sounded.
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                .find("musicSelect::CMusicScoreInfoDisplay::drawSelectedObjInfo: objList Out of range id: 0\n"),
+            std::string::npos);
+  for (const std::string& call : recordingSound().fCalls) EXPECT_NE(call.rfind("playSound", 0), 0u) << call;
+}
+
+TEST(WindowClosed, TheScreenReturnsWithoutWritingTheNextModeOrTheChart) {
+  restartDebugLog();
+  int nextMode = ScreenVisit::kUnwritten;
+  int chartId = ScreenVisit::kUnwritten;
+  // Closed while the loop runs its passes (the clock moves by itself).
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    KitTestCloseWindow();
+  });
+  EXPECT_EQ(CSelectMusicUI::getInstance().executeSelectMusicMode(&nextMode, &chartId), 0);
+  closer.join();
+  EXPECT_EQ(nextMode, ScreenVisit::kUnwritten);
+  EXPECT_EQ(chartId, ScreenVisit::kUnwritten);
+  EXPECT_EQ(userInputManagement::CUserInputStatusTransmitter::getInstance().fListener.load(), nullptr);
+  EXPECT_EQ(recordingSound().fCalls.back(), "stopMusic");
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_NE(log.find("musicSelect::CSelectMusicUI::executeSelectMusicMode: enter.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("musicSelect::CSelectMusicUI::executeSelectMusicMode: exit.\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace musicSelect::test
