@@ -10,7 +10,7 @@
 #include "ScreenTestKit.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
 #include "selectMusic/CMusicScoreInfoDisplay.h"
 #include "selectMusic/CMusicScoreInfoObjManager.h"

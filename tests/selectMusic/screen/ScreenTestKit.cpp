@@ -9,7 +9,7 @@
 #include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "selectMusic/CSelectMusicUI.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
 #include "support/LogicalSizeKit.h"

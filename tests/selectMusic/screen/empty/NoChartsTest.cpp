@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ScreenTestKit.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "selectMusic/CMusicScoreInfoDisplay.h"
 #include "selectMusic/CSelectMusicUI.h"
 #include "support/ScopedWorkingFolder.h"
