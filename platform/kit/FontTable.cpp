@@ -78,6 +78,9 @@ int FontTable::create(int size, int thickness) {
   if (ttf == nullptr) return -1;
   // The kit's thickness runs 0..9 with 6 as normal weight.
   if (thickness > 6) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+  // Full hinting snaps the Japanese faces' underscore below the line's descent, where the rendered line cuts it off:
+  // "SOUND_DEVICE" would read "SOUND DEVICE". Light hinting keeps it inside the line at every size.
+  TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
   int handle = fNextHandle++;
   fFonts.emplace(handle, Font{ttf, size});
   return handle;

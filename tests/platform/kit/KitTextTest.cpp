@@ -51,6 +51,16 @@ TEST_F(KitText, TheMeasuredWidthIsTheRenderedTextsWidthToThePixel) {
   }
 }
 
+TEST_F(KitText, AnUnderscoreIsDrawnAtEverySize) {
+  for (int size = 8; size <= 32; ++size) {
+    const int font = CreateFontToHandle(nullptr, size, 1, 0, 0, 0, 0);
+    ASSERT_NE(font, -1);
+    ClearDrawTarget();
+    DrawStringWithFont(0, 0, "_", MakeColorValue(255, 255, 255), font, 0, 0);
+    EXPECT_GE(rightmostLitColumn(size + 8), 0) << "size " << size;
+  }
+}
+
 TEST_F(KitText, JapaneseTextIsMeasuredAndALoneLeadByteIsDropped) {
   int font = CreateFontToHandle(nullptr, 16, 1, 0, 0, 0, 0);
   const char* nihon = "日本";
