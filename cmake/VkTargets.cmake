@@ -33,25 +33,38 @@ function(vk_add_children)
   endforeach()
 endfunction()
 
+# vk_system_code(<target>): the system's own code (src/) is compiled as CP932 and cannot include the libraries below
+# the platform layer: a folder of stand-in headers in front of the real ones stops the build with a message.
+function(vk_system_code target)
+  target_compile_options(${target} PRIVATE ${VK_CHARSET_FLAGS})
+  target_include_directories(${target} BEFORE PRIVATE ${VK_ROOT}/cmake/platform-only)
+endfunction()
+
 # vk_library(<name> [DEPS libs...] [PRIVATE_DEPS libs...])
-# One static library of the *.cpp files of the current folder.
+# One static library of the *.cpp files of the current folder. A platform/ library sees only platform/ (and keeps
+# its third-party libraries PRIVATE); a src/ library sees src/ and the platform headers.
 function(vk_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # The platform layer's literals are ASCII and it includes <chrono>, whose "µs" has no CP932 form; the system's own
+  # code is compiled as CP932 and takes its time from the kit instead of <chrono>.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${VK_ROOT}/platform/" platformAt)
+  if(platformAt EQUAL 0)
+    set(includes ${VK_ROOT})
+  else()
+    set(includes ${VK_ROOT} ${VK_ROOT}/src)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${VK_ROOT} ${VK_ROOT}/src)
+    target_include_directories(${name} PUBLIC ${includes})
     target_compile_options(${name} PRIVATE ${VK_COMMON_FLAGS})
-    # The platform layer's literals are ASCII and it includes <chrono>, whose "µs" has no CP932 form; the
-    # system's own code is compiled as CP932 and takes its time from the kit instead of <chrono>.
-    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${VK_ROOT}/platform/" platformAt)
     if(NOT platformAt EQUAL 0)
-      target_compile_options(${name} PRIVATE ${VK_CHARSET_FLAGS})
+      vk_system_code(${name})
     endif()
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${VK_ROOT} ${VK_ROOT}/src)
+    target_include_directories(${name} INTERFACE ${includes})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
   endif()
 endfunction()

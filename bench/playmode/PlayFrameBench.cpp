@@ -1,7 +1,9 @@
 // One frame of the play display loop with both sides full of notes, headless at 720 x 1280: the scan of both note
 // lists, the positions, the draw commands and their rasterisation on the platform thread (the 60 Hz wait of
 // PresentScreen left out). The notes are built from chart rows made here: a row every 50 ms on each side with two
-// lane notes and, every other row, a top note, so that about 60 notes per side are in flight at once.
+// lane notes and, every other row, a top note, so that about 60 notes per side are in flight at once. Everything
+// else a busy moment shows is drawn too: four-digit scores with a pop-up each, full JR gauges, a judgement in every
+// place with the whole ring of touch effects, a flash on every wall row and both full-combo bands.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,11 +17,16 @@
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitWindow.h"
 #include "playmode/CDisplay.h"
+#include "playmode/CFullComboDisplay.h"
+#include "playmode/CJudgeShow.h"
 #include "playmode/CPlayMode.h"
+#include "playmode/CReflecEffect.h"
 #include "playmode/PlayWorkerSignals.h"
 #include "playmode/converter/CTimeSlot.h"
 #include "playmode/object/CObjProductor.h"
 #include "playmode/object/CObject.h"
+#include "playmode/playData/CJrGauge.h"
+#include "playmode/playData/CScoreInfoAdmin.h"
 
 namespace {
 
@@ -47,6 +54,32 @@ playmode::TimeSlotList denseRows() {
     }
   }
   return rows;
+}
+
+// Every effect showing at once, each in the middle of its life at `now` (kit milliseconds, play time `elapsed`).
+void showEveryEffect(int now, int elapsed) {
+  playmode::playData::CScoreInfoAdmin& scores = playmode::playData::CScoreInfoAdmin::getInstance();
+  for (const int player : {1, 2}) {
+    for (int k = 0; k < 123; ++k) {
+      scores.addJrBonus(player, now - 300);
+    }
+    for (int k = 0; k < 200; ++k) {  // full at any gain level
+      playmode::playData::CJrGauge::getInstance()[player - 1].addByJudge(0);
+    }
+    playmode::CFullComboDisplay::getInstance().show(elapsed - 300, player);
+  }
+  playmode::CJudgeShow& judgements = playmode::CJudgeShow::getInstance();
+  const int placeX[] = {200, 359, 520};
+  for (int k = 0; k < 50; ++k) {
+    const int player = 1 + k % 2;
+    judgements.setJudge(placeX[k % 3], player == 1 ? 1050 : 165, k % 4 == 0, k % 3, now - 60 - k, 123, player);
+  }
+  playmode::CReflecEffect& flashes = playmode::CReflecEffect::getInstance();
+  for (int row = 0; row < 9; ++row) {
+    for (const int x : {51, 667}) {
+      flashes.setEffect(x, 249 + row * 90, elapsed - 60, 1 + row % 2);
+    }
+  }
 }
 
 int activeNotes(const std::vector<playmode::object::CObject*>& notes) {
@@ -96,6 +129,7 @@ void BM_PlayDisplayFrameBothSidesFull(benchmark::State& state) {
   // Mid-way through the rows: each side has a full screen of notes in flight.
   const int now = display.fPlayStartTime + kFirstHit + kRows * kRowStep / 2;
   display.frame(now);
+  showEveryEffect(now, now - display.fPlayStartTime);
   for (auto _ : state) {
     display.frame(now);
     KitTestSync();

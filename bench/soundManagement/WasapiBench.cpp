@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio/AudioTestSeams.h"
-#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/kit/KitTestSeams.h"
 #include "soundManagement/CWasapiInterface.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 
 namespace {
 

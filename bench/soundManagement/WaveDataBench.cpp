@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/kit/KitWindow.h"
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 
 namespace {
 

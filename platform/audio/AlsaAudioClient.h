@@ -1,5 +1,5 @@
 // The audio client of an ALSA hardware device: reports the device's 16-bit mix format and runs the exclusive
-// event-driven stream on it.
+// event-driven stream on it. The contract of every method is IAudioClient's.
 #pragma once
 
 #include <memory>

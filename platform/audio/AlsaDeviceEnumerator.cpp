@@ -5,16 +5,24 @@
 #include <string>
 
 #include "platform/audio/AlsaEndpoint.h"
+#include "platform/audio/AudioBackend.h"
 
 HRESULT AlsaDeviceEnumerator::GetDefaultAudioEndpoint(EDataFlow dataFlow, ERole, IMMDevice** endpoint) {
   if (endpoint == nullptr) {
     return E_POINTER;
   }
   *endpoint = nullptr;
-  int card = -1;
-  if (dataFlow != eRender || snd_card_next(&card) < 0 || card < 0) {
+  if (dataFlow != eRender) {
     return E_NOTFOUND;
   }
-  *endpoint = new AlsaEndpoint("hw:" + std::to_string(card) + ",0");
+  std::string deviceName = DefaultAudioDeviceName();
+  if (deviceName.empty()) {
+    int card = -1;
+    if (snd_card_next(&card) < 0 || card < 0) {
+      return E_NOTFOUND;
+    }
+    deviceName = "hw:" + std::to_string(card) + ",0";
+  }
+  *endpoint = new AlsaEndpoint(std::move(deviceName));
   return S_OK;
 }

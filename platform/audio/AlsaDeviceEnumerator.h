@@ -1,5 +1,6 @@
-// The device enumerator of the real backend: the default render endpoint is the first hardware sound device,
-// device 0 of the first card ALSA finds ("hw:0,0" on most machines), opened directly, past any sound server.
+// The device enumerator of the real backend: the default render endpoint is the hardware device named through
+// SetDefaultAudioDeviceName, else device 0 of the first card ALSA finds ("hw:0,0" on most machines), opened
+// directly, past any sound server.
 #pragma once
 
 #include "platform/audio/IMMDeviceEnumerator.h"
@@ -7,6 +8,7 @@
 
 class AlsaDeviceEnumerator : public RefCounted<IMMDeviceEnumerator> {
  public:
-  // E_NOTFOUND when the machine has no sound card.
+  // Any thread, returns at once. S_OK; E_NOTFOUND for a capture flow or when no device is named and the machine has
+  // no sound card (a named device that does not exist fails later, at Activate); E_POINTER.
   HRESULT GetDefaultAudioEndpoint(EDataFlow dataFlow, ERole role, IMMDevice** endpoint) override;
 };

@@ -9,6 +9,7 @@
 class AlsaEndpoint : public RefCounted<IMMDevice> {
  public:
   explicit AlsaEndpoint(std::string deviceName);
+  // As IMMDevice::Activate; the device is opened here, exclusively.
   HRESULT Activate(REFIID iid, DWORD classContext, void* activationParams, void** object) override;
 
  private:

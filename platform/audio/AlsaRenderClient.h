@@ -1,4 +1,5 @@
-// The render client of an ALSA stream; it keeps the stream alive after the audio client is released.
+// The render client of an ALSA stream; it keeps the stream alive after the audio client is released. The contract
+// of both methods is IAudioRenderClient's.
 #pragma once
 
 #include <memory>

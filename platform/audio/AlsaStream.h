@@ -19,20 +19,29 @@ class AudioEvent;
 
 class AlsaStream {
  public:
-  // S_OK; AUDCLNT_E_DEVICE_IN_USE when another program holds the device; E_NOTFOUND when it cannot be opened.
+  // Any thread, returns at once (non-blocking open). S_OK; AUDCLNT_E_DEVICE_IN_USE when another program holds the
+  // device; E_NOTFOUND when it cannot be opened.
   static HRESULT open(const std::string& deviceName, std::shared_ptr<AlsaStream>& stream);
   ~AlsaStream();
   AlsaStream(const AlsaStream&) = delete;
   AlsaStream& operator=(const AlsaStream&) = delete;
 
-  // 48000 Hz if the device takes it, else 44100, else the nearest; 2 channels if it takes them, else the nearest.
+  // The audio client's and render client's calls, with their results (IAudioClient.h, IAudioRenderClient.h); any
+  // thread, serialised on the stream's mutex.
+  // Now. 48000 Hz if the device takes it, else 44100, else the nearest; 2 channels if it takes them, else the
+  // nearest. S_OK; AUDCLNT_E_UNSUPPORTED_FORMAT when the device has no 16-bit format.
   HRESULT mixFormat(DWORD& rate, WORD& channels);
+  // Now. The device takes 16-bit frames at exactly this rate and channel count.
   bool supports(DWORD rate, WORD channels);
+  // Now. Two periods of the device's nearest to `period` (100 ns units).
   HRESULT initialize(DWORD rate, WORD channels, REFERENCE_TIME period);
   HRESULT periodFrames(UINT32& frames);
   HRESULT setEvent(HANDLE event);
+  // Now: starts the device and the notifier thread.
   HRESULT start();
+  // Blocks until the notifier thread has ended (at most about two periods); drops what is queued.
   HRESULT stop();
+  // Now; never waits for the device.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
   HRESULT releaseBuffer(UINT32 frames);
 

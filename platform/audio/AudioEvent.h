@@ -12,17 +12,22 @@
 
 class AudioEvent {
  public:
+  // Any thread, now. One reference for the caller; never null.
   static AudioEvent* create();
 
+  // Any thread, now. A further reference; the last release deletes the event.
   void retain();
   void release();
 
+  // Any thread, now. Wakes one waiter, or the next one to wait.
   void set();
-  // WAIT_OBJECT_0 once set (and resets it), WAIT_TIMEOUT after timeoutMilliseconds on the kit clock (INFINITE: none).
+  // Any thread, blocks. WAIT_OBJECT_0 once set (and resets it), WAIT_TIMEOUT after timeoutMilliseconds on the kit
+  // clock (INFINITE: none).
   DWORD wait(DWORD timeoutMilliseconds);
-  // Wakes the waiters without setting the event, so that they look at the clock again.
+  // Any thread, now. Wakes the waiters without setting the event, so that they look at the clock again.
   void wakeWaiters();
-  // A thread is blocked in wait and the event is not set: the waiter can only go on after the next set.
+  // Any thread, now. A thread is blocked in wait and the event is not set: the waiter can only go on after the
+  // next set.
   bool hasBlockedWaiter();
 
  private:

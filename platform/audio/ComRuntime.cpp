@@ -2,12 +2,8 @@
 
 #include <cstdlib>
 #include <cwchar>
-#include <string>
 
-#include "platform/audio/AlsaDeviceEnumerator.h"
-#include "platform/audio/AudioTestSeams.h"
-#include "platform/audio/VirtualAudioDevice.h"
-#include "platform/audio/VirtualDeviceEnumerator.h"
+#include "platform/audio/AudioBackend.h"
 
 namespace {
 
@@ -53,11 +49,8 @@ const wchar_t* resultText(HRESULT code) {
 }  // namespace
 
 HRESULT CoInitializeEx(void*, DWORD coInit) {
-  if (const auto device = installedVirtualAudioDevice()) {
-    const HRESULT refused = device->recordCall(VirtualAudioCall::CoInitializeEx, std::to_string(coInit));
-    if (FAILED(refused)) {
-      return refused;
-    }
+  if (const HRESULT refused = CurrentAudioBackend().initializeApartment(coInit); FAILED(refused)) {
+    return refused;
   }
   return t_apartmentDepth++ == 0 ? S_OK : S_FALSE;
 }
@@ -76,14 +69,10 @@ HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD classContext, 
   if (outer != nullptr || !(classId == CLSID_MMDeviceEnumerator) || !(iid == IID_IMMDeviceEnumerator)) {
     return E_NOINTERFACE;
   }
-  auto device = installedVirtualAudioDevice();
-  if (!device) {
-    *object = static_cast<IMMDeviceEnumerator*>(new AlsaDeviceEnumerator());
-    return S_OK;
-  }
-  const HRESULT result = device->recordCall(VirtualAudioCall::CoCreateInstance, std::to_string(classContext));
+  IMMDeviceEnumerator* enumerator = nullptr;
+  const HRESULT result = CurrentAudioBackend().createEnumerator(classContext, &enumerator);
   if (SUCCEEDED(result)) {
-    *object = static_cast<IMMDeviceEnumerator*>(new VirtualDeviceEnumerator(std::move(device)));
+    *object = enumerator;
   }
   return result;
 }

@@ -4,14 +4,16 @@
 
 #include "platform/audio/AudioTypes.h"
 
+// [X] AddRef and Release, atomic, from any thread    [ ] QueryInterface: not offered (the engine never asks)
 class IUnknown {
  public:
   IUnknown() = default;
   IUnknown(const IUnknown&) = delete;
   IUnknown& operator=(const IUnknown&) = delete;
 
+  // Any thread, now. The count after adding one reference.
   virtual ULONG AddRef() = 0;
-  // Drops one reference; the object is gone once the count reaches 0. The count left.
+  // Any thread, now. Drops one reference; the object is gone once the count reaches 0. The count left.
   virtual ULONG Release() = 0;
 
  protected:

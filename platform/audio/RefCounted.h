@@ -9,6 +9,7 @@
 template <class Interface>
 class RefCounted : public Interface {
  public:
+  // Any thread, now (atomic).
   ULONG AddRef() override { return ++fReferences; }
   ULONG Release() override {
     const ULONG left = --fReferences;

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioTypes.h"
 
+// Any thread, now (pure). Only the bytes the format really has are read (waveFormatSize).
 bool isSixteenBitPcm(const WAVEFORMATEX& format);
 bool isExactDeviceFormat(const WAVEFORMATEX& format, DWORD rate, WORD channels);
 // The speaker mask the devices report: front centre for one channel, front left and right for two, else the

@@ -1,19 +1,13 @@
 #include "platform/audio/Win32Event.h"
 
-#include <string>
-
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioEvent.h"
-#include "platform/audio/AudioTestSeams.h"
-#include "platform/audio/VirtualAudioDevice.h"
 
 AudioEvent* audioEventOf(HANDLE event) { return static_cast<AudioEvent*>(event); }
 
 HANDLE CreateEventExA(void*, const char*, DWORD flags, DWORD desiredAccess) {
-  if (const auto device = installedVirtualAudioDevice()) {
-    const std::string arguments = std::to_string(flags) + ", " + std::to_string(desiredAccess);
-    if (FAILED(device->recordCall(VirtualAudioCall::CreateEventExA, arguments))) {
-      return nullptr;
-    }
+  if (FAILED(CurrentAudioBackend().createEvent(flags, desiredAccess))) {
+    return nullptr;
   }
   return AudioEvent::create();
 }

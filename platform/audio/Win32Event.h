@@ -1,16 +1,23 @@
 // The Win32 event calls the engine and the devices share: one handle type for the waiting engine and the
-// signalling device.
+// signalling device. Any thread.
+//
+// [X] auto-reset events: a wait takes the signal, several sets before a wait count as one
+// [X] timed waits in milliseconds, INFINITE            [ ] names, manual reset, security attributes: ignored
+// [ ] timed waits run on the kit's clock, so a test's stopped virtual clock never lets a wait run out
 #pragma once
 
 #include "platform/audio/AudioTypes.h"
 
-// Auto-reset (flags 0), unsignalled. NULL on failure (or when a test's virtual device says so).
+// Any thread, now. Auto-reset (flags 0), unsignalled. NULL when the installed backend refuses it.
 HANDLE CreateEventExA(void* attributes, const char* name, DWORD flags, DWORD desiredAccess);
+// Any thread, now. TRUE; FALSE for a null handle.
 BOOL SetEvent(HANDLE event);
-// WAIT_OBJECT_0 when signalled; WAIT_TIMEOUT; WAIT_FAILED for a null handle.
+// Any thread, blocks up to `milliseconds` of kit time (INFINITE: no limit). WAIT_OBJECT_0 when signalled (the
+// signal is taken); WAIT_TIMEOUT; WAIT_FAILED for a null handle.
 DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds);
+// Any thread, now. Drops the caller's reference; a device given the event keeps its own. TRUE; FALSE for null.
 BOOL CloseHandle(HANDLE event);
 
 class AudioEvent;
-// The event behind a handle (null for null).
+// Any thread, now. The event behind a handle (null for null).
 AudioEvent* audioEventOf(HANDLE event);

@@ -1,5 +1,6 @@
-// The classic C runtime's 15-bit pseudo-random generator, so that random choices come out the same from the same
-// seed as on the original platform. Every thread has its own state, which starts as if seeded with 1.
+// The classic C runtime's 15-bit pseudo-random generator (seed × 214013 + 2531011, bits 16..30), so that a play's
+// random choices (colour sides, lanes, the computer player's plans) come out the same from the same seed on every
+// machine. Every thread has its own state, which starts as if seeded with 1.
 #pragma once
 
 namespace crt {

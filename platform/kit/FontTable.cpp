@@ -122,10 +122,16 @@ std::shared_ptr<raster::Surface> FontTable::render(int font, const std::string& 
   return surface;
 }
 
+// Measured from the glyph metrics, as the renderer sizes its surface, without rendering: lists measure thousands of
+// texts once at start-up.
 int FontTable::width(int font, const std::string& cp932) {
-  if (!valid(font)) return -1;
-  std::shared_ptr<raster::Surface> surface = render(font, cp932, 0xFFFFFF);
-  return surface ? surface->width() : 0;
+  auto fontIt = fFonts.find(font);
+  if (fontIt == fFonts.end()) return -1;
+  const std::string utf8 = platform::cp932ToUtf8(dropTrailingLeadByte(cp932));
+  int width = 0;
+  int height = 0;
+  if (utf8.empty() || TTF_SizeUTF8(fontIt->second.ttf, utf8.c_str(), &width, &height) != 0) return 0;
+  return width;
 }
 
 }  // namespace kit

@@ -6,10 +6,10 @@
 #include "platform/kit/ImageDecoder.h"
 #include "platform/kit/ImageTable.h"
 #include "platform/kit/KitFile.h"
+#include "platform/kit/KitHooks.h"
 #include "platform/kit/KitState.h"
 #include "platform/kit/PlatformLoop.h"
 #include "platform/kit/Renderer.h"
-#include "platform/kitsound/KitSoundInternal.h"
 
 using kit::ImageEntry;
 using kit::ImageTable;
@@ -244,6 +244,7 @@ int LoadMaskImage(const char* path) { return LoadImageFile(path); }
 int DeleteKitHandle(int handle) {
   if (handle == -1 || handle == kBackScreen) return -1;
   if (ImageTable::isImageHandle(handle)) return ImageTable::instance().remove(handle) ? 0 : -1;
-  if (KitSoundOwnsHandle(handle)) return KitSoundDeleteHandle(handle);
+  const KitSoundBackend* sound = GetKitSoundBackend();
+  if (sound != nullptr && sound->ownsHandle(handle)) return sound->deleteHandle(handle);
   return -1;
 }

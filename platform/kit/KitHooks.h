@@ -18,6 +18,20 @@ struct KitHooks {
   void (*terminateNetwork)() = nullptr;
 };
 
+// The kit's sound backend (platform/kitsound) registers itself here when it is linked in, so that the kit starts,
+// stops and frees sounds without depending on it. Without one the kit has no sound handles.
+struct KitSoundBackend {
+  void (*start)();                 // inside DxLib_Init
+  void (*shutdown)();              // inside ShutdownKit
+  bool (*ownsHandle)(int handle);  // DeleteKitHandle: is it a sound handle (live or freed)?
+  int (*deleteHandle)(int handle);  // DeleteKitHandle of a sound handle: 0; -1
+};
+
+// Any time, also during static initialisation. The backend must outlive the process.
+void SetKitSoundBackend(const KitSoundBackend* backend);
+// Any thread. The registered backend, or null.
+const KitSoundBackend* GetKitSoundBackend();
+
 // Any thread, before DxLib_Init. Replaces the whole set.
 void SetKitHooks(const KitHooks& hooks);
 const KitHooks& GetKitHooks();

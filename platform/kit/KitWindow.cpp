@@ -9,7 +9,6 @@
 #include "platform/kit/KitState.h"
 #include "platform/kit/PlatformLoop.h"
 #include "platform/kit/Renderer.h"
-#include "platform/kitsound/KitSoundInternal.h"
 
 using kit::KitState;
 using kit::PlatformLoop;
@@ -85,7 +84,7 @@ int DxLib_Init() {
   if (state.usable()) return 0;
   state.shutDown = false;
   state.resetInput();
-  KitSoundStart();
+  if (const KitSoundBackend* sound = GetKitSoundBackend()) sound->start();
   state.mainThread = std::this_thread::get_id();
   PlatformLoop& loop = PlatformLoop::instance();
   loop.startBackground(idlePump);
@@ -136,7 +135,7 @@ int ShutdownKit() {
   if (hooks.terminateNetwork != nullptr) hooks.terminateNetwork();
   if (hooks.terminateArchiveModule != nullptr) hooks.terminateArchiveModule();
   SetKitFileLayer(nullptr);
-  KitSoundShutdown();
+  if (const KitSoundBackend* sound = GetKitSoundBackend()) sound->shutdown();
   PlatformLoop& loop = PlatformLoop::instance();
   loop.call([] { closeOnPlatformThread(); });
   kit::ImageTable::instance().clear();

@@ -1,6 +1,7 @@
 // The operations of KitSound.h and KitSoundInternal.h that work on handles and bytes.
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 
+#include "platform/kit/KitHooks.h"
 #include "platform/kitsound/DecodedSoundStore.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/kitsound/KitSoundPlayer.h"
@@ -49,3 +50,11 @@ int KitDecodeSoundFromMemory(std::span<const std::uint8_t> bytes) {
 }
 
 int KitSoundPlayingCount(int handle) { return KitSoundPlayer::instance().playingCount(handle); }
+
+namespace {
+
+// Every program that loads or decodes a sound links this file, and with it registers the kit's sound backend.
+constexpr KitSoundBackend kBackend{KitSoundStart, KitSoundShutdown, KitSoundOwnsHandle, KitSoundDeleteHandle};
+const bool g_registered = (SetKitSoundBackend(&kBackend), true);
+
+}  // namespace

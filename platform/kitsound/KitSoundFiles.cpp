@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/kit/KitFile.h"
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
 
 namespace {

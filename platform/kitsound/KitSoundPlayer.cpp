@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 
 namespace {
 

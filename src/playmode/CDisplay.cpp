@@ -107,19 +107,13 @@ int CDisplay::initializeParts() {
 }
 
 int CDisplay::loadImages() {
-  const struct {
-    const char* path;
-    int* handle;
-  } images[] = {
-      {"vostel/back.png", &fBackImage},           {"vostel/judgeLine_red.png", &fJudgeLineRedImage},
-      {"vostel/judgeLine_blue.png", &fJudgeLineBlueImage}, {"vostel/frame.png", &fFrameImage},
-      {"vostel/judgeTop_red.png", &fJudgeTopRedImage},     {"vostel/judgeTop_blue.png", &fJudgeTopBlueImage},
-  };
-  for (const auto& image : images) {
-    *image.handle = loadScaledImage(image.path);
-    if (*image.handle == -1) {
-      return 1;
-    }
+  if (!loadScaledImages({{"vostel/back.png", &fBackImage},
+                         {"vostel/judgeLine_red.png", &fJudgeLineRedImage},
+                         {"vostel/judgeLine_blue.png", &fJudgeLineBlueImage},
+                         {"vostel/frame.png", &fFrameImage},
+                         {"vostel/judgeTop_red.png", &fJudgeTopRedImage},
+                         {"vostel/judgeTop_blue.png", &fJudgeTopBlueImage}})) {
+    return 1;
   }
   if (loadScaledDivImage("vostel/playModeDifficulty.png", kDifficultyCount, 1, 5, 130, 25, fDifficultyImages) != 0) {
     return 1;
@@ -216,6 +210,7 @@ int CDisplay::run() {
 
 std::int32_t CDisplay::noteCount() const { return fObjProductor == nullptr ? 0 : fObjProductor->objectNum; }
 
+// The latest end of any of the side's notes: a long note that starts before the last note can end after it.
 bool CDisplay::sideEndTime(const std::vector<CObject*>& notes, std::int32_t player, std::int32_t* endTime) {
   const std::int32_t count = noteCount();
   if (count <= 0 || notes.size() < static_cast<std::size_t>(count) || notes[count - 1] == nullptr) {
@@ -224,17 +219,21 @@ bool CDisplay::sideEndTime(const std::vector<CObject*>& notes, std::int32_t play
                   VK_SOURCE_PATH, __LINE__);
     return false;
   }
-  CObject* last = notes[static_cast<std::size_t>(count - 1)];
-  if (!last->isLong()) {
-    *endTime = last->getTargetTime();
-    return true;
+  std::int32_t latest = notes[count - 1]->getTargetTime();
+  for (std::int32_t j = 0; j < count; ++j) {
+    CObject* note = notes[static_cast<std::size_t>(j)];
+    if (!note->isLong()) {
+      latest = std::max(latest, note->getTargetTime());
+      continue;
+    }
+    const object::CLongObject* longNote = note->asLong();
+    if (longNote == nullptr) {
+      writeDebugLog("ERROR:no longInstance FILE = %s LINE = %d\n", VK_SOURCE_PATH, __LINE__);
+      return false;
+    }
+    latest = std::max<std::int32_t>(latest, longNote->fEndTime);
   }
-  const object::CLongObject* longNote = last->asLong();
-  if (longNote == nullptr) {
-    writeDebugLog("ERROR:no longInstance FILE = %s LINE = %d\n", VK_SOURCE_PATH, __LINE__);
-    return false;
-  }
-  *endTime = longNote->fEndTime;
+  *endTime = latest;
   return true;
 }
 
@@ -311,7 +310,7 @@ void CDisplay::drawFrame(std::int32_t now, std::int32_t elapsed) {
   ClearDrawTarget();
   DrawImage(0, 0, fFieldImage, 1);
   for (playData::CJrGauge& gauge : playData::CJrGauge::getInstance()) {
-    gauge.draw();
+    gauge.draw(now);
   }
   {
     // The bonus drain changes the score, which the judge changes too.
@@ -359,10 +358,8 @@ void CDisplay::endSide(SideEnd& side, std::int32_t now, std::int32_t elapsed) {
   if (misses < 0 || misses >= static_cast<std::int32_t>(std::size(kEndBonus))) {
     return;
   }
-  const int images[] = {fScoreInfoAdmin->fFcBonusImage, fScoreInfoAdmin->fMiss1BonusImage,
-                        fScoreInfoAdmin->fMiss2BonusImage};
   ScopedMutexLock judgeLock(judge::CJudge::getInstance().fMutex);
-  score->addEndBonus(kEndBonus[misses], images[misses], now);
+  score->addEndBonus(kEndBonus[misses], score->getEndBonusImage(misses), now);
 }
 
 bool CDisplay::bonusesDrained() {

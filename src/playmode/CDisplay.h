@@ -1,7 +1,8 @@
 // The play's clock and screen. On the display thread it sets the play start time, starts every note when its time
-// comes, keeps for each player the range of notes that the judge and the auto player search, draws the play field
-// and the notes of both sides once per screen refresh, grants the end-of-side bonuses, decides when the play is
-// over and then runs the result screen. The static part of the field is drawn once per play into an image.
+// comes, keeps for each player the range of notes that the judge and the auto player search, draws the play field,
+// the gauges, the scores, the effects and the notes of both sides once per screen refresh, grants the end-of-side
+// bonuses, decides when the play is over and then runs the result screen. The static part of the field is drawn
+// once per play into an image.
 #pragma once
 
 #include <atomic>
@@ -69,7 +70,7 @@ class CDisplay {
   // Once-per-play facts about one player's side.
   struct SideEnd {
     std::int32_t player;
-    std::int32_t endTime;  // the later of the last note's target time and, for a long note, its end
+    std::int32_t endTime;  // the latest end of any of the side's notes (a long note ends at its end time)
     bool fullComboShown;
     bool bonusGiven;
   };

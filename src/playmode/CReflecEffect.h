@@ -1,6 +1,10 @@
-// Flashes the side wall where a note bounces; the note objects report every reflection.
+// Flashes the side wall where a note bounces: nine rows on each wall, each showing its latest bounce for 300 ms,
+// in the colour of the note's player. The note objects report every reflection through IReflecEffect.
+//
+// Threads: display thread only (notes report bounces while the display moves them).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "playmode/object/IReflecEffect.h"
@@ -11,16 +15,38 @@ class CReflecEffect : public object::IReflecEffect {
  public:
   static CReflecEffect& getInstance();
 
+  // Main thread, at start-up: the four flash images. False when one cannot be loaded.
   bool graphicInitialize();
-  // Per play, with the colour of player 1: no flash shown.
+  // Per play, with the colour of player 1 (1 blue, 0 red): no flash shown.
   void reset(std::int32_t colourOfPlayer1);
-  // A note of that player bounced at (x, y) at that play time. True.
+  // A note of that player bounced at (x, y) (logical units) at that play time: the row of y on the wall of x
+  // flashes. True.
   bool setEffect(int x, int y, int elapsed, int player) override;
   // Once per frame, with the play time.
   void draw(std::int32_t elapsed);
 
  private:
-  CReflecEffect() = default;
+  static constexpr int kRows = 9;
+  static constexpr int kSlotCount = 2 * kRows;  // the left wall's rows, then the right wall's
+
+  struct Flash {
+    std::int32_t time;
+    int image;
+    bool active;
+  };
+
+  CReflecEffect();
+  void clear();
+  int flashImage(bool rightWall, std::int32_t player) const;
+  void drawFlash(int slot, std::int32_t d) const;
+
+  std::array<Flash, kSlotCount> fFlashes{};
+  std::int32_t fColourOf1P = 0;
+  std::int32_t fColourOf2P = 1;
+  int fRedLeftImage = -1;
+  int fBlueLeftImage = -1;
+  int fRedRightImage = -1;
+  int fBlueRightImage = -1;
 };
 
 }  // namespace playmode

@@ -2,7 +2,7 @@
 
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement {

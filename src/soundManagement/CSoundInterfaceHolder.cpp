@@ -1,7 +1,9 @@
 #include "soundManagement/CSoundInterfaceHolder.h"
 
+#include "platform/audio/AudioBackend.h"
 #include "soundManagement/CDirectSoundInterface.h"
 #include "soundManagement/CWasapiInterface.h"
+#include "utility/ProgramSettingFile.h"
 
 namespace soundManagement {
 
@@ -17,7 +19,11 @@ CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
   return holder;
 }
 
-CSoundInterfaceHolder CSoundInterfaceHolder::build() { return CSoundInterfaceHolder(createWasapiInterface()); }
+// The engine opens its card as it is built: the card named in "program.ini", else the first one.
+CSoundInterfaceHolder CSoundInterfaceHolder::build() {
+  SetDefaultAudioDeviceName(readProgramSettingValue("SOUND_DEVICE"));
+  return CSoundInterfaceHolder(createWasapiInterface());
+}
 
 std::unique_ptr<ISoundInterface> CSoundInterfaceHolder::createWasapiInterface() {
   return std::make_unique<CWasapiInterface>();

@@ -3,14 +3,11 @@
 #include <utility>
 
 #include "platform/kit/KitInput.h"
-#include "soundManagement/CWaveData.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement {
-
-std::deque<std::vector<std::int16_t>> g_soundBufferList;
-std::atomic<bool> g_wasapiLoopFlag{false};
 
 using wasapiLib::CWasapi;
 

@@ -45,17 +45,20 @@ void checkSoundOutput() {
   if (errorNumber == soundManagement::CSoundInterfaceHolder::kExclusiveOutputUnavailable) {
     if (getOsVersionCode() >= 2) {
       showErrorMessage(
-          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\nコントロールパネル⇒ハードウェアとサウンド⇒"
-          "サウンド⇒\n「再生」タブ⇒スピーカー⇒プロパティ⇒「詳細」タブ\nを選択し、以下の設定を行ってください。\n・「既定"
-          "の形式」を「16ビット、48000Hz」に設定する。\n・詳細の排他モードの「アプリケーションにより～」と\n　「排他モー"
-          "ドのアプリ～」をチェックする。\n\n");
+          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+          "サウンドカードを直接開けませんでした。多くの場合、\n別のプログラム(PulseAudio、PipeWireなどの\nサウンドサーバー)がカードを使っています。\n"
+          "次のどちらかを行ってから、もう一度起動してください。\n"
+          "・ゲームの間だけサウンドサーバーにカードを放させる\n　(例: pasuspender -- ./play.sh)。\n"
+          "・別のカードを使うときは、program.ini に\n　SOUND_DEVICE=hw:1,0 のようにカードを書く。\n\n"
+          "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
     }
   } else if (errorNumber == soundManagement::CSoundInterfaceHolder::kNoSoundOutput) {
     showErrorMessage(
-        "ERROR: 音再生環境が作成できません。\n\nコントロールパネル⇒ハードウェアとサウンド⇒サウンド⇒\n「再生」タブ⇒"
-        "スピーカー⇒プロパティ⇒「詳細」タブ\nを選択し、以下の設定を行ってください。\n・「既定の形式」を「16ビット、"
-        "48000Hz」に設定する。\n・(WinVista以降)詳細の排他モードの「アプリケーションにより～」と\n　「排他モードのアプ"
-        "リ～」をチェックする。\n\n");
+        "ERROR: 音再生環境が作成できません。\n\n"
+        "音を出せるサウンドカードが見つかりません。\n"
+        "・カードとドライバーを確かめてください(aplay -l で一覧が出ます)。\n"
+        "・program.ini の SOUND_DEVICE が正しいか確かめてください。\n\n"
+        "このまま音なしで続けます。\n\n");
   }
 }
 

@@ -21,6 +21,7 @@ struct ProgramKey {
   const char* name;
   std::string ProgramValues::*member;
   bool (*isValid)(std::string_view value);
+  bool required = true;
 };
 
 bool isPrintableAscii(std::string_view value) {
@@ -33,13 +34,31 @@ bool isPlayDataKey(std::string_view value) {
          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const std::array<ProgramKey, 6> kKeys{{
+// An ALSA hardware device, "hw:" and a card (number or name) with an optional device number: exclusive output needs
+// the card itself, and no other kind of device name (plug-ins, files) is let through.
+bool isHardwareDeviceName(std::string_view value) {
+  constexpr std::string_view kPrefix = "hw:";
+  if (value.size() <= kPrefix.size() || value.size() > kMaxValueLength || !value.starts_with(kPrefix)) {
+    return false;
+  }
+  const std::string_view rest = value.substr(kPrefix.size());
+  const std::size_t comma = rest.find(',');
+  const std::string_view card = rest.substr(0, comma);
+  const std::string_view device = comma == std::string_view::npos ? "0" : rest.substr(comma + 1);
+  const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  return !card.empty() && std::all_of(card.begin(), card.end(), isNameChar) && !device.empty() &&
+         std::all_of(device.begin(), device.end(), isDigit);
+}
+
+const std::array<ProgramKey, 7> kKeys{{
     {"ARCHIVE_KEY", &ProgramValues::archiveKey, isPrintableAscii},
     {"PLAY_DATA_KEY", &ProgramValues::playDataKey, isPlayDataKey},
     {"VERSION_SERVER", &ProgramValues::versionServerHost, isPrintableAscii},
     {"MATCHING_SERVER", &ProgramValues::matchingServerHost, isPrintableAscii},
     {"MATCHING_USER", &ProgramValues::matchingUser, isPrintableAscii},
     {"MATCHING_PASSWORD", &ProgramValues::matchingPassword, isPrintableAscii},
+    {"SOUND_DEVICE", &ProgramValues::soundDevice, isHardwareDeviceName, false},
 }};
 
 const ProgramKey* keyNamed(std::string_view name) {
@@ -47,7 +66,8 @@ const ProgramKey* keyNamed(std::string_view name) {
   return key == kKeys.end() ? nullptr : &*key;
 }
 
-void readLine(std::string_view line, ProgramValues& values) {
+// A line of `only` (any key when null) goes into `values`.
+void readLine(std::string_view line, ProgramValues& values, const ProgramKey* only) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
@@ -56,7 +76,7 @@ void readLine(std::string_view line, ProgramValues& values) {
     return;
   }
   const ProgramKey* key = keyNamed(line.substr(0, equals));
-  if (key == nullptr) {
+  if (key == nullptr || (only != nullptr && key != only)) {
     return;
   }
   const std::string_view value = line.substr(equals + 1);
@@ -67,25 +87,38 @@ void readLine(std::string_view line, ProgramValues& values) {
   values.*(key->member) = std::string(value);
 }
 
-}  // namespace
-
-bool readProgramSettingFile() {
-  g_programValues = ProgramValues{};
+bool readValues(ProgramValues& values, const ProgramKey* only = nullptr) {
   std::ifstream file(kProgramSettingFileName, std::ios::binary);
   if (!file) {
-    LOG_WRN("Failed to open program.ini");
     return false;
   }
   std::string line;
   while (std::getline(file, line)) {
-    readLine(line, g_programValues);
+    readLine(line, values, only);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readProgramSettingFile() {
+  g_programValues = ProgramValues{};
+  if (!readValues(g_programValues)) {
+    LOG_WRN("Failed to open program.ini");
+    return false;
   }
   bool complete = true;
   for (const ProgramKey& key : kKeys) {
-    if ((g_programValues.*(key.member)).empty()) {
+    if (key.required && (g_programValues.*(key.member)).empty()) {
       LOG_WRN("program.ini: %s is missing", key.name);
       complete = false;
     }
   }
   return complete;
+}
+
+std::string readProgramSettingValue(const char* name) {
+  ProgramValues values;
+  const ProgramKey* key = keyNamed(name);
+  return key != nullptr && readValues(values, key) ? values.*(key->member) : std::string();
 }

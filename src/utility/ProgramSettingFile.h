@@ -7,5 +7,9 @@
 extern ProgramValues g_programValues;
 
 // Reads "program.ini" into g_programValues. A missing file, a missing or malformed value gives a log line naming
-// the key (never the value) and leaves that value empty; false then, true when every value was read.
+// the key (never the value) and leaves that value empty; false then, true when every value was read. An optional
+// value (SOUND_DEVICE) may be missing without a log line.
 bool readProgramSettingFile();
+// Reads the one value of that key from "program.ini", checked as above; empty when missing or malformed. For the
+// sound holder, which opens the sound card during static initialisation, before start-up reads the whole file.
+std::string readProgramSettingValue(const char* key);

@@ -1,5 +1,6 @@
 // The values supplied with the program rather than chosen by the user: the asset archive key, the play-data key,
-// the two server host names and the matchmaking login. Secrets: never compiled in, never logged or shown.
+// the two server host names, the matchmaking login and the sound card. Secrets: never compiled in, never logged or
+// shown.
 #pragma once
 
 #include <string>
@@ -11,4 +12,6 @@ struct ProgramValues {
   std::string matchingServerHost;  // MATCHING_SERVER: host of the matchmaking list
   std::string matchingUser;        // MATCHING_USER: matchmaking login name
   std::string matchingPassword;    // MATCHING_PASSWORD: matchmaking login password
+  std::string soundDevice;         // SOUND_DEVICE, optional: the ALSA device the exclusive engine opens ("hw:1,0");
+                                   // empty for the first sound card
 };

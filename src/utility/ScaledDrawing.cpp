@@ -69,6 +69,16 @@ int loadScaledImage(const char* path) {
   return scaledCopyOf(image, width, height);
 }
 
+bool loadScaledImages(std::initializer_list<ScaledImageFile> files) {
+  for (const ScaledImageFile& file : files) {
+    *file.handle = loadScaledImage(file.path);
+    if (*file.handle == -1) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int loadScaledDivImage(const char* path, int total, int tilesAcross, int tilesDown, int tileWidth, int tileHeight,
                        int* handles) {
   if (total <= 0) {

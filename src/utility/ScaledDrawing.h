@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 // Window geometry, written once at kit set-up before anything is drawn.
 extern std::int32_t g_windowWidth;
@@ -22,6 +23,14 @@ int toLogicalY(int windowY);
 
 // Loads an image scaled to the window. Handle; -1 (logged) when the file cannot be loaded.
 int loadScaledImage(const char* path);
+// One image of a list to load: its file and where its handle goes.
+struct ScaledImageFile {
+  const char* path;
+  int* handle;
+};
+// Loads the images in order, each through loadScaledImage. True; false at the first that cannot be loaded (its
+// handle -1, the ones after it untouched).
+bool loadScaledImages(std::initializer_list<ScaledImageFile> files);
 // Loads a tile sheet (sizes in file pixels), each tile scaled to the window, handles in tile order.
 // 0; -1 (logged, array untouched) when the file cannot be loaded.
 int loadScaledDivImage(const char* path, int total, int tilesAcross, int tilesDown, int tileWidth, int tileHeight,

@@ -85,8 +85,14 @@ class PlayWatcher {
 
   // Notes of both sides in flight at the last frame.
   int activeNow() const { return fActiveNow; }
-  // The end of the side's last note.
-  std::int32_t lastEnd(int player) const { return side(player).empty() ? 0 : side(player).back().endTime; }
+  // The latest end of any of the side's notes.
+  std::int32_t lastEnd(int player) const {
+    std::int32_t latest = 0;
+    for (const NoteHistory& note : side(player)) {
+      latest = std::max(latest, note.endTime);
+    }
+    return latest;
+  }
 
   const std::vector<NoteHistory>& side(int player) const { return player == 1 ? fHistory1P : fHistory2P; }
   // Play time of the first frame at or after t.
@@ -170,7 +176,7 @@ TEST(PlayInVirtualTime, NotesAppearFlyAndLeaveInOrderOnBothSidesAndThePlayEndsAf
   EXPECT_EQ(first.result, playmode::CPlayMode::kPlayed);
   EXPECT_EQ(first.lastStep, playmode::CDisplay::FrameStep::kPlayOver);
   EXPECT_TRUE(screenshotSaved);
-  // The first frame more than 5 s after the later side's last note ends the play.
+  // The first frame more than 5 s after the latest end of any note of either side ends the play.
   EXPECT_EQ(first.lastElapsed, watcher.firstFrameAtOrAfter(playEnd + 5001));
 
   for (const int player : {1, 2}) {

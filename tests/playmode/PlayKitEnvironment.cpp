@@ -24,6 +24,12 @@ constexpr const char* kEmptyChartText =
     "#PLAYER 1\r\n#GENRE test\r\n#TITLE Nothing\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n#WAV01 nothing.ogg\r\n"
     "#00101:01\r\n";
 
+// At 120 BPM a bar lasts 2 s: a long note on the first lane from bar 2 to bar 6 and a tap on the second lane in the
+// middle of bar 2.
+constexpr const char* kLateLongChartText =
+    "#PLAYER 1\r\n#GENRE test\r\n#TITLE Late Long\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n"
+    "#WAV01 nothing.ogg\r\n#00101:01\r\n#00251:01\r\n#00213:0001\r\n#00651:01\r\n";
+
 }  // namespace
 
 void PlayKitEnvironment::SetUp() {
@@ -34,6 +40,8 @@ void PlayKitEnvironment::SetUp() {
   fs::copy(shipped / "data", "data", fs::copy_options::recursive);
   fs::create_directory("data/zz_nothing");
   ScopedWorkingFolder::write(fs::path("data/zz_nothing") / kEmptyChart, kEmptyChartText);
+  fs::create_directory("data/zz_late_long");
+  ScopedWorkingFolder::write(fs::path("data/zz_late_long") / kLateLongChart, kLateLongChartText);
 
   restartDebugLog();
   ASSERT_EQ(SetGraphMode(kLogicalWidth, kLogicalHeight, 32, 60), 0);

@@ -1,7 +1,7 @@
 // One headless kit session for a whole test program of play mode: a temporary working folder holding the default
-// asset pack and the demo charts (plus a chart without notes), the kit opened at 720 x 1280 on SDL's dummy driver,
-// the charts scanned and play mode initialised once, as the program does at start-up. Error screens are recorded
-// instead of waiting for a key.
+// asset pack and the demo charts (plus a chart without notes and one whose long note ends after its last note), the
+// kit opened at 720 x 1280 on SDL's dummy driver, the charts scanned and play mode initialised once, as the program
+// does at start-up. Error screens are recorded instead of waiting for a key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@ class PlayKitEnvironment : public ::testing::Environment {
   static std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
 
   static constexpr const char* kEmptyChart = "nothing.bms";
+  // Each side: a long note from 4 s to 12 s and a tap at 5 s, the last note by index.
+  static constexpr const char* kLateLongChart = "late_long.bms";
 
  private:
   std::unique_ptr<ScopedWorkingFolder> fFolder;

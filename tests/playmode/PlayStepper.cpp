@@ -1,5 +1,6 @@
 #include "PlayStepper.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/kit/KitInput.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::int32_t kTickMilliseconds = 5;
+// Ahead of the kit's real clock for hours after the kit starts.
+constexpr std::int32_t kPlayClockStart = 20'000'000;
 // Frame k starts at k * 1000 / 60 ms.
 std::int32_t frameTime(int frame) { return frame * 1000 / 60; }
 
@@ -64,6 +67,9 @@ SteppedPlay PlayStepper::play(std::int32_t musicalScoreId, unsigned int seed, co
   SteppedPlay play;
   KitTestUseVirtualClock(true);
   KitTestSetClockAutoAdvance(false);
+  // Every play starts at the same reading of the kit's clock, so that what follows the clock itself (the light of a
+  // full JR gauge segment pulses with it) repeats from play to play too.
+  KitTestAdvanceClock(std::max(0, kPlayClockStart - GetNowMilliseconds()));
   setStopFlags(false);
   playmode::CPlayMode& playMode = playmode::CPlayMode::getInstance();
   playmode::CDisplay& display = playmode::CDisplay::getInstance();

@@ -50,4 +50,32 @@ TEST_F(ProgramSettingFileTest, MissingFileLeavesEveryValueEmpty) {
   EXPECT_EQ(g_programValues.archiveKey, "");
 }
 
+TEST_F(ProgramSettingFileTest, TheSoundDeviceIsOptionalAndOnlyAHardwareDeviceName) {
+  const std::string required =
+      "ARCHIVE_KEY=Qwxyz\nPLAY_DATA_KEY=0123456789012345\nVERSION_SERVER=v\nMATCHING_SERVER=m\nMATCHING_USER=u\n"
+      "MATCHING_PASSWORD=p\n";
+  ScopedWorkingFolder::write("program.ini", required);
+  EXPECT_TRUE(readProgramSettingFile()) << "a missing sound device is no fault";
+  EXPECT_EQ(g_programValues.soundDevice, "");
+  struct Case {
+    const char* value;
+    const char* read;
+  };
+  for (const Case& c : {Case{"hw:1,0", "hw:1,0"}, Case{"hw:PCH", "hw:PCH"}, Case{"hw:Intel_1,3", "hw:Intel_1,3"},
+                        Case{"plughw:0,0", ""}, Case{"default", ""}, Case{"hw:", ""}, Case{"hw:0,", ""},
+                        Case{"hw:0,0;x", ""}, Case{"hw:0,a", ""}, Case{"file:/tmp/x", ""}}) {
+    ScopedWorkingFolder::write("program.ini", required + "SOUND_DEVICE=" + c.value + "\n");
+    readProgramSettingFile();
+    EXPECT_EQ(g_programValues.soundDevice, c.read) << c.value;
+    EXPECT_EQ(readProgramSettingValue("SOUND_DEVICE"), c.read) << c.value;
+  }
+}
+
+TEST_F(ProgramSettingFileTest, OneValueIsReadAloneWithoutLoggingTheOthers) {
+  ScopedWorkingFolder::write("program.ini", "ARCHIVE_KEY=Sec ret\nSOUND_DEVICE=hw:2,0\n");
+  EXPECT_EQ(readProgramSettingValue("SOUND_DEVICE"), "hw:2,0");
+  EXPECT_EQ(readProgramSettingValue("NO_SUCH_KEY"), "");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt").find("ARCHIVE_KEY"), std::string::npos);
+}
+
 }  // namespace

@@ -13,10 +13,7 @@ constexpr std::int32_t kDefaultDifficultyNumber = 2;
 constexpr std::int32_t kLowestDifficultyNumber = 1;
 constexpr std::int32_t kHighestDifficultyNumber = 5;
 
-enum class BmsKey {
-  EndOfHeader, BlueFlag, Difficulty, Bpm, Genre, Title, Artist, ObjCreator, StageFile, Wav, PlayLevel,
-  BpmTable, Total, BlueDataFile
-};
+enum class BmsKey { EndOfHeader, BlueFlag, Difficulty, Shared, Ignored, BlueDataFile };
 
 using KeyRule = HeaderKeyRule<BmsKey>;
 
@@ -25,23 +22,21 @@ constexpr std::array<KeyRule, 14> kKeys{{
     {"#0", BmsKey::EndOfHeader, 0},
     {"#BLUEFLAG", BmsKey::BlueFlag, 0},
     {"#DIFFICULTY", BmsKey::Difficulty, 0},
-    {"#BPM ", BmsKey::Bpm, 5},
-    {"#GENRE", BmsKey::Genre, 7},
-    {"#TITLE", BmsKey::Title, 7},
-    {"#ARTIST", BmsKey::Artist, 8},
-    {"#OBJCREATOR", BmsKey::ObjCreator, 12},
-    {"#STAGEFILE", BmsKey::StageFile, 11},
-    {"#WAV", BmsKey::Wav, 7},  // "#WAV", a two-character index and a blank
-    {"#PLAYLEVEL", BmsKey::PlayLevel, 0},
-    {"#BPM", BmsKey::BpmTable, 0},
-    {"#TOTAL", BmsKey::Total, 0},
+    {"#BPM ", BmsKey::Shared, 5, SharedField::Bpm},
+    {"#GENRE", BmsKey::Shared, 7, SharedField::Genre},
+    {"#TITLE", BmsKey::Shared, 7, SharedField::Title},
+    {"#ARTIST", BmsKey::Shared, 8, SharedField::Artist},
+    {"#OBJCREATOR", BmsKey::Shared, 12, SharedField::ObjCreator},
+    {"#STAGEFILE", BmsKey::Shared, 11, SharedField::StageFile},
+    {"#WAV", BmsKey::Shared, 7, SharedField::SoundFile},  // "#WAV", a two-character index and a blank
+    {"#PLAYLEVEL", BmsKey::Shared, 0, SharedField::PlayLevel},
+    {"#BPM", BmsKey::Ignored, 0},  // the tempo table
+    {"#TOTAL", BmsKey::Ignored, 0},
     {"#BLUEDATAFILE", BmsKey::BlueDataFile, 14},
 }};
 
 // False when the line ends the header.
 bool readLine(const std::string& line, const KeyRule& rule, BmsHeader& header, std::int32_t& difficultyNumber) {
-  ChartHeaderFields& fields = header.fields;
-  const std::string value = lineFrom(line, rule.valueAt);
   switch (rule.key) {
     case BmsKey::EndOfHeader:
     case BmsKey::BlueFlag:
@@ -49,37 +44,13 @@ bool readLine(const std::string& line, const KeyRule& rule, BmsHeader& header, s
     case BmsKey::Difficulty:
       readIntegerOfLine(line, difficultyNumber);
       break;
-    case BmsKey::Bpm:
-      fields.bpm = value;
+    case BmsKey::Shared:
+      readSharedField(line, rule.valueAt, rule.field, header.fields);
       break;
-    case BmsKey::Genre:
-      fields.genre = value;
-      break;
-    case BmsKey::Title:
-      fields.title = value;
-      break;
-    case BmsKey::Artist:
-      fields.artist = value;
-      break;
-    case BmsKey::ObjCreator:
-      fields.objCreator = value;
-      break;
-    case BmsKey::StageFile:
-      fields.stageFile = value;
-      break;
-    case BmsKey::Wav:
-      if (fields.soundFileName.empty()) {
-        fields.soundFileName = value;
-      }
-      break;
-    case BmsKey::PlayLevel:
-      readIntegerOfLine(line, fields.playLevel);
-      break;
-    case BmsKey::BpmTable:
-    case BmsKey::Total:
+    case BmsKey::Ignored:
       break;
     case BmsKey::BlueDataFile:
-      header.blueFileName = value;
+      header.blueFileName = lineFrom(line, rule.valueAt);
       break;
   }
   return true;

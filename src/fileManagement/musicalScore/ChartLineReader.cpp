@@ -49,4 +49,37 @@ void readIntegerOfLine(const std::string& line, std::int32_t& value) {
   }
 }
 
+void readSharedField(const std::string& line, std::size_t valueAt, SharedField field, ChartHeaderFields& fields) {
+  switch (field) {
+    case SharedField::None:
+      break;
+    case SharedField::Bpm:
+      fields.bpm = lineFrom(line, valueAt);
+      break;
+    case SharedField::Genre:
+      fields.genre = lineFrom(line, valueAt);
+      break;
+    case SharedField::Title:
+      fields.title = lineFrom(line, valueAt);
+      break;
+    case SharedField::Artist:
+      fields.artist = lineFrom(line, valueAt);
+      break;
+    case SharedField::ObjCreator:
+      fields.objCreator = lineFrom(line, valueAt);
+      break;
+    case SharedField::StageFile:
+      fields.stageFile = lineFrom(line, valueAt);
+      break;
+    case SharedField::SoundFile:
+      if (fields.soundFileName.empty()) {
+        fields.soundFileName = lineFrom(line, valueAt);
+      }
+      break;
+    case SharedField::PlayLevel:
+      readIntegerOfLine(line, fields.playLevel);
+      break;
+  }
+}
+
 }  // namespace fileManagement::musicalScore

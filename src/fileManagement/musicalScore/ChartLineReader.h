@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileManagement/musicalScore/ChartHeaderFields.h"
+
 namespace fileManagement::musicalScore {
 
 class ChartLineReader {
@@ -30,13 +32,21 @@ std::string lineFrom(const std::string& line, std::size_t n);
 // value is left as it was when no number can be read.
 void readIntegerOfLine(const std::string& line, std::int32_t& value);
 
-// One header key of a chart format: its text, what it stands for, and where a text value starts, counted from the
-// start of the line.
+// The header fields both chart formats read alike: a text from the key's value position (the sound file only from
+// the first line that names one), or the play level as the line's number.
+enum class SharedField { None, Bpm, Genre, Title, Artist, ObjCreator, StageFile, SoundFile, PlayLevel };
+
+// Stores what the line gives for a shared field (nothing for SharedField::None).
+void readSharedField(const std::string& line, std::size_t valueAt, SharedField field, ChartHeaderFields& fields);
+
+// One header key of a chart format: its text, what it stands for (a shared field, or a key of the format's own),
+// and where a text value starts, counted from the start of the line.
 template <typename Key>
 struct HeaderKeyRule {
   std::string_view text;
   Key key;
   std::size_t valueAt;
+  SharedField field = SharedField::None;
 };
 
 // The first rule, in table order, whose text stands anywhere in the line; null when none does.

@@ -9,7 +9,7 @@ namespace fileManagement::musicalScore {
 
 namespace {
 
-enum class VksKey { Data, Difficulty, Bpm, Genre, Title, Artist, ObjCreator, StageFile, Bgm, Level, BpmTable, ScoreType };
+enum class VksKey { Data, Difficulty, Shared, Ignored, ScoreType };
 
 using KeyRule = HeaderKeyRule<VksKey>;
 
@@ -17,15 +17,15 @@ using KeyRule = HeaderKeyRule<VksKey>;
 constexpr std::array<KeyRule, 12> kKeys{{
     {"<DATA>", VksKey::Data, 0},
     {"#DIFFICULTY", VksKey::Difficulty, 12},
-    {"#BPM ", VksKey::Bpm, 5},
-    {"#GENRE", VksKey::Genre, 7},
-    {"#TITLE", VksKey::Title, 7},
-    {"#ARTIST", VksKey::Artist, 8},
-    {"#OBJCREATOR", VksKey::ObjCreator, 12},
-    {"#STAGEFILE", VksKey::StageFile, 11},
-    {"#BGM", VksKey::Bgm, 5},
-    {"#LV", VksKey::Level, 0},
-    {"#BPM", VksKey::BpmTable, 0},
+    {"#BPM ", VksKey::Shared, 5, SharedField::Bpm},
+    {"#GENRE", VksKey::Shared, 7, SharedField::Genre},
+    {"#TITLE", VksKey::Shared, 7, SharedField::Title},
+    {"#ARTIST", VksKey::Shared, 8, SharedField::Artist},
+    {"#OBJCREATOR", VksKey::Shared, 12, SharedField::ObjCreator},
+    {"#STAGEFILE", VksKey::Shared, 11, SharedField::StageFile},
+    {"#BGM", VksKey::Shared, 5, SharedField::SoundFile},
+    {"#LV", VksKey::Shared, 0, SharedField::PlayLevel},
+    {"#BPM", VksKey::Ignored, 0},  // the tempo table
     {"#SCORETYPE", VksKey::ScoreType, 0},
 }};
 
@@ -41,40 +41,15 @@ std::int32_t difficultyOfName(const std::string& name) {
 }
 
 void readLine(const std::string& line, const KeyRule& rule, VksHeader& header, std::string& difficultyName) {
-  ChartHeaderFields& fields = header.fields;
-  const std::string value = lineFrom(line, rule.valueAt);
   switch (rule.key) {
     case VksKey::Data:
-    case VksKey::BpmTable:
+    case VksKey::Ignored:
       break;
     case VksKey::Difficulty:
-      difficultyName = value;
+      difficultyName = lineFrom(line, rule.valueAt);
       break;
-    case VksKey::Bpm:
-      fields.bpm = value;
-      break;
-    case VksKey::Genre:
-      fields.genre = value;
-      break;
-    case VksKey::Title:
-      fields.title = value;
-      break;
-    case VksKey::Artist:
-      fields.artist = value;
-      break;
-    case VksKey::ObjCreator:
-      fields.objCreator = value;
-      break;
-    case VksKey::StageFile:
-      fields.stageFile = value;
-      break;
-    case VksKey::Bgm:
-      if (fields.soundFileName.empty()) {
-        fields.soundFileName = value;
-      }
-      break;
-    case VksKey::Level:
-      readIntegerOfLine(line, fields.playLevel);
+    case VksKey::Shared:
+      readSharedField(line, rule.valueAt, rule.field, header.fields);
       break;
     case VksKey::ScoreType:
       readIntegerOfLine(line, header.scoreType);

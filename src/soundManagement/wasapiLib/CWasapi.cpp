@@ -10,7 +10,7 @@
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement::wasapiLib {

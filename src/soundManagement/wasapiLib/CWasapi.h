@@ -15,7 +15,7 @@
 #include "platform/audio/IAudioClient.h"
 #include "platform/audio/IAudioRenderClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 #include "soundManagement/wasapiLib/co_task_memory.h"
 #include "soundManagement/wasapiLib/com_initializer.h"
 #include "soundManagement/wasapiLib/com_ptr.h"

@@ -1,5 +1,5 @@
 // The real backend on this machine: with no sound card the enumerator says so and nothing else happens; a device
-// that does not exist is not found either, whatever cards the machine has.
+// that does not exist is not found either, whatever cards the machine has, also when it is the one named.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/audio/AlsaEndpoint.h"
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/IAudioClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
@@ -24,7 +24,7 @@ TEST(AlsaBackend, WithoutSoundCardTheDefaultEndpointIsNotFound) {
   if (machineHasSoundCard()) {
     GTEST_SKIP() << "this machine has a sound card";
   }
-  AudioTestUseVirtualDevice(nullptr);
+  SetAudioBackend(nullptr);
   IMMDeviceEnumerator* enumerator = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
                              reinterpret_cast<void**>(&enumerator)),
@@ -43,6 +43,23 @@ TEST(AlsaBackend, ActivatingAMissingDeviceGivesNotFound) {
   EXPECT_EQ(client, nullptr);
   EXPECT_EQ(endpoint->Activate(IID_IAudioRenderClient, CLSCTX_INPROC_SERVER, nullptr, &client), E_NOINTERFACE);
   endpoint->Release();
+}
+
+TEST(AlsaBackend, TheNamedDeviceIsTheDefaultEndpoint) {
+  SetAudioBackend(nullptr);
+  SetDefaultAudioDeviceName("hw:99,0");
+  IMMDeviceEnumerator* enumerator = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_IMMDeviceEnumerator,
+                             reinterpret_cast<void**>(&enumerator)),
+            S_OK);
+  IMMDevice* device = nullptr;
+  ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &device), S_OK);
+  void* client = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(device->Activate(IID_IAudioClient, CLSCTX_INPROC_SERVER, nullptr, &client), E_NOTFOUND);
+  EXPECT_EQ(client, nullptr);
+  device->Release();
+  enumerator->Release();
+  SetDefaultAudioDeviceName("");
 }
 
 }  // namespace

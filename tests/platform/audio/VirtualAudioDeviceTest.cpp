@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/IAudioClient.h"
 #include "platform/audio/IAudioRenderClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
-#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/KitTestSeams.h"

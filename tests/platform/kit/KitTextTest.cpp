@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "KitFixture.h"
+#include "platform/kit/FontTable.h"
+#include "platform/kit/PlatformLoop.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitTestSeams.h"
 #include "platform/kit/KitText.h"
@@ -32,6 +34,21 @@ TEST_F(KitText, MeasuredWidthIsTheDrawnWidth) {
   int lit = rightmostLitColumn(20);
   EXPECT_LT(lit, width);
   EXPECT_GE(lit, width - 4);
+}
+
+TEST_F(KitText, TheMeasuredWidthIsTheRenderedTextsWidthToThePixel) {
+  for (int thickness : {1, 7}) {
+    const int font = CreateFontToHandle(nullptr, 17, thickness, 0, 0, 0, 0);
+    ASSERT_NE(font, -1);
+    for (const char* text : {"A", "WM", "日本語のタイトル", "Mixed テキスト 123 ～", "  blanks around  ", "ソ能予表"}) {
+      const std::string copy = text;
+      const int rendered = kit::PlatformLoop::instance().call([&] {
+        const auto surface = kit::FontTable::instance().render(font, copy, 0xFFFFFF);
+        return surface ? surface->width() : 0;
+      });
+      EXPECT_EQ(GetStringWidth(text, static_cast<int>(copy.size()), font), rendered) << text << " " << thickness;
+    }
+  }
 }
 
 TEST_F(KitText, JapaneseTextIsMeasuredAndALoneLeadByteIsDropped) {

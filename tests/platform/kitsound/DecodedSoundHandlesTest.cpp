@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/sounddecode/TestTone.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/sounddecode/TestTone.h"
 

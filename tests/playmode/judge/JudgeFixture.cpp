@@ -24,7 +24,7 @@ using playmode::g_sharedPlayState;
 using playmode::object::CObjInfo;
 using playmode::object::UNSET_VALUE;
 
-constexpr int kJrCost = 100;
+constexpr int kGood = 2;
 constexpr int kFlightTime = 1000;
 
 std::vector<playmode::object::CObject*>& side(int player) {
@@ -41,12 +41,7 @@ void setRange(playmode::ActiveRange& range, int first, int last) {
 
 bool TestJudge::payForJr(std::int32_t thrower) {
   fThrowsAsked.push_back(thrower);
-  int& value = playmode::playData::CJrGauge::getInstance()[static_cast<std::size_t>(thrower - 1)].fValue;
-  if (value < kJrCost) {
-    return false;
-  }
-  value -= kJrCost;
-  return true;
+  return CJudge::payForJr(thrower);
 }
 
 void JudgeTest::SetUp() {
@@ -179,11 +174,15 @@ playmode::playData::CScoreInfo& JudgeTest::score(int player) {
 }
 
 int JudgeTest::gauge(int player) {
-  return playmode::playData::CJrGauge::getInstance()[static_cast<std::size_t>(player - 1)].fValue;
+  return playmode::playData::CJrGauge::getInstance()[static_cast<std::size_t>(player - 1)].getValue();
 }
 
+// Both gauges empty as at the start of a play, then the player's filled by GOODs, one point each at any note count.
 void JudgeTest::setGauge(int player, int value) {
-  playmode::playData::CJrGauge::getInstance()[static_cast<std::size_t>(player - 1)].fValue = value;
+  playmode::playData::CJrGauge::reset(CObjProductor::getInstance().objectNum);
+  for (int k = 0; k < value; ++k) {
+    playmode::playData::CJrGauge::getInstance()[static_cast<std::size_t>(player - 1)].addByJudge(kGood);
+  }
 }
 
 std::string JudgeTest::log() const { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }

@@ -17,8 +17,7 @@
 #include "playmode/playData/CScoreInfo.h"
 #include "support/ScopedWorkingFolder.h"
 
-// The judge with the JR gauge's pay rule standing in for the gauge's own (a throw costs 100 points and needs them),
-// and a record of the throwers it asked for.
+// The judge with a record of the throwers it asked the JR gauges to pay for a throw.
 class TestJudge : public playmode::judge::CJudge {
  public:
   TestJudge() = default;
@@ -69,6 +68,7 @@ class JudgeTest : public ::testing::Test {
 
   static playmode::playData::CScoreInfo& score(int player);
   static int gauge(int player);
+  // Both gauges emptied, then the player's set to `value` (at most 500).
   static void setGauge(int player, int value);
   std::string log() const;
 

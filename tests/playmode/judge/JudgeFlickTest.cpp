@@ -36,12 +36,12 @@ TEST_F(JudgeTest, AFlickAfterAJustOnAGoldNoteThrowsItsLaunchedNoteByTimeLengthAn
     CGoldObject* goldNote = gold(c.player, kTarget, point);
     CObject* launched = launchedBy(goldNote);
     startPlay(kTarget);
-    setGauge(c.player, c.gauge);
     const auto batch = [&](const TouchRecord& record) { c.player == 1 ? touchScreen({record}) : autoPlayer({record}); };
     const TouchRecord finger = down(point.x, point.y);
     batch(finger);
     ASSERT_EQ(goldNote->getResult(), playmode::judge::kJust);
     ASSERT_EQ(launched->getState(), CObject::kLaunched);
+    setGauge(c.player, c.gauge);  // after the JUST's own gain
     at(kTarget + c.after);
     batch(moved(finger, point.x + c.dx, point.y + c.dy));
     EXPECT_EQ(launched->getState() == CObject::kSentByJr, c.thrown);
@@ -58,9 +58,9 @@ TEST_F(JudgeTest, AFingerStaysArmedAfterARefusedThrowUntilItThrowsOrGoesDownAgai
   CGoldObject* first = gold(1, kTarget, {200, 1050});
   CGoldObject* second = gold(1, kTarget, {500, 1050});
   startPlay(kTarget);
-  setGauge(1, 99);
   const TouchRecord finger = down(200, 1050);
   touchScreen({finger});
+  setGauge(1, 99);  // after the JUST's own gain
   touchScreen({moved(finger, 180, 1050)});
   EXPECT_EQ(launchedBy(first)->getState(), CObject::kLaunched);
   setGauge(1, 250);

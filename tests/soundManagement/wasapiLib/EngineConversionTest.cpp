@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "VirtualEngineFixture.h"
-#include "soundManagement/CWaveData.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "VirtualEngineFixture.h"
 #include "platform/kit/KitInput.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace {

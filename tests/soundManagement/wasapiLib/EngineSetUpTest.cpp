@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "VirtualEngineFixture.h"
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "VirtualEngineFixture.h"
 
-#include "platform/audio/AudioTestSeams.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/kit/KitTestSeams.h"
-#include "soundManagement/SoundBufferList.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 
 using soundManagement::CWasapiInterface;
 using soundManagement::g_soundBufferList;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "soundManagement/SoundKitFixture.h"
-#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "soundManagement/CWasapiInterface.h"
 #include "soundManagement/wasapiLib/CWasapi.h"
 

@@ -126,4 +126,18 @@ TEST_F(ScaledDrawingTest, MissingImageIsLoggedAndLeavesTheTilesAlone) {
   EXPECT_NE(log.find("cannot read img file = vostel/none2.png\n"), std::string::npos);
 }
 
+TEST_F(ScaledDrawingTest, AListOfImagesLoadsUntilTheFirstMissingOne) {
+  openWindow(720, 1280);
+  const std::string red = solidImage("red.png", 4, 4, kRed);
+  int first = 7;
+  int missing = 7;
+  int after = 7;
+  EXPECT_FALSE(loadScaledImages({{red.c_str(), &first}, {"none.png", &missing}, {red.c_str(), &after}}));
+  EXPECT_NE(first, -1);
+  EXPECT_EQ(missing, -1);
+  EXPECT_EQ(after, 7);
+  EXPECT_TRUE(loadScaledImages({{red.c_str(), &after}}));
+  EXPECT_NE(after, 7);
+}
+
 }  // namespace

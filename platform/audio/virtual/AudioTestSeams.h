@@ -6,8 +6,8 @@
 
 class VirtualAudioDevice;
 
-// Null installs the real backend (ALSA) again.
+// Test thread, now. Null installs the real backend (ALSA) again.
 void AudioTestUseVirtualDevice(std::shared_ptr<VirtualAudioDevice> device);
 
-// The installed virtual device; null when the real backend serves.
+// Any thread, now. The installed virtual device; null when the real backend serves.
 std::shared_ptr<VirtualAudioDevice> installedVirtualAudioDevice();

@@ -1,4 +1,4 @@
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/files/PathRules.h"
-#include "platform/kit/KitSound.h"
+#include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement {

@@ -1,4 +1,5 @@
-// The virtual audio device in the device role: activates its audio client.
+// The virtual audio device in the device role: activates its audio client. As IMMDevice::Activate; a device "held
+// by another program" gives AUDCLNT_E_DEVICE_IN_USE, an injected failure its code.
 #pragma once
 
 #include <memory>

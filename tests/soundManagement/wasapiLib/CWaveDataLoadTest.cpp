@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "SoundKitFixture.h"
-#include "platform/kit/KitSound.h"
+#include "soundManagement/SoundKitFixture.h"
+#include "platform/kitsound/KitSound.h"
 #include "platform/sounddecode/TestTone.h"
 #include "platform/sounddecode/ToneEncoders.h"
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 
 namespace {
 

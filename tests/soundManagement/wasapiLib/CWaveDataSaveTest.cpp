@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "soundManagement/CWaveData.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace {

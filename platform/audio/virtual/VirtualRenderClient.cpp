@@ -1,6 +1,6 @@
-#include "platform/audio/VirtualRenderClient.h"
+#include "platform/audio/virtual/VirtualRenderClient.h"
 
-#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 
 VirtualRenderClient::VirtualRenderClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {}
 

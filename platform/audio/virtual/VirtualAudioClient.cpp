@@ -1,7 +1,7 @@
-#include "platform/audio/VirtualAudioClient.h"
+#include "platform/audio/virtual/VirtualAudioClient.h"
 
-#include "platform/audio/VirtualAudioDevice.h"
-#include "platform/audio/VirtualRenderClient.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualRenderClient.h"
 
 VirtualAudioClient::VirtualAudioClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {}
 

@@ -1,9 +1,9 @@
-#include "platform/audio/VirtualDeviceEnumerator.h"
+#include "platform/audio/virtual/VirtualDeviceEnumerator.h"
 
 #include <string>
 
-#include "platform/audio/VirtualAudioDevice.h"
-#include "platform/audio/VirtualEndpoint.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualEndpoint.h"
 
 VirtualDeviceEnumerator::VirtualDeviceEnumerator(std::shared_ptr<VirtualAudioDevice> device)
     : fDevice(std::move(device)) {}

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/audio/AudioTypes.h"
-#include "platform/audio/VirtualAudioCall.h"
+#include "platform/audio/virtual/VirtualAudioCall.h"
 
 struct VirtualAudioConfig {
   DWORD rate = 48000;
@@ -48,7 +48,7 @@ class VirtualAudioDevice {
   VirtualAudioDevice(const VirtualAudioDevice&) = delete;
   VirtualAudioDevice& operator=(const VirtualAudioDevice&) = delete;
 
-  // Test side.
+  // Test side: the test's thread (any thread), each call now, under the device's mutex, unless it says it waits.
   // The occurrence-th call (from 1) of `call` gives `result` instead of doing anything.
   void inject(VirtualAudioCall call, int occurrence, HRESULT result);
   // Another program holds the device: Activate and Initialize give AUDCLNT_E_DEVICE_IN_USE.
@@ -77,7 +77,8 @@ class VirtualAudioDevice {
   UINT32 periodFrames() const;
   bool started() const;
 
-  // Endpoint side, called by the virtual enumerator, device, audio client and render client.
+  // Endpoint side, called by the virtual enumerator, device, audio client and render client from any thread, each
+  // now: the contracts and results of the interface call of the same name (IAudioClient.h and its siblings).
   HRESULT recordCall(VirtualAudioCall call, std::string arguments);
   HRESULT activate(std::string arguments);
   HRESULT defaultEndpoint(std::string arguments);

@@ -1,9 +1,9 @@
-#include "platform/audio/VirtualEndpoint.h"
+#include "platform/audio/virtual/VirtualEndpoint.h"
 
 #include <string>
 
-#include "platform/audio/VirtualAudioClient.h"
-#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualAudioClient.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 
 VirtualEndpoint::VirtualEndpoint(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {}
 

@@ -1,4 +1,5 @@
-// The virtual audio device in the audio client role; every call goes to the device, which records it.
+// The virtual audio device in the audio client role; every call goes to the device, which records it. The contract
+// of every method is IAudioClient's; an injected failure gives the injected code and does nothing else.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/audio/VirtualAudioCall.h"
+#include "platform/audio/virtual/VirtualAudioCall.h"
 
 const char* virtualAudioCallName(VirtualAudioCall call) {
   switch (call) {

@@ -1,4 +1,4 @@
-#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 
 #include <algorithm>
 #include <cstring>

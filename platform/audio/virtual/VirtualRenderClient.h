@@ -1,4 +1,5 @@
-// The virtual audio device in the render client role.
+// The virtual audio device in the render client role. The contract of both methods is IAudioRenderClient's, and the
+// device checks the protocol (pairs, sizes) and collects what it breaks.
 #pragma once
 
 #include <memory>

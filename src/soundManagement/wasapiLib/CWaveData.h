@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "soundManagement/PcmWaveFormat.h"
+#include "soundManagement/wasapiLib/PcmWaveFormat.h"
 
 namespace soundManagement {
 

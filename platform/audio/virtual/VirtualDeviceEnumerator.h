@@ -1,4 +1,5 @@
-// The device enumerator of the virtual audio device: its one endpoint is the test's device.
+// The device enumerator of the virtual audio device: its one endpoint is the test's device. As
+// IMMDeviceEnumerator::GetDefaultAudioEndpoint; an injected failure gives its code.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,54 @@
+# Checks the include graph between the layers: the system's code (src/) includes only the public headers of the
+# platform layer, never its internals or its test seams; the platform layer includes nothing of src/.
+# Run by CTest: cmake -DVK_ROOT=<source root> -P CheckIncludes.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+# The headers through which the system reaches the platform layer.
+set(publicPlatformHeaders
+  platform/audio/AudioBackend.h platform/audio/AudioTypes.h platform/audio/ComRuntime.h platform/audio/IAudioClient.h
+  platform/audio/IAudioRenderClient.h platform/audio/IMMDevice.h platform/audio/IMMDeviceEnumerator.h
+  platform/audio/IUnknown.h platform/audio/Win32Event.h
+  platform/codepage/CodePage.h platform/crt/CrtRand.h platform/files/PathRules.h platform/filetime/FileTime.h
+  platform/kit/KitDraw.h platform/kit/KitFile.h platform/kit/KitHooks.h platform/kit/KitInput.h platform/kit/KitText.h
+  platform/kit/KitWin32.h platform/kit/KitWindow.h
+  platform/kitsound/KitSound.h)
+
+set(faults "")
+
+function(quoted_includes file out)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  set(found "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    list(APPEND found ${header})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE systemFiles ${VK_ROOT}/src/*.h ${VK_ROOT}/src/*.cpp)
+foreach(file IN LISTS systemFiles)
+  quoted_includes(${file} headers)
+  foreach(header IN LISTS headers)
+    if(header MATCHES "^platform/" AND NOT header IN_LIST publicPlatformHeaders)
+      file(RELATIVE_PATH where ${VK_ROOT} ${file})
+      string(APPEND faults "  ${where} includes ${header}: src/ uses only the platform's public headers\n")
+    endif()
+  endforeach()
+endforeach()
+
+file(GLOB_RECURSE platformFiles ${VK_ROOT}/platform/*.h ${VK_ROOT}/platform/*.cpp)
+foreach(file IN LISTS platformFiles)
+  quoted_includes(${file} headers)
+  foreach(header IN LISTS headers)
+    if(NOT header MATCHES "^platform/")
+      file(RELATIVE_PATH where ${VK_ROOT} ${file})
+      string(APPEND faults "  ${where} includes ${header}: platform/ includes nothing of the system above it\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Includes that cross the layers the wrong way:\n${faults}")
+endif()
+message(STATUS "The layers include each other only downwards.")
