@@ -32,8 +32,12 @@ CSoundForPlayMode& CSoundForPlayMode::getInstance() {
   return instance;
 }
 
+// Ids belong to the interface that gave them: none is kept over a change of interface.
 int CSoundForPlayMode::initialize() {
   fSoundInterface = soundManagement::CSoundInterfaceHolder::getInstance().activeInterface();
+  fMusicId = ISoundInterface::kNoSoundId;
+  fOwnSounds.fill(ISoundInterface::kNoSoundId);
+  fRivalSounds.fill(ISoundInterface::kNoSoundId);
   return 0;
 }
 

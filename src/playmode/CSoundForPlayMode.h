@@ -22,7 +22,8 @@ class CSoundForPlayMode {
   CSoundForPlayMode(const CSoundForPlayMode&) = delete;
   CSoundForPlayMode& operator=(const CSoundForPlayMode&) = delete;
 
-  // Once at start-up: takes the active sound interface of the holder (none when the holder names none). 0.
+  // Once at start-up: takes the active sound interface of the holder (none when the holder names none), with no
+  // sound loaded yet. 0.
   int initialize();
   // Main thread, per play, while no music plays: frees the last music and loads the file in the chart's folder
   // ("\" between them), or 400000 ms of silence in its place. musicStartTime: the play time (ms) at which the music
