@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "PlayKitEnvironment.h"
+#include "TouchRecord.h"
 #include "PlayStepper.h"
 #include "platform/crt/CrtRand.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CPlayMode.h"
+#include "playmode/PlayWorkerSignals.h"
+#include "playmode/SharedPlayState.h"
+#include "playmode/judge/CJudge.h"
 #include "playmode/judge/JudgeTiming.h"
 #include "playmode/object/CLongObject.h"
 #include "playmode/object/CObjProductor.h"
@@ -102,6 +107,77 @@ std::int32_t throwsOfAllJust(const std::vector<CObject*>& notes, std::int32_t no
     }
   }
   return throws;
+}
+
+// A judge that keeps every batch the auto player hands it and judges nothing.
+class BatchRecordingJudge : public judge::CJudge {
+ public:
+  void judgeTouch(TouchRecord* records, int count, bool fromTouchScreen) override {
+    fBatches.emplace_back(records, records + count);
+    fFromTouchScreen = fFromTouchScreen || fromTouchScreen;
+  }
+  std::vector<std::vector<TouchRecord>> fBatches;
+  bool fFromTouchScreen = false;
+};
+
+TEST_F(AutoPlay, ATickSendsAtMost32DueNotesPlayer1sFirstEachDownFollowedAtOnceByAFlick) {
+  g_runtimeSettings.AUTO = true;
+  const std::int32_t chart = PlayKitEnvironment::chartIdOf(kDemoChart);
+  ASSERT_GE(chart, 0);
+  ASSERT_EQ(playmode::CPlayMode::getInstance().preparePlay(chart, 1), 0);
+  BatchRecordingJudge recorder;
+  CAutoPlayer& autoPlayer = CAutoPlayer::getInstance();
+  autoPlayer.initialize(recorder, playmode::CObjProductor::getInstance());
+  // Twenty notes of each side in flight, in range and due; each at a position that names it.
+  constexpr std::int32_t kInFlight = 20;
+  const std::int32_t now = 5000;
+  playmode::g_sharedPlayState.fPlayStartTime = now;
+  for (const int player : {1, 2}) {
+    for (std::int32_t k = 0; k < kInFlight; ++k) {
+      CObject& note = *notesOf(player)[static_cast<std::size_t>(k)];
+      note.startMove(0, false, 0, 0);
+      note.fNowPos.store({1000 * player + k, player});
+      note.fAutoPlayTime = 4;  // due: less than 5 ms ahead
+    }
+    playmode::ActiveRange& range =
+        player == 1 ? playmode::g_sharedPlayState.fActiveRange1P : playmode::g_sharedPlayState.fActiveRange2P;
+    range.first = 0;
+    range.last = kInFlight - 1;
+  }
+  notesOf(2)[kInFlight - 1]->fAutoPlayTime = 5;  // not yet due
+
+  const playmode::PlayWorkerSignals signals = playmode::autoPlayerSignals();
+  signals.arm();
+  EXPECT_EQ(autoPlayer.tick(now), CAutoPlayer::TickStep::kGoOn);
+  signals.stopRequested = true;
+  signals.finish(1);
+  autoPlayer.initialize();
+  playmode::g_sharedPlayState.fPlayStartTime = playmode::kUnsetPlayTime;
+  playmode::CPlayMode::getInstance().endPlay();
+
+  ASSERT_EQ(recorder.fBatches.size(), 2u);
+  EXPECT_FALSE(recorder.fFromTouchScreen);
+  const std::vector<TouchRecord>& downs = recorder.fBatches[0];
+  const std::vector<TouchRecord>& flicks = recorder.fBatches[1];
+  ASSERT_EQ(downs.size(), 32u);
+  ASSERT_EQ(flicks.size(), 32u);
+  for (std::size_t i = 0; i < downs.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Player 1's twenty, then the first twelve of player 2's.
+    const int player = i < kInFlight ? 1 : 2;
+    const std::int32_t x = 1000 * player + static_cast<std::int32_t>(i < kInFlight ? i : i - kInFlight);
+    const TouchRecord& down = downs[i];
+    EXPECT_TRUE(down.active);
+    EXPECT_EQ(down.state, TouchRecord::kDown);
+    EXPECT_EQ(std::make_pair(down.x, down.y), std::make_pair(x, player));
+    EXPECT_EQ(std::make_pair(down.downX, down.downY), std::make_pair(x, player));
+    EXPECT_EQ(down.downTime, now);
+    const TouchRecord& flick = flicks[i];
+    EXPECT_EQ(flick.state, TouchRecord::kMove);
+    EXPECT_EQ(std::abs(flick.x - x), 1000);
+    EXPECT_EQ(flick.y, player);
+    EXPECT_EQ(std::make_pair(flick.downX, flick.downY), std::make_pair(x, player));
+  }
 }
 
 TEST_F(AutoPlay, PlanCountsFollowTheLevelAddUpAndNeedRepairOnlyWhenTheyCannotFit) {
