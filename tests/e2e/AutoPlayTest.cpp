@@ -58,6 +58,7 @@ TEST(AutoPlay, TheFirstDemoChartPlaysItselfToItsEndAllOnTimeAndNoPlayDataIsWritt
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
+  fs::remove(shot);
   EXPECT_TRUE(shotTaken);
   ASSERT_FALSE(game.waitForLog({kSelectEnter}, playStart).empty()) << game.log();
   EXPECT_EQ(game.closeWindowAndWait(), 0);

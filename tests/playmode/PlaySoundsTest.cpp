@@ -3,6 +3,7 @@
 // of a play, made only once every play thread has been joined.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,16 +45,21 @@ std::vector<std::string> names(const std::vector<Call>& calls) {
   return values;
 }
 
+// Kit milliseconds at which the last test of this suite started.
+int g_clearOfEarlierSounds = 1'000'000'000;
+
 class PlaySounds : public ::testing::Test {
  protected:
   void SetUp() override {
     restartDebugLog();
     fSaved = g_runtimeSettings;
+    // Clear of any judge sound an earlier test played: stepped plays set the clock to 20,000,000 ms and run for
+    // minutes; every test here starts later still than the one before.
     KitTestUseVirtualClock(true);
+    g_clearOfEarlierSounds = std::max(g_clearOfEarlierSounds, GetNowMilliseconds()) + 100000;
+    KitTestAdvanceClock(g_clearOfEarlierSounds - GetNowMilliseconds());
     // Only waits move the clock (an error screen waits for its present); the judge sounds wait for nothing.
     KitTestSetClockAutoAdvance(true);
-    // Clear of any judge sound an earlier test played.
-    KitTestAdvanceClock(1000);
     PlayKitEnvironment::takeErrorMessages();
   }
   void TearDown() override {
