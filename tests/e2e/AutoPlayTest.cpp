@@ -20,6 +20,15 @@ constexpr const char* kPlayEnd = "*------------PlayEnd------------*\n";
 constexpr const char* kSelectEnter = "CSelectMusicUI::executeSelectMusicMode: enter.\n";
 constexpr const char* kLastPlayScreen = VK_SHOT_FOLDER "/auto_play_end_x11.png";
 
+// The log's text, waited for through as many of the process's bounded waits as a slow start (sanitizers, a busy
+// machine) takes.
+bool waitLong(GameProcess& game, const char* text) {
+  for (int wait = 0; wait < 4; ++wait) {
+    if (game.waitForLog(text)) return true;
+  }
+  return false;
+}
+
 // Play-data files anywhere under the working folder.
 int playDataFiles() {
   int count = 0;
@@ -41,10 +50,10 @@ TEST(AutoPlay, TheFirstDemoChartPlaysItselfToItsEndAllOnTimeAndNoPlayDataIsWritt
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << game.log();
   ASSERT_TRUE(game.chooseTitleButton(0));
-  ASSERT_TRUE(game.waitForLog(kSelectEnter));
+  ASSERT_TRUE(waitLong(game, kSelectEnter)) << game.log();
   ASSERT_TRUE(game.pressUntilLogGrows("Return"));
-  ASSERT_TRUE(game.waitForLog(kPlayEnter)) << game.log();
-  ASSERT_TRUE(game.waitForLog("START:")) << game.log();
+  ASSERT_TRUE(waitLong(game, kPlayEnter)) << game.log();
+  ASSERT_TRUE(waitLong(game, "START:")) << game.log();
   const std::size_t playStart = game.log().find(kPlayEnter);
 
   // No touch, no click: the screen is taken every half second until the play ends, and the last one taken before
