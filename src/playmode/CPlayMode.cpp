@@ -148,6 +148,8 @@ void CPlayMode::runWorkers() {
   }
   // A worker that failed may have posted its error screen after the display's last frame.
   showPostedErrorMessages();
+  // Only now, with no thread drawing, may the recording show its error screen.
+  fSoundForPlayMode->saveRecording();
 }
 
 void CPlayMode::waitForPlayEnd() {

@@ -2,6 +2,7 @@
 
 #include "platform/kit/KitInput.h"
 #include "playmode/SharedPlayState.h"
+#include "playmode/judge/JudgeTiming.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
@@ -10,8 +11,20 @@
 namespace playmode {
 
 namespace {
+
+using soundManagement::ISoundInterface;
+
 constexpr std::uint32_t kSilentMusicMilliseconds = 400000;
 constexpr int kStartPollMilliseconds = 1;
+
+// Kit milliseconds of the last judge sound of either player and any kind; only touched under the judge's mutex.
+std::int32_t g_lastJudgeSoundTime = -10000;
+
+// By kind: JUST, GREAT, GOOD.
+constexpr const char* kOwnSoundFiles[] = {"./sound/just.wav", "./sound/great.wav", "./sound/good.wav"};
+constexpr const char* kRivalSoundFiles[] = {"./sound/justRival.wav", "./sound/greatRival.wav",
+                                            "./sound/goodRival.wav"};
+
 }  // namespace
 
 CSoundForPlayMode& CSoundForPlayMode::getInstance() {
@@ -19,8 +32,12 @@ CSoundForPlayMode& CSoundForPlayMode::getInstance() {
   return instance;
 }
 
+// Ids belong to the interface that gave them: none is kept over a change of interface.
 int CSoundForPlayMode::initialize() {
   fSoundInterface = soundManagement::CSoundInterfaceHolder::getInstance().activeInterface();
+  fMusicId = ISoundInterface::kNoSoundId;
+  fOwnSounds.fill(ISoundInterface::kNoSoundId);
+  fRivalSounds.fill(ISoundInterface::kNoSoundId);
   return 0;
 }
 
@@ -29,16 +46,16 @@ int CSoundForPlayMode::loadMusic(const std::string& directory, const std::string
   if (fSoundInterface == nullptr) {
     return 1;
   }
-  if (fMusicId != soundManagement::ISoundInterface::kNoSoundId) {
+  if (fMusicId != ISoundInterface::kNoSoundId) {
     fSoundInterface->deleteSound(fMusicId);
   }
   fMusicFileName = fileName;
   fMusicDirectory = directory;
   fMusicStartTime = musicStartTime;
   fMusicId = fSoundInterface->loadSound(directory + "\\" + fileName);
-  if (fMusicId == soundManagement::ISoundInterface::kNoSoundId) {
+  if (fMusicId == ISoundInterface::kNoSoundId) {
     fMusicId = fSoundInterface->createNoSoundId(kSilentMusicMilliseconds);
-    if (fMusicId == soundManagement::ISoundInterface::kNoSoundId) {
+    if (fMusicId == ISoundInterface::kNoSoundId) {
       showErrorMessage("Soundファイルが読み込めません");
     }
   }
@@ -47,10 +64,44 @@ int CSoundForPlayMode::loadMusic(const std::string& directory, const std::string
 
 int CSoundForPlayMode::prepare() {
   if (fSoundInterface != nullptr) {
+    freeJudgeSounds();
+    loadJudgeSounds();
     fSoundInterface->stopMusic();
-    fSoundInterface->prepareMusic(fMusicId, false);
+    if (fMusicId != ISoundInterface::kNoSoundId) {
+      fSoundInterface->prepareMusic(fMusicId, false);
+    } else {
+      LOG_WRN("no music to prepare: the play runs without one");
+    }
   }
+  fJustWindow = g_runtimeSettings.ALLOWEDTIME_JUSTSOUND;
+  fGreatGoodWindow = g_runtimeSettings.ALLOWEDTIME_GRGDSOUND;
   return 0;
+}
+
+// A rival sound that stands in for a missing one shares its id with the own sound: it is freed once.
+void CSoundForPlayMode::freeJudgeSounds() {
+  for (std::size_t kind = 0; kind < fOwnSounds.size(); ++kind) {
+    if (fOwnSounds[kind] != ISoundInterface::kNoSoundId) {
+      fSoundInterface->deleteSound(fOwnSounds[kind]);
+    }
+    if (fRivalSounds[kind] != ISoundInterface::kNoSoundId && fRivalSounds[kind] != fOwnSounds[kind]) {
+      fSoundInterface->deleteSound(fRivalSounds[kind]);
+    }
+  }
+}
+
+// Player 1's three, then player 2's; a missing rival sound falls back to the own one, a missing own one stays
+// silent.
+void CSoundForPlayMode::loadJudgeSounds() {
+  for (std::size_t kind = 0; kind < fOwnSounds.size(); ++kind) {
+    fOwnSounds[kind] = fSoundInterface->loadSound(kOwnSoundFiles[kind]);
+  }
+  for (std::size_t kind = 0; kind < fRivalSounds.size(); ++kind) {
+    fRivalSounds[kind] = fSoundInterface->loadSound(kRivalSoundFiles[kind]);
+    if (fRivalSounds[kind] == ISoundInterface::kNoSoundId) {
+      fRivalSounds[kind] = fOwnSounds[kind];
+    }
+  }
 }
 
 bool CSoundForPlayMode::startMusicIfDue(std::int32_t now) {
@@ -62,6 +113,10 @@ bool CSoundForPlayMode::startMusicIfDue(std::int32_t now) {
   const std::int32_t playTime = now - playStartTime - offset;
   if (playTime <= fMusicStartTime) {
     return false;
+  }
+  if (fMusicId == ISoundInterface::kNoSoundId) {
+    LOG_WRN("no music to start at %d", playTime);
+    return true;
   }
   if (fSoundInterface != nullptr) {
     fSoundInterface->startMusic();
@@ -81,11 +136,35 @@ int CSoundForPlayMode::startMusicAtTime() {
   return 1;
 }
 
-int CSoundForPlayMode::playJudgeSound(std::int32_t /*kind*/, std::int32_t /*player*/) { return 1; }
+int CSoundForPlayMode::playJudgeSound(std::int32_t kind, std::int32_t player) {
+  const std::int32_t now = GetNowMilliseconds();
+  const std::int32_t window = kind == judge::kJust ? fJustWindow : fGreatGoodWindow;
+  if (static_cast<std::int64_t>(now) - g_lastJudgeSoundTime < window) {
+    return 0;
+  }
+  if (kind >= judge::kJust && kind <= judge::kGood && fSoundInterface != nullptr) {
+    const int soundId = (player == 1 ? fOwnSounds : fRivalSounds)[static_cast<std::size_t>(kind)];
+    if (soundId != ISoundInterface::kNoSoundId) {
+      fSoundInterface->playSound(soundId);
+    }
+  }
+  g_lastJudgeSoundTime = now;
+  return 1;
+}
 
 int CSoundForPlayMode::stop() {
   if (fSoundInterface != nullptr) {
     fSoundInterface->stopMusic();
+  }
+  return 1;
+}
+
+int CSoundForPlayMode::saveRecording() {
+  if (!g_runtimeSettings.OUTPUT_PLAY) {
+    return 1;
+  }
+  if (fSoundInterface == nullptr || !fSoundInterface->saveOutput(fMusicDirectory + "\\output_" + fMusicFileName)) {
+    showErrorMessage("プレイ時の音が出力できませんでした");
   }
   return 1;
 }

@@ -36,6 +36,7 @@ struct NoteHistory {
   std::int32_t finishedAt = -1;        // play time of the first frame that showed it finished
   std::int32_t previousDistance = -1;  // squared distance to its judge point at the previous frame
   bool approached = true;              // the distance never grew while the note flew towards its judge point
+  bool reflects = false;               // its path bends off a wall (a note launched by a hit gold note or thrown)
   int framesInRange = 0;  // frames in which the note was active and inside its side's active range
   int framesDrawn = 0;    // of those, the frames that drew something at its position
   int reflected = 0;      // wall reflections it has passed by the last frame
@@ -155,6 +156,7 @@ class PlayWatcher {
       if (!note.isActive()) {
         continue;
       }
+      h.reflects = h.reflects || note.getReflectionNum() > 0;
       const std::int64_t distance = squaredDistanceToTarget(note);
       if (elapsed <= note.getTargetTime() && h.previousDistance >= 0 && distance > h.previousDistance) {
         h.approached = false;
@@ -221,7 +223,7 @@ TEST(PlayInVirtualTime, NotesAppearFlyAndLeaveInOrderOnBothSidesAndThePlayEndsAf
       }
       EXPECT_GT(note.framesInRange, 0);
       EXPECT_EQ(note.framesDrawn, note.framesInRange);
-      EXPECT_TRUE(note.approached);
+      EXPECT_TRUE(note.approached || note.reflects);
       EXPECT_GE(note.finishedAt, note.targetTime);
     }
     // Lane notes all fly at one speed, so they pass their miss line, and leave, in the order of their hit times.
