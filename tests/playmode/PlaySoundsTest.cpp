@@ -10,7 +10,7 @@
 #include "PlayKitEnvironment.h"
 #include "RecordingSoundInterface.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CDisplay.h"
 #include "playmode/CPlayMode.h"

@@ -18,7 +18,7 @@
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/kit/KitInput.h"
-#include "platform/kit/KitTestSeams.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CDisplay.h"
 #include "playmode/CPlayMode.h"
