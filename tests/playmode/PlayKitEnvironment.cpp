@@ -8,6 +8,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
 #include "playmode/CPlayMode.h"
+#include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
@@ -56,6 +57,7 @@ void PlayKitEnvironment::SetUp() {
     std::lock_guard lock(g_errorMutex);
     g_errorMessages.push_back(message);
   });
+  ASSERT_TRUE(userInterface::CDrawMark::initialize()) << log();
   fileManagement::musicalScore::CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo();
   ASSERT_EQ(playmode::CPlayMode::getInstance().initialize(), 0) << log();
 }
