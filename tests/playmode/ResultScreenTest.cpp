@@ -142,7 +142,7 @@ TEST_F(ResultScreen, APlayWithEveryNoteMissedShowsItsResultAndSavesAFirstPlayTha
 }
 
 TEST_F(ResultScreen, AnEscEndedPlayAndAnAutomaticPlayer1ChangeNeitherTheRecordNorTheFile) {
-  CMusicalScoreFileInfo& info = chartRecord(kChart);
+  CMusicalScoreFileInfo& info = chartRecord(PlayKitEnvironment::kLateLongChart);
   forgetResults(info);
   info.fPlayData = {800, 3, 5, 4, 900, 1, 2, 3, 4, 5};
   ASSERT_TRUE(fileManagement::musicalScore::writePlayData(info.fPlayData, info.getFilePathWithoutExtension() + ".dat",
