@@ -12,6 +12,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitTestSeams.h"
 #include "playmode/CPlayMode.h"
+#include "playmode/PlayWorkerSignals.h"
 #include "playmode/object/CLongObject.h"
 #include "playmode/object/CObjProductor.h"
 #include "playmode/object/CObject.h"
@@ -22,6 +23,7 @@ using playmode::object::CObject;
 
 constexpr std::int32_t kWaiting = CObject::kWaiting;
 constexpr std::int32_t kFinished = CObject::kFinished;
+constexpr std::int32_t kJust = 0;  // judgement kind
 
 // What the frames showed of one note.
 struct NoteHistory {
@@ -36,6 +38,7 @@ struct NoteHistory {
   bool approached = true;              // the distance never grew while the note flew towards its judge point
   int framesInRange = 0;  // frames in which the note was active and inside its side's active range
   int framesDrawn = 0;    // of those, the frames that drew something at its position
+  int reflected = 0;      // wall reflections it has passed by the last frame
 };
 
 std::int64_t squaredDistanceToTarget(const CObject& note) {
@@ -59,6 +62,20 @@ std::set<std::pair<int, int>> drawnPositions(const std::vector<std::string>& fra
   return positions;
 }
 
+// Whether the frame drew a wall flash: an image stretched out of the left wall (x 19) or the right one (x 699), at
+// most 48 x 96.
+bool drewWallFlash(const std::vector<std::string>& frameLines) {
+  for (const std::string& line : frameLines) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, image = 0, transparent = 0;
+    if (std::sscanf(line.c_str(), "DrawImageStretched %d %d %d %d %d %d", &x1, &y1, &x2, &y2, &image,
+                    &transparent) == 6 &&
+        (x1 == 19 || x2 == 699) && x2 - x1 <= 48 && y2 - y1 <= 96) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class PlayWatcher {
  public:
   void onFrame(int frame, std::int32_t elapsed, const std::vector<std::string>& frameLines) {
@@ -75,7 +92,13 @@ class PlayWatcher {
       return;
     }
     fElapsed.push_back(elapsed);
+    // A frame draws the wall flashes before it moves the notes: a reflection passed shows from the next frame on.
+    if (fReflectionsNow > 0) {
+      ++fFramesAfterReflection;
+      fFramesAfterReflectionFlashed += drewWallFlash(frameLines) ? 1 : 0;
+    }
     fActiveNow = 0;
+    fReflectionsNow = 0;
     const std::set<std::pair<int, int>> positions = drawnPositions(frameLines);
     const playmode::CDisplay& display = playmode::CDisplay::getInstance();
     watchSide(productor.fObjList1P, fHistory1P, display.fActiveRange1P, elapsed, positions);
@@ -84,6 +107,9 @@ class PlayWatcher {
 
   // Notes of both sides in flight at the last frame.
   int activeNow() const { return fActiveNow; }
+  // Frames following a frame in which a note passed a wall reflection; of those, the frames that drew a wall flash.
+  int framesAfterReflection() const { return fFramesAfterReflection; }
+  int framesAfterReflectionFlashed() const { return fFramesAfterReflectionFlashed; }
   // The latest end of any of the side's notes.
   std::int32_t lastEnd(int player) const {
     std::int32_t latest = 0;
@@ -122,6 +148,10 @@ class PlayWatcher {
       if (note.getState() == kFinished && h.finishedAt < 0) {
         h.finishedAt = elapsed;
       }
+      if (note.getReflectedCount() > h.reflected) {
+        h.reflected = note.getReflectedCount();
+        ++fReflectionsNow;
+      }
       if (!note.isActive()) {
         continue;
       }
@@ -145,6 +175,9 @@ class PlayWatcher {
 
   std::vector<std::int32_t> fElapsed;
   int fActiveNow = 0;
+  int fReflectionsNow = 0;
+  int fFramesAfterReflection = 0;
+  int fFramesAfterReflectionFlashed = 0;
   std::vector<NoteHistory> fHistory1P;
   std::vector<NoteHistory> fHistory2P;
 };
@@ -206,6 +239,36 @@ TEST(PlayInVirtualTime, NotesAppearFlyAndLeaveInOrderOnBothSidesAndThePlayEndsAf
   EXPECT_EQ(second.result, playmode::CPlayMode::kPlayed);
   EXPECT_EQ(first.drawTrace.size(), second.drawTrace.size());
   EXPECT_TRUE(first.drawTrace == second.drawTrace);
+}
+
+TEST(PlayInVirtualTime, NotesLaunchedByHitGoldNotesFlashTheWallsTheyBounceOff) {
+  constexpr int kBouncesWatched = 10;
+  const std::int32_t chart = PlayKitEnvironment::chartIdOf("aurora_basic.vks");
+  ASSERT_GE(chart, 0);
+  PlayWatcher watcher;
+  const SteppedPlay play =
+      PlayStepper::play(chart, kSeed, [&](int frame, std::int32_t elapsed, const std::vector<std::string>& lines) {
+        watcher.onFrame(frame, elapsed, lines);
+        if (frame >= 0) {
+          // Enough bounces seen: the rest of the play is cut short, as by a closed window.
+          if (watcher.framesAfterReflection() >= kBouncesWatched) playmode::g_displayStopRequested = true;
+          return;
+        }
+        // Every gold note hit at its judge point on time, before any note starts: its launched notes bounce.
+        playmode::CObjProductor& builder = playmode::CObjProductor::getInstance();
+        for (const auto* side : {&builder.fObjList1P, &builder.fObjList2P}) {
+          for (CObject* note : *side) {
+            if (note->isGold()) {
+              note->vanish(note->getTargetTime(), note->getTargetPos().x, note->getTargetPos().y, true, kJust);
+            }
+          }
+        }
+      });
+  ASSERT_EQ(play.prepareResult, 0) << PlayKitEnvironment::log();
+  EXPECT_EQ(play.lastStep, playmode::CDisplay::FrameStep::kCutShort);
+  // Each note passing a wall flashes it: the notes reach the display's wall flashes.
+  EXPECT_GE(watcher.framesAfterReflection(), kBouncesWatched);
+  EXPECT_EQ(watcher.framesAfterReflectionFlashed(), watcher.framesAfterReflection());
 }
 
 }  // namespace

@@ -230,15 +230,13 @@ void CJudge::judgeFlick(CJudgeFinger& finger, std::int32_t now) {
   }
   // The target flies to the opponent of the player who hit the gold note.
   const std::int32_t thrower = finger.jrTarget->getPlayer() == 1 ? 2 : 1;
-  if (!payForJr(thrower)) {
+  if (!playData::CJrGauge::useJr(thrower)) {
     return;  // stays armed for a later move of the same touch
   }
   fScoreInfoAdmin->addJrBonus(thrower, now);
   finger.jrTarget->sendJr(towardsLeft > 0 ? 1 : 2);
   finger.disarm();
 }
-
-bool CJudge::payForJr(std::int32_t thrower) { return playData::CJrGauge::useJr(thrower); }
 
 // ---- the judge thread ----
 

@@ -80,8 +80,6 @@ class CJudge {
 
  protected:
   CJudge() = default;
-  // A throw by that player: whether its JR gauge pays for it (and takes the cost).
-  virtual bool payForJr(std::int32_t thrower);
 
  private:
   using NoteList = std::vector<object::CObject*>;

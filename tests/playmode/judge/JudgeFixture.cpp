@@ -39,11 +39,6 @@ void setRange(playmode::ActiveRange& range, int first, int last) {
 
 }  // namespace
 
-bool TestJudge::payForJr(std::int32_t thrower) {
-  fThrowsAsked.push_back(thrower);
-  return CJudge::payForJr(thrower);
-}
-
 void JudgeTest::SetUp() {
   restartDebugLog();
   setErrorMessageRecorder([this](const std::string& message) { fErrorScreens.push_back(message); });
@@ -55,7 +50,6 @@ void JudgeTest::SetUp() {
   // As while a play's judge thread runs: ticks go on until a stop is requested.
   playmode::judgeSignals().arm();
   fJudge.initialize();
-  fJudge.fThrowsAsked.clear();
 }
 
 void JudgeTest::TearDown() {

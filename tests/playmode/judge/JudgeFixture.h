@@ -17,14 +17,10 @@
 #include "playmode/playData/CScoreInfo.h"
 #include "support/ScopedWorkingFolder.h"
 
-// The judge with a record of the throwers it asked the JR gauges to pay for a throw.
+// A judge of the test's own, apart from the play's.
 class TestJudge : public playmode::judge::CJudge {
  public:
   TestJudge() = default;
-  std::vector<int> fThrowsAsked;
-
- protected:
-  bool payForJr(std::int32_t thrower) override;
 };
 
 class JudgeTest : public ::testing::Test {

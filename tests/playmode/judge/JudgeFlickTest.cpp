@@ -45,10 +45,9 @@ TEST_F(JudgeTest, AFlickAfterAJustOnAGoldNoteThrowsItsLaunchedNoteByTimeLengthAn
     at(kTarget + c.after);
     batch(moved(finger, point.x + c.dx, point.y + c.dy));
     EXPECT_EQ(launched->getState() == CObject::kSentByJr, c.thrown);
+    EXPECT_EQ(gauge(c.player), c.thrown ? c.gauge - 100 : c.gauge) << "paid by the thrower's gauge only for a throw";
     if (c.thrown) {
-      EXPECT_EQ(fJudge.fThrowsAsked, std::vector<int>{c.player});
       EXPECT_EQ(launched->getObjStartDirection(), c.direction);
-      EXPECT_EQ(gauge(c.player), c.gauge - 100);
     }
     nextCase();
   }
@@ -63,19 +62,23 @@ TEST_F(JudgeTest, AFingerStaysArmedAfterARefusedThrowUntilItThrowsOrGoesDownAgai
   setGauge(1, 99);  // after the JUST's own gain
   touchScreen({moved(finger, 180, 1050)});
   EXPECT_EQ(launchedBy(first)->getState(), CObject::kLaunched);
+  EXPECT_EQ(gauge(1), 99);
   setGauge(1, 250);
   touchScreen({moved(finger, 160, 1050)});
   EXPECT_EQ(launchedBy(first)->getState(), CObject::kSentByJr);
+  EXPECT_EQ(gauge(1), 150);
   touchScreen({moved(finger, 100, 1050)});
-  EXPECT_EQ(fJudge.fThrowsAsked, (std::vector<int>{1, 1})) << "disarmed by the throw";
+  EXPECT_EQ(gauge(1), 150) << "disarmed by the throw";
 
   // A GREAT on a gold note does not arm; a new down disarms.
   at(kTarget + 40);
   const TouchRecord late = down(500, 1050);
   touchScreen({late});
   EXPECT_EQ(second->getResult(), playmode::judge::kGreat);
+  const int afterGreat = gauge(1);
   touchScreen({moved(late, 480, 1050)});
-  EXPECT_EQ(fJudge.fThrowsAsked.size(), 2u);
+  EXPECT_EQ(launchedBy(second)->getState(), CObject::kLaunched);
+  EXPECT_EQ(gauge(1), afterGreat);
 }
 
 // The fingers outlive a play; an armed one must not reach into the previous play's freed notes.
@@ -89,7 +92,7 @@ TEST_F(JudgeTest, ASecondPlayDisarmsAFingerArmedInTheFirst) {
   setGauge(1, 100);
   // The first record at that index in the new play is a quick, long move.
   touchScreen({moved(down(359, 1050), 300, 1050)});
-  EXPECT_TRUE(fJudge.fThrowsAsked.empty());
+  EXPECT_EQ(gauge(1), 100) << "no throw paid";
 }
 
 }  // namespace
