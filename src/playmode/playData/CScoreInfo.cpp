@@ -95,7 +95,9 @@ void CScoreInfo::prepare(std::int32_t colour, std::int32_t player, std::int32_t 
 
 void CScoreInfo::addJudge(std::int32_t noteIndex, std::int32_t kind, bool sentByJr, std::int32_t now, bool isLong,
                           bool partialHold, std::int32_t heldPercentage) {
-  storeResult(noteIndex, kind);
+  if (!storeResult(noteIndex, kind)) {
+    return;
+  }
   if (kind >= kJust && kind <= kGood) {
     addHit(kind);
   } else if (kind == kMiss) {
@@ -106,18 +108,21 @@ void CScoreInfo::addJudge(std::int32_t noteIndex, std::int32_t kind, bool sentBy
   fAchievementRate = fNoteCount > 0 ? static_cast<std::int32_t>(weighted * 1000 / (3LL * fNoteCount)) : 0;
 }
 
-// A second judgement of a note replaces its stored kind: the note keeps one entry in the results.
-void CScoreInfo::storeResult(std::int32_t noteIndex, std::int32_t kind) {
+// False for a second judgement of a note: it is logged and counts nothing, so the counts never exceed the judged
+// notes. An index outside the chart is logged and still counted, since it names no entry to keep once.
+bool CScoreInfo::storeResult(std::int32_t noteIndex, std::int32_t kind) {
   if (noteIndex < 0 || noteIndex >= fNoteCount) {
     writeDebugLog("ERROR:out of range objIdx = %d FILE: %s LINE: %d\n", noteIndex, VK_SOURCE_PATH, __LINE__);
-    return;
+    return true;
   }
   std::int32_t& result = fResults[static_cast<std::size_t>(noteIndex)];
   if (result != kNotJudged) {
     writeDebugLog("ERROR:already input data objIdx = %d type = %d FILE: %s LINE: %d\n", noteIndex, kind,
                   VK_SOURCE_PATH, __LINE__);
+    return false;
   }
   result = kind;
+  return true;
 }
 
 void CScoreInfo::addHit(std::int32_t kind) {

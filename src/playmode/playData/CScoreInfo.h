@@ -72,7 +72,7 @@ class CScoreInfo {
   using Shared = object::RelaxedAtomic<T>;
 
   void clearPlay();
-  void storeResult(std::int32_t noteIndex, std::int32_t kind);
+  bool storeResult(std::int32_t noteIndex, std::int32_t kind);
   void addHit(std::int32_t kind);
   void addMiss(bool sentByJr, std::int32_t now, bool isLong, bool partialHold, std::int32_t heldPercentage);
   void startJrPopUp(std::int32_t now, bool bonus);

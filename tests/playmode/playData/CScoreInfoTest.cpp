@@ -94,7 +94,7 @@ TEST(CScoreInfo, AMissIsFlooredAtZeroWithoutLeavingADebt) {
   EXPECT_EQ(record.getMaxCombo(), 1);
 }
 
-TEST(CScoreInfo, ANoteJudgedTwiceIsLoggedKeepsOneResultAndBothJudgementsCount) {
+TEST(CScoreInfo, ANoteJudgedTwiceIsLoggedAndCountedOnceOutOfRangeIndexesAreLoggedAndCounted) {
   restartDebugLog();
   CScoreInfo record;
   prepare(record, 2);
@@ -106,11 +106,11 @@ TEST(CScoreInfo, ANoteJudgedTwiceIsLoggedKeepsOneResultAndBothJudgementsCount) {
   EXPECT_NE(log.find("ERROR:already input data objIdx = 0 type = 3 FILE: "), std::string::npos) << log;
   EXPECT_NE(log.find("ERROR:out of range objIdx = 2 FILE: "), std::string::npos) << log;
   EXPECT_NE(log.find("ERROR:out of range objIdx = -1 FILE: "), std::string::npos) << log;
-  // The note keeps its one entry, holding the later judgement; the counts and the score take every call, so the
-  // counts no longer add up to the judged notes (the save refuses such a record).
-  EXPECT_EQ(record.getResults(), (std::vector<std::int32_t>{kMiss, kNotJudged}));
-  EXPECT_EQ(counts(record), (std::vector<std::int32_t>{1, 0, 2, 1}));
-  EXPECT_EQ(record.getScore(), 2);
+  // The note keeps its first judgement and counts once: the later MISS neither breaks the combo nor costs points.
+  // Indexes outside the chart name no entry and are counted.
+  EXPECT_EQ(record.getResults(), (std::vector<std::int32_t>{kJust, kNotJudged}));
+  EXPECT_EQ(counts(record), (std::vector<std::int32_t>{1, 0, 2, 0}));
+  EXPECT_EQ(record.getCombo(), 3);
 }
 
 TEST(CScoreInfo, RateIsPerMilleOfThreePointsPerNoteTruncated) {
