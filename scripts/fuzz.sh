@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# fuzz.sh <seconds>: builds every fuzz target with clang and libFuzzer and runs each for a bounded time.
+# fuzz.sh <seconds>: builds every fuzz target with clang and libFuzzer and runs each for a bounded time, starting
+# from the target's seed files when the tests hold a folder fuzz/seeds/<target name> (read, never written).
 set -euo pipefail
 seconds=${1:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,9 +12,10 @@ status=0
 while IFS= read -r target; do
   name=$(basename "$target")
   mkdir -p "$corpus/$name"
+  seeds=$(find "$root/tests" -type d -path "*/fuzz/seeds/$name" -print -quit)
   echo "-- $name for ${seconds}s"
   if ! (cd "$corpus" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-        "$corpus/$name" >"$corpus/$name.log" 2>&1); then
+        "$corpus/$name" ${seeds:+"$seeds"} </dev/null >"$corpus/$name.log" 2>&1); then
     tail -40 "$corpus/$name.log"
     status=1
   else

@@ -1,5 +1,7 @@
 // The program entry: the platform keeps the process's first thread for the window and its events and runs the
 // system on a second thread, its main thread.
+#include <csignal>
+
 #include "assetArchive/ArchiveModule.h"
 #include "network/FramedTcp.h"
 #include "platform/kit/KitHooks.h"
@@ -33,6 +35,8 @@ void installKitHooks() {
 }  // namespace
 
 int main() {
+  // A write over a file-size limit then fails (EFBIG) and is reported, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   installKitHooks();
   return KitRunProcess(&systemMain);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/kit/ImageDecoder.h"
 #include "platform/kit/ImageTable.h"
-#include "platform/kit/KitFile.h"
+#include "platform/kit/KitFileImageSource.h"
 #include "platform/kit/KitHooks.h"
 #include "platform/kit/KitState.h"
 #include "platform/kit/PlatformLoop.h"
@@ -53,12 +53,13 @@ int makeImage(std::shared_ptr<raster::Surface> pixels) {
   return ImageTable::instance().add(std::move(entry));
 }
 
-std::shared_ptr<raster::Surface> loadSurface(const char* path) {
-  if (path == nullptr) return nullptr;
-  std::string bytes;
-  if (!KitReadWholeFile(path, &bytes)) return nullptr;
-  return kit::decodeImage(bytes);
+kit::DecodedImage decodeFile(const char* path, const KitImageFit& fit = {}) {
+  kit::KitFileImageSource source(path);
+  if (!source.open()) return {nullptr, KitImageFailure::Unreadable};
+  return kit::decodeImage(source, fit);
 }
+
+std::shared_ptr<raster::Surface> loadSurface(const char* path) { return decodeFile(path).pixels; }
 
 }  // namespace
 
@@ -210,6 +211,24 @@ int SetImageCreateOptionB(int on) {
 int LoadImageFile(const char* path) {
   if (!usable()) return -1;
   std::shared_ptr<raster::Surface> pixels = loadSurface(path);
+  return pixels ? makeImage(std::move(pixels)) : -1;
+}
+
+int LoadImageFileFitted(const char* path, const KitImageFit& fit, KitImageFailure* failure) {
+  kit::DecodedImage decoded{nullptr, KitImageFailure::Unreadable};
+  if (usable()) decoded = decodeFile(path, fit);
+  if (failure != nullptr) *failure = decoded.failure;
+  return decoded.pixels ? makeImage(std::move(decoded.pixels)) : -1;
+}
+
+int MakeResizedImage(int image, int width, int height) {
+  if (!usable()) return -1;
+  std::shared_ptr<ImageEntry> entry = ImageTable::instance().find(image);
+  if (!entry || entry->renderTarget || entry->x != 0 || entry->y != 0 || entry->width != entry->pixels->width() ||
+      entry->height != entry->pixels->height()) {
+    return -1;
+  }
+  std::shared_ptr<raster::Surface> pixels = kit::resizeImage(*entry->pixels, {width, height});
   return pixels ? makeImage(std::move(pixels)) : -1;
 }
 

@@ -11,6 +11,8 @@
 // [X] bilinear (SetDrawMode 1) or nearest sampling        [ ] blend modes other than alpha: never used
 #pragma once
 
+#include "platform/kit/KitImageTypes.h"
+
 constexpr int kBackScreen = -2;          // SetDrawScreen target of the back buffer
 constexpr int kBlendNone = 0;            // SetDrawBlend modes
 constexpr int kBlendAlpha = 1;
@@ -61,6 +63,13 @@ int SetImageCreateOptionB(int on);
 
 // Any thread, waits. PNG, BMP, JPEG through the file layer. Handle; -1.
 int LoadImageFile(const char* path);
+// Any thread, waits. As LoadImageFile, but kept at the size `fit` picks from the image's own size (read from the
+// header before any pixel buffer; sides limited to 1..16384), resampled while it is decoded. *failure, when not
+// null, says why it failed (None on success). Handle; -1.
+int LoadImageFileFitted(const char* path, const KitImageFit& fit, KitImageFailure* failure);
+// Any thread, waits. A new image: a whole loaded image's pixels resampled to width x height (averaged when
+// shrinking, interpolated when growing). Render targets, tiles and sub-images give -1. Handle; -1.
+int MakeResizedImage(int image, int width, int height);
 // One decode cut into `total` tiles of tileW x tileH, left to right then top to bottom. 0; -1, handles untouched.
 int LoadImageTiles(const char* path, int total, int tilesAcross, int tilesDown, int tileW, int tileH, int* handles);
 // Loads and checks a mask file; the handle is never drawn. Handle; -1.

@@ -67,9 +67,7 @@ void Renderer::clear() {
   raster::Surface& target = targetSurface();
   const std::uint32_t value = target.hasAlpha() ? 0u : raster::argb(255, 0, 0, 0);
   // Every frame starts with a clear of the whole back buffer: fill it in bands like any other draw.
-  fPool->run(target.height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) std::fill(target.row(y), target.row(y) + target.width(), value);
-  });
+  fPool->run(target.height(), [&](int y0, int y1) { target.fillRows(value, y0, y1); });
 }
 
 void Renderer::copyTargetToImage(int x1, int y1, int x2, int y2, const ImageEntry& image) {
@@ -79,7 +77,7 @@ void Renderer::copyTargetToImage(int x1, int y1, int x2, int y2, const ImageEntr
 
 void Renderer::blur(const ImageEntry& image, double sigma) {
   flush();
-  raster::gaussianBlur(*image.pixels, sigma);
+  raster::gaussianBlur(*image.pixels, sigma, *fPool);
 }
 
 void Renderer::flush() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/raster/PixelRows.h"
 #include "platform/raster/Rasterizer.h"
 
 namespace raster {
@@ -18,9 +19,7 @@ void copyRect(const Surface& from, int x1, int y1, int x2, int y2, Surface& to) 
     std::uint32_t* out = to.row(static_cast<int>(sy - y1)) + (sx0 - x1);
     // memmove: `from` and `to` may be the same surface.
     std::memmove(out, from.row(static_cast<int>(sy)) + sx0, count * sizeof(std::uint32_t));
-    if (!to.hasAlpha()) {
-      for (std::size_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
-    }
+    if (!to.hasAlpha()) rows::makeOpaque(out, static_cast<int>(count));
   };
   // Within one surface, walk away from the rows still to be read.
   if (y1 >= 0) {

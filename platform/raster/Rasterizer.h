@@ -46,9 +46,6 @@ void drawImage(Surface& target, const ImageDraw& draw, int bandY0, int bandY1);
 // Copies the rectangle [x1, x2) x [y1, y2) of `from` into `to` at (0, 0), replacing pixels (clipped to both).
 void copyRect(const Surface& from, int x1, int y1, int x2, int y2, Surface& to);
 
-// In-place Gaussian blur with the given sigma in pixels (alpha included).
-void gaussianBlur(Surface& surface, double sigma);
-
 // A fixed pool of worker threads that runs one job in bands.
 class BandPool {
  public:
@@ -74,6 +71,9 @@ template <typename Job>
 void BandPool::run(int height, const Job& job) {
   runErased(height, [](const void* j, int y0, int y1) { (*static_cast<const Job*>(j))(y0, y1); }, &job);
 }
+
+// In-place Gaussian blur with the given sigma in pixels (alpha included), in bands on the pool.
+void gaussianBlur(Surface& surface, double sigma, BandPool& pool);
 
 // Draws collected for one target, executed together in bands.
 class DrawBatch {

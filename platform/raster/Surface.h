@@ -28,7 +28,8 @@ class Surface {
   const std::uint32_t* row(int y) const { return fPixels.data() + static_cast<std::size_t>(y) * fWidth; }
   std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
   void setPixel(int x, int y, std::uint32_t value) { row(y)[x] = value; }
-  void fill(std::uint32_t value);
+  // Sets every pixel of the rows [y0, y1) to `value` (vectorised; rows outside the surface are left out).
+  void fillRows(std::uint32_t value, int y0, int y1);
 
  private:
   int fWidth = 0;

@@ -97,9 +97,16 @@ std::optional<ArchiveFileLayer::ArchiveLocation> ArchiveFileLayer::findArchiveFo
     return ArchiveLocation{index, absolutePath.substr(cached + 1)};
   }
   for (std::size_t end = absolutePath.find('/', 1); end != std::string::npos; end = absolutePath.find('/', end + 1)) {
-    const std::string candidate = absolutePath.substr(0, end) + "." + extension_;
+    std::string candidate = absolutePath.substr(0, end) + "." + extension_;
+    if (foldersWithoutArchive_.contains(candidate)) continue;
     const int index = archiveTableOpen(-1, candidate);
-    if (index >= 0) {
+    if (index < 0) {
+      // A full table says nothing about the folder.
+      if (archiveIndexByPath_.size() < kArchiveSlots) {
+        if (foldersWithoutArchive_.size() >= kMaxFoldersWithoutArchive) foldersWithoutArchive_.clear();
+        foldersWithoutArchive_.insert(std::move(candidate));
+      }
+    } else {
       cachedArchivePath_ = candidate;
       cachedPrefixLength_ = end;
       cachedArchiveIndex_ = index;
@@ -138,9 +145,17 @@ void ArchiveFileLayer::releaseArchiveUse(int archiveIndex) {
   if (slot != nullptr && slot->useCount > 0) --slot->useCount;
 }
 
-void ArchiveFileLayer::closeUnusedArchives() {
+void ArchiveFileLayer::reset() {
   std::lock_guard lock(mutex_);
   closeUnusedArchivesLocked();
+  forgetSearchesLocked();
+}
+
+void ArchiveFileLayer::forgetSearchesLocked() {
+  foldersWithoutArchive_.clear();
+  cachedArchivePath_.clear();
+  cachedPrefixLength_ = 0;
+  cachedArchiveIndex_ = -1;
 }
 
 void ArchiveFileLayer::closeUnusedArchivesLocked() {
@@ -261,9 +276,7 @@ int ArchiveFileLayer::setArchiveExtension(const char* extension) {
   const std::size_t length = extension == nullptr ? 0 : std::strlen(extension);
   const bool kept = length >= 1 && length <= kMaxExtensionLength;
   extension_ = kept ? extension : kDefaultExtension;
-  cachedArchivePath_.clear();
-  cachedPrefixLength_ = 0;
-  cachedArchiveIndex_ = -1;
+  forgetSearchesLocked();
   return kept ? 0 : -1;
 }
 
@@ -276,5 +289,7 @@ int ArchiveFileLayer::setArchiveKeyString(const char* keyText) {
     while (length < kMaxKeyTextLength && keyText[length] != '\0') ++length;
     keyText_ = std::string(keyText, length);
   }
+  // An archive that did not open under the old key may open under the new one.
+  foldersWithoutArchive_.clear();
   return 0;
 }

@@ -1,7 +1,9 @@
 // The archive file layer: for every path the kit opens, it looks for an asset archive standing for one of the
 // folders on the path ("<folder>.<extension>") and serves the file from that archive, or else opens the loose
 // file through the kit's plain file functions. Archives are searched before loose files: a path under a folder
-// that has an archive is never read from the loose folder. Archives stay open once used.
+// that has an archive is never read from the loose folder. Archives stay open once used, and folders found without
+// an archive are remembered, so that loose files cost one search per folder, not one per open, until the layer is
+// reset or its settings change.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assetArchive/ArchiveFile.h"
@@ -23,6 +26,8 @@ class ArchiveFileLayer {
   static constexpr std::size_t kOpenFileSlots = 32768;
   // Absolute paths longer than this are refused (the open fails).
   static constexpr std::size_t kMaxPathLength = 4096;
+  // Folders remembered without an archive; beyond this many the memory starts afresh.
+  static constexpr std::size_t kMaxFoldersWithoutArchive = 65536;
 
   // `archiveOpener` opens the archive files themselves (the kit's plain file functions in the game).
   explicit ArchiveFileLayer(ArchiveFileOpener archiveOpener);
@@ -43,8 +48,9 @@ class ArchiveFileLayer {
   int setArchiveExtension(const char* extension);
   // Keeps the first 12 characters of the key text, or no key text for null. 0.
   int setArchiveKeyString(const char* keyText);
-  // Closes every archive no open file uses.
-  void closeUnusedArchives();
+  // At the kit's initialisation and end: closes every archive no open file uses and forgets which folders had
+  // none, so archives added since are found.
+  void reset();
 
   // The absolute form of `path` against `currentDirectory`: "." dropped, ".." resolved, empty components dropped,
   // separators made "/", the letters of the components raised (never the second byte of a two-byte character).
@@ -73,6 +79,7 @@ class ArchiveFileLayer {
   int archiveTableOpen(int hint, const std::string& archivePath);
   void releaseArchiveUse(int archiveIndex);
   void closeUnusedArchivesLocked();
+  void forgetSearchesLocked();
   bool openInto(OpenFile& file, const char* path, int mode, int async);
   std::optional<std::size_t> firstFreeFileSlot();
   OpenFile* fileFor(KitFileHandle handle) const;
@@ -88,6 +95,7 @@ class ArchiveFileLayer {
   std::size_t lowestFreeSlot_ = 0;
   std::string extension_;
   std::optional<std::string> keyText_;
+  std::unordered_set<std::string> foldersWithoutArchive_;  // their archive paths, as the search builds them
   std::string cachedArchivePath_;
   std::size_t cachedPrefixLength_ = 0;
   int cachedArchiveIndex_ = -1;

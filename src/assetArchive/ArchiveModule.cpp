@@ -25,11 +25,11 @@ const ArchiveStreamFunctions kArchiveStreamFunctions = {
 }  // namespace
 
 const ArchiveStreamFunctions* initializeArchiveModule() {
-  layer().closeUnusedArchives();
+  layer().reset();
   return &kArchiveStreamFunctions;
 }
 
-void terminateArchiveModule() { layer().closeUnusedArchives(); }
+void terminateArchiveModule() { layer().reset(); }
 
 int setArchiveExtension(const char* extension) { return layer().setArchiveExtension(extension); }
 int setArchiveKeyString(const char* keyText) { return layer().setArchiveKeyString(keyText); }

@@ -10,7 +10,7 @@
 // At the kit's initialisation: the stream operations every file open goes through. A second call without a
 // termination in between returns the same table.
 const ArchiveStreamFunctions* initializeArchiveModule();
-// At the kit's end: closes every archive that no open file uses.
+// At the kit's end: closes every archive that no open file uses. Both forget which folders had no archive.
 void terminateArchiveModule();
 int setArchiveExtension(const char* extension);
 int setArchiveKeyString(const char* keyText);

@@ -20,6 +20,7 @@
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
 #include "utility/ProgramSettingFile.h"
+#include "utility/ReplacingFile.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/ScopedMutexLock.h"
 #include "utility/SettingFile.h"
@@ -91,6 +92,8 @@ bool CSystemManager::boot() {
 }
 
 bool CSystemManager::dxLibInit() {
+  // The working folder is where "set.ini" is rewritten: a start after a kill removes what that left behind.
+  sweepTemporaryFiles(".");
   readSettingFile();
   writeSettingFile();
   applyLoadedSettings();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -21,6 +23,7 @@ std::recursive_mutex& logMutex() {
 }
 
 bool g_firstCall = true;
+bool g_logUnwritable = false;  // standard error has been told; said again only after a successful entry
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -79,24 +82,37 @@ void writeHeading() {
   writeOsName(file.get());
 }
 
+// The format of a "[<tag>]<source>:<line>:<message>\n" line, whose message may hold printf conversions.
+void formatTaggedLine(char (&format)[kTaggedLineBufferSize], const char* tag, const char* source, int line,
+                      const char* message) {
+  std::snprintf(format, sizeof format, "[%s]%s:%d:%s\n", tag, source, line, message);
+}
+
+void noteLogWritable(bool written) {
+  if (!written && !g_logUnwritable) {
+    std::fprintf(stderr, "%s cannot be written (%s); failures are reported here instead\n", kLogFileName,
+                 std::strerror(errno));
+  }
+  g_logUnwritable = !written;
+}
+
 }  // namespace
 
-void writeDebugLogV(const char* format, std::va_list values) {
+bool writeDebugLogV(const char* format, std::va_list values) {
   ScopedMutexLock lock(logMutex());
   if (g_firstCall) {
     writeHeading();
     g_firstCall = false;
   }
   std::FILE* file = appendingLog();
-  if (file == nullptr) {
-    return;
-  }
-  std::vfprintf(file, format, values);
-  // Handed to the system at once: the entry survives the program ending abruptly. A file that cannot take it is
-  // opened afresh for the next entry.
-  if (std::fflush(file) != 0) {
+  // Handed to the system at once: the entry survives the program ending abruptly. A file that cannot take it (a
+  // full disk, a file-size limit) is opened afresh for the next entry.
+  const bool written = file != nullptr && std::vfprintf(file, format, values) >= 0 && std::fflush(file) == 0;
+  if (file != nullptr && !written) {
     closeHeldLog();
   }
+  noteLogWritable(written);
+  return written;
 }
 
 void writeDebugLog(const char* format, ...) {
@@ -117,10 +133,24 @@ int getOsVersionCode() { return 5; }
 
 void writeTaggedLog(const char* tag, const char* source, int line, const char* message, ...) {
   char format[kTaggedLineBufferSize];
-  std::snprintf(format, sizeof format, "[%s]%s:%d:%s\n", tag, source, line, message);
+  formatTaggedLine(format, tag, source, line, message);
   std::va_list values;
   va_start(values, message);
   writeDebugLogV(format, values);
+  va_end(values);
+}
+
+void writeFailureLog(const char* source, int line, const char* message, ...) {
+  char format[kTaggedLineBufferSize];
+  formatTaggedLine(format, "WRN", source, line, message);
+  std::va_list values;
+  va_start(values, message);
+  std::va_list copy;
+  va_copy(copy, values);
+  if (!writeDebugLogV(format, values)) {
+    std::vfprintf(stderr, format, copy);
+  }
+  va_end(copy);
   va_end(values);
 }
 

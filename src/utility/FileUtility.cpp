@@ -1,5 +1,6 @@
 #include "utility/FileUtility.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <locale>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/PathRules.h"
 #include "platform/filetime/FileTime.h"
+#include "utility/ReplacingFile.h"
 
 namespace {
 
@@ -21,20 +23,6 @@ std::optional<Number> extractNumber(std::string_view text, std::ios_base& (*base
     return std::nullopt;
   }
   return value;
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool writeWholeFile(const std::string& osPath, std::string_view bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(osPath.c_str(), "wb"));
-  if (!file) {
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                       std::fflush(file.get()) == 0;
-  return std::fclose(file.release()) == 0 && written;
 }
 
 // True when the path's last character is a separator; a 0x5C that is the second byte of a two-byte character is
@@ -87,6 +75,14 @@ std::optional<std::int64_t> tryStringToInt(std::string_view text) {
   return extractNumber<std::int64_t>(text, std::dec);
 }
 
+void forEachLine(std::string_view text, const std::function<void(std::string_view line)>& visit) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    visit(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
 std::vector<std::string> splitString(const std::string& text, const std::string& delimiter) {
   if (delimiter.empty()) {
     return {text};
@@ -101,13 +97,23 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
   return parts;
 }
 
-bool writeFileReplacing(const std::string& osPath, std::string_view bytes) {
-  const std::string temporaryPath = osPath + ".tmp";
-  if (!writeWholeFile(temporaryPath, bytes) || std::rename(temporaryPath.c_str(), osPath.c_str()) != 0) {
-    std::remove(temporaryPath.c_str());
-    return false;
+std::optional<std::string> readFileHead(const std::string& osPath, std::size_t maxBytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(osPath.c_str(), "rb"), std::fclose);
+  if (!file) {
+    return std::nullopt;
   }
-  return true;
+  std::string bytes(maxBytes, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  if (std::ferror(file.get())) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool writeFileReplacing(const std::string& osPath, std::string_view bytes) {
+  ReplacingFile file(osPath);
+  return file.file() != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file.file()) == bytes.size() &&
+         file.commit();
 }
 
 bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ std::int32_t hexStringToInt(const std::string& text);
 std::int64_t stringToInt(const std::string& text);
 // As stringToInt, but empty when the text does not begin with a number in range.
 std::optional<std::int64_t> tryStringToInt(std::string_view text);
+
+// Calls `visit` with each line of a text; lines end at a line feed, which is not part of them, and a last line
+// without one counts too.
+void forEachLine(std::string_view text, const std::function<void(std::string_view line)>& visit);
 
 // Cuts at every occurrence of the delimiter; empty fields stay, the rest after the last delimiter is always an
 // element. An empty delimiter gives the whole text as one element.
@@ -39,6 +44,11 @@ std::string getLocalTimeStamp();
 std::string ansiToUtf8(const std::string& text);
 std::string utf8ToAnsi(const std::string& text);
 
-// Replaces the file at an OS path with the bytes: written to a temporary file beside it, every write and the
-// close checked, then renamed over it. False when anything failed; the old file then stays whole.
+// The first maxBytes bytes of a file (OS path): files from outside are never read whole whatever their size.
+// Nothing when it cannot be opened or read.
+std::optional<std::string> readFileHead(const std::string& osPath, std::size_t maxBytes);
+
+// Replaces the file at an OS path with the bytes through a ReplacingFile: written to a temporary file beside it,
+// every write and the close checked, then renamed over it. False when anything failed; the old file then stays
+// whole.
 bool writeFileReplacing(const std::string& osPath, std::string_view bytes);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "utility/DebugLog.h"
+#include "utility/FileUtility.h"
 
 ProgramValues g_programValues;
 
@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kProgramSettingFileName = "program.ini";
 constexpr std::size_t kMaxValueLength = 255;
 constexpr std::size_t kPlayDataKeyLength = 16;
+// The file is a few short lines; whatever follows this much is not read.
+constexpr std::size_t kMaxProgramSettingFileBytes = 64 * 1024;
 
 struct ProgramKey {
   const char* name;
@@ -87,19 +89,22 @@ void readLine(std::string_view line, ProgramValues& values, const ProgramKey* on
   values.*(key->member) = std::string(value);
 }
 
+void readLines(std::string_view text, ProgramValues& values, const ProgramKey* only) {
+  forEachLine(text, [&](std::string_view line) { readLine(line, values, only); });
+}
+
 bool readValues(ProgramValues& values, const ProgramKey* only = nullptr) {
-  std::ifstream file(kProgramSettingFileName, std::ios::binary);
-  if (!file) {
+  const std::optional<std::string> text = readFileHead(kProgramSettingFileName, kMaxProgramSettingFileBytes);
+  if (!text) {
     return false;
   }
-  std::string line;
-  while (std::getline(file, line)) {
-    readLine(line, values, only);
-  }
+  readLines(*text, values, only);
   return true;
 }
 
 }  // namespace
+
+void readProgramSettingLines(std::string_view text, ProgramValues& values) { readLines(text, values, nullptr); }
 
 bool readProgramSettingFile() {
   g_programValues = ProgramValues{};

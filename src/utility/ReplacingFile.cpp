@@ -1,13 +1,24 @@
 #include "utility/ReplacingFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <filesystem>
 #include <mutex>
 #include <random>
+#include <system_error>
+
+#include "utility/DebugLog.h"
 
 namespace {
 
 constexpr int kCreateAttempts = 8;
+constexpr std::string_view kTemporarySuffix = ".vktmp";
+constexpr std::size_t kRandomDigits = 16;
 
 std::uint64_t randomWord() {
   static std::mutex mutex;
@@ -19,21 +30,25 @@ std::uint64_t randomWord() {
   return generator();
 }
 
-}  // namespace
-
-std::string makeUniqueFileName(const std::string& prefix, const std::string& suffix) {
-  char digits[17];
+std::string temporaryPathFor(const std::string& targetPath) {
+  char digits[kRandomDigits + 1];
   std::snprintf(digits, sizeof digits, "%016" PRIx64, randomWord());
-  return prefix + digits + suffix;
+  return targetPath + "." + digits + std::string(kTemporarySuffix);
 }
+
+bool isLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
 
 ReplacingFile::ReplacingFile(std::string osTargetPath) : fTargetPath(std::move(osTargetPath)) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    const std::string path = makeUniqueFileName(fTargetPath + ".", ".tmp");
+    const std::string path = temporaryPathFor(fTargetPath);
     // "x": never take over a file that exists, not even one of another copy of the program.
     fFile.reset(std::fopen(path.c_str(), "wbx"));
     if (fFile) {
       fTemporaryPath = path;
+      // Held until the close: a sweep at the start of another copy leaves the file alone meanwhile.
+      flock(fileno(fFile.get()), LOCK_EX | LOCK_NB);
       return;
     }
     if (errno != EEXIST) {
@@ -57,4 +72,32 @@ bool ReplacingFile::commit() {
   const bool closed = std::fclose(fFile.release()) == 0;
   fCommitted = written && closed && std::rename(fTemporaryPath.c_str(), fTargetPath.c_str()) == 0;
   return fCommitted;
+}
+
+bool isTemporaryFileName(std::string_view name) {
+  if (!name.ends_with(kTemporarySuffix)) return false;
+  name.remove_suffix(kTemporarySuffix.size());
+  if (name.size() < kRandomDigits + 2) return false;  // at least one character of the target's name and a dot
+  const std::string_view digits = name.substr(name.size() - kRandomDigits);
+  return name[name.size() - kRandomDigits - 1] == '.' &&
+         std::all_of(digits.begin(), digits.end(), isLowerHexDigit);
+}
+
+bool removeLeftoverTemporaryFile(const std::string& osPath) {
+  const int descriptor = open(osPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool abandoned = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+  const bool removed = abandoned && unlink(osPath.c_str()) == 0;
+  close(descriptor);
+  return removed;
+}
+
+void sweepTemporaryFiles(const std::string& osFolder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(osFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (isTemporaryFileName(name) && entry.is_regular_file(error) && removeLeftoverTemporaryFile(entry.path())) {
+      LOG_INF("removed a temporary file left by an earlier run: %s", name.c_str());
+    }
+  }
 }

@@ -1,11 +1,14 @@
-// A file written in place of another without ever leaving it half-written: the bytes go to a temporary file with a
-// unique name in the target's folder, which is renamed over the target only when every write and the close
-// succeeded. Until then, and on every failure, the old target stays as it was.
+// A file written in place of another without ever leaving it half-written: the bytes go to a temporary file in the
+// target's folder, "<target name>.<16 hex digits>.vktmp", locked while it is open, which is renamed over the target
+// only when every write and the close succeeded. Until then, and on every failure, the old target stays as it was.
+// A temporary file that a killed process left behind is recognised by its name and removed at the next start
+// (removeLeftoverTemporaryFile); the lock keeps that from touching the file of another copy still writing it.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class ReplacingFile {
  public:
@@ -32,5 +35,9 @@ class ReplacingFile {
   bool fCommitted = false;
 };
 
-// A name no other use has: the prefix, 16 random hex digits, the suffix.
-std::string makeUniqueFileName(const std::string& prefix, const std::string& suffix);
+// True for a name this program gives its temporary files.
+bool isTemporaryFileName(std::string_view name);
+// Removes a temporary file (OS path) that no process holds open for writing any more. True when it was removed.
+bool removeLeftoverTemporaryFile(const std::string& osPath);
+// Removes every such leftover in a folder (OS path, not its sub-folders); the names removed are logged.
+void sweepTemporaryFiles(const std::string& osFolder);

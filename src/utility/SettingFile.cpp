@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +19,8 @@ namespace {
 
 constexpr const char* kSettingFileName = "set.ini";
 constexpr std::int32_t kMaxDisplaySide = 8192;
+// The file is ten short lines; whatever follows this much is not read.
+constexpr std::size_t kMaxSettingFileBytes = 64 * 1024;
 
 struct SettingKey {
   const char* name;
@@ -106,17 +107,19 @@ bool isDisplaySideUsable(std::int32_t side) { return side >= 1 && side <= kMaxDi
 }  // namespace
 
 bool readSettingFile() {
-  std::ifstream file(kSettingFileName, std::ios::binary);
-  std::string line;
-  while (std::getline(file, line)) {
-    applyLine(line, g_storedSettings);
+  if (const std::optional<std::string> text = readFileHead(kSettingFileName, kMaxSettingFileBytes)) {
+    readSettingLines(*text, g_storedSettings);
   }
   return true;
 }
 
+void readSettingLines(std::string_view text, SettingValues& values) {
+  forEachLine(text, [&](std::string_view line) { applyLine(line, values); });
+}
+
 bool writeSettingFile() {
   if (!writeFileReplacing(kSettingFileName, settingFileText(g_storedSettings))) {
-    LOG_WRN("Failed to write set.ini");
+    LOG_FAILURE("Failed to write set.ini");
     return false;
   }
   return true;

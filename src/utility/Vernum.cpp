@@ -190,13 +190,8 @@ void encipherBlock(VernumState& state, std::uint8_t* block) {
   storeBigEndian(fed, state.feedback);
 }
 
-}  // namespace
-
-void vernumSetUp(VernumState& state) {
-  state.fileBuffer.reset(new (std::nothrow) std::uint8_t[VernumState::kFileBufferSize]);
-  if (!state.fileBuffer) {
-    std::printf("abort buffer allocation (%ldKB)\n", static_cast<long>(VernumState::kFileBufferSize / 1024));
-  }
+// Key digits, generator and feedback register, from the key characters in the state.
+void setUpKeyStream(VernumState& state) {
   std::array<std::uint8_t, VernumState::kKeyLength> d{};
   for (int i = 0; i < VernumState::kKeyLength; ++i) {
     d[i] = digitValue(state.key[i]);
@@ -216,6 +211,29 @@ void vernumSetUp(VernumState& state) {
   state.feedbackShift = 8 * state.blockLength + (d[14] ^ d[15]) * (8 - state.blockLength) / 2;
   state.keyStream.initialize(seed == 0 ? 1u : seed, extraPasses, discardedWords);
   warmUpRegister(state, registerDraws);
+}
+
+}  // namespace
+
+void vernumSetUp(VernumState& state) {
+  state.fileBuffer.reset(new (std::nothrow) std::uint8_t[VernumState::kFileBufferSize]);
+  if (!state.fileBuffer) {
+    std::printf("abort buffer allocation (%ldKB)\n", static_cast<long>(VernumState::kFileBufferSize / 1024));
+  }
+  setUpKeyStream(state);
+}
+
+std::string vernumTransform(const std::string& keyText, std::string_view input) {
+  VernumState state;
+  std::memcpy(state.key.data(), keyText.data(), std::min(keyText.size(), state.key.size()));
+  setUpKeyStream(state);
+  const std::size_t blockLength = static_cast<std::size_t>(state.blockLength);
+  std::string output(input);
+  output.resize((input.size() + blockLength - 1) / blockLength * blockLength, '\0');
+  for (std::size_t at = 0; at < output.size(); at += blockLength) {
+    encipherBlock(state, reinterpret_cast<std::uint8_t*>(output.data() + at));
+  }
+  return output;
 }
 
 bool vernumProcess(VernumState& state, std::FILE* input, std::FILE* output) {

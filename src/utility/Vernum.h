@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utility/VernumState.h"
@@ -21,6 +22,11 @@ constexpr int kVernumCannotWrite = 3;
 // The program calls it with {"Vernum", "-K" + key, "-D" or "-E", input, output}. Any thread; each call has its own
 // state, so calls may overlap as long as they write different files.
 int vernumMain(const std::vector<std::string>& arguments);
+
+// The same transformation on bytes in memory, under a key text as "-k" takes it and the default block length: the
+// input padded with zero bytes to whole blocks, then enciphered (or deciphered: the same). The play data is read
+// and written this way, so that its plain text never touches the disk. Any thread.
+std::string vernumTransform(const std::string& keyText, std::string_view input);
 
 // The per-call set-up: file buffer, key digits, generator and feedback register.
 void vernumSetUp(VernumState& state);

@@ -126,6 +126,37 @@ TEST_F(ArchiveFileLayerTest, TheOpenAfterTheLastSlotFailsWithALogLine) {
   KitTestRecordErrorLog(nullptr);
 }
 
+TEST_F(ArchiveFileLayerTest, FoldersWithoutAnArchiveAreSearchedOnceUntilTheLayerIsReset) {
+  std::vector<std::string> tried;
+  ArchiveFileLayer layer([&](const std::string& path) {
+    tried.push_back(path);
+    return KitPlainArchiveFile::open(path);
+  });
+  layer.setArchiveExtension("atx");
+  auto readLoose = [&](const char* path) {
+    const KitFileHandle h = layer.archiveStreamOpen(path, 0, 0, 0);
+    char buffer[32] = {};
+    const std::size_t got = h != 0 ? layer.archiveStreamRead(buffer, 1, sizeof buffer, h) : 0;
+    layer.archiveStreamClose(h);
+    return std::string(buffer, got);
+  };
+  EXPECT_EQ(readLoose("other/file.txt"), "other loose");
+  const std::size_t firstSearch = tried.size();
+  EXPECT_GE(firstSearch, 2u) << "every folder of the path, the working folder's own included";
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(readLoose("other/file.txt"), "other loose");
+  folder_.addFile("other/deeper/new.txt", "deeper loose");
+  EXPECT_EQ(readLoose("other/deeper/new.txt"), "deeper loose");
+  EXPECT_EQ(tried.size(), firstSearch + 1) << "only the folder not searched before";
+
+  // An archive that appears later is found once the layer is reset (the kit does at its start and end).
+  ArchivePacker packer({6, std::nullopt, false, 932});
+  packer.addFile("file.txt", "other archived", ArchiveCompression::Store);
+  folder_.addFile("other.atx", packer.pack());
+  EXPECT_EQ(readLoose("other/file.txt"), "other loose");
+  layer.reset();
+  EXPECT_EQ(readLoose("other/file.txt"), "other archived");
+}
+
 TEST(ArchiveFileLayerPaths, MakesAbsoluteUpperCasePaths) {
   const struct {
     const char* path;

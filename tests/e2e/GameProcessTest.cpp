@@ -4,10 +4,16 @@
 // held.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "support/GameProcess.h"
+#include "support/ImageFixtures.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/VirtualDisplay.h"
 
@@ -83,4 +89,93 @@ TEST_F(GameProcessTest, EscOnTheTitleQuitsWithExitCodeZero) {
   EXPECT_NE(log.find("Call DxLibEnd"), std::string::npos) << log;
 }
 
+// The peak resident memory of a running process so far, in kilobytes.
+long peakResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A chart folder holding a 1080-byte BMP that claims 30000 x 30000 under a PNG name and five 8192 x 8192 PNGs
+// (256 MB each decoded whole): the game starts as it does without them, the refused picture logged.
+TEST_F(GameProcessTest, ImageBombsInTheChartFoldersTakeNoMoreMemoryAtStartUp) {
+  ScopedWorkingFolder folder;
+  copyAssets();
+  // Peak memory of a start-up up to the title screen, in kilobytes.
+  auto startUpPeak = [&] {
+    std::filesystem::remove("DEBUGLOG.txt");  // the wait below looks for the new run's lines only
+    GameProcess game(VK_GAME_BINARY, *display);
+    EXPECT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    const long peak = peakResidentKilobytes(game.pid());
+    EXPECT_EQ(game.closeWindowAndWait(), 0);
+    return peak;
+  };
+  std::filesystem::create_directories("data/plain");
+  ScopedWorkingFolder::write("data/plain/a.bms", "#TITLE Plain\n#DIFFICULTY 1\n");
+  const long plainPeak = startUpPeak();
+
+  std::filesystem::create_directories("data/bomb");
+  ScopedWorkingFolder::write("data/bomb/claim.png", image_fixtures::bmpClaiming(30000, 30000, 1080));
+  const std::string large = image_fixtures::plainPng(8192, 8192, 0xFF204080u);
+  for (int i = 1; i <= 5; ++i) {
+    const std::string picture = i == 1 ? "claim.png" : "large" + std::to_string(i) + ".png";
+    if (i > 1) ScopedWorkingFolder::write("data/bomb/" + picture, large);
+    ScopedWorkingFolder::write("data/bomb/" + std::to_string(i) + ".bms",
+                               "#DIFFICULTY " + std::to_string(i) + "\n#STAGEFILE " + picture + "\n");
+  }
+  ScopedWorkingFolder::write("data/bomb/large6.png", large);
+  ScopedWorkingFolder::write("data/plain/b.bms", "#DIFFICULTY 2\n#STAGEFILE ..\\bomb\\large6.png\n");
+  const long bombPeak = startUpPeak();
+
+  RecordProperty("start_up_peak_kb_plain", std::to_string(plainPeak));
+  RecordProperty("start_up_peak_kb_bombs", std::to_string(bombPeak));
+  EXPECT_LT(bombPeak - plainPeak, 64 * 1024) << plainPeak << " KB without the bombs, " << bombPeak << " KB with";
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_NE(log.find("stage picture too large, the chart shows without it: data\\bomb\\claim.png\n"),
+            std::string::npos)
+      << log;
+}
+
+// A write over a file-size limit fails instead of ending the game: its log stops, it says so on standard error,
+// and it keeps running until its window is closed.
+TEST_F(GameProcessTest, UnderAFileSizeLimitTheGameRunsOnAndSaysOnStandardErrorThatItsLogIsFull) {
+  ScopedWorkingFolder folder;
+  copyAssets();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  // The game inherits standard error and the limit (below the start-up's log) from the moment it is started.
+  const int savedStderr = dup(STDERR_FILENO);
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 512;
+  dup2(ends[1], STDERR_FILENO);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::optional<GameProcess> game;
+  game.emplace(VK_GAME_BINARY, *display);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  close(ends[1]);
+  ASSERT_TRUE(game->started());
+
+  std::string errors;
+  for (int poll = 0; poll < 1500 && errors.find("DEBUGLOG.txt cannot be written") == std::string::npos; ++poll) {
+    char chunk[4096];
+    const ssize_t got = read(ends[0], chunk, sizeof chunk);
+    if (got > 0) errors.append(chunk, static_cast<std::size_t>(got));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(ends[0]);
+  EXPECT_NE(errors.find("DEBUGLOG.txt cannot be written (File too large)"), std::string::npos) << errors;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LE(std::filesystem::file_size("DEBUGLOG.txt"), 512u);
+  EXPECT_NE(game->closeWindowAndWait(), -1000) << "the game was ended by a signal";
+}
+
 }  // namespace
+

@@ -37,6 +37,7 @@ class GameProcess {
 
   bool started() const { return fPid > 0; }
   std::string log() const { return ScopedWorkingFolder::read(fLogPath); }
+  pid_t pid() const { return fPid; }
 
   // The first of the texts that the log holds (searched from `from` on), or "" when the game ended first or
   // none appeared within about a minute (a hang guard only).

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/filetime/FileTime.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
+#include "utility/DebugLog.h"
+#include "utility/ReplacingFile.h"
 
 namespace {
 
@@ -56,17 +60,54 @@ TEST(FileUtilityTest, SplitKeepsEmptyFields) {
   }
 }
 
+// The names in the working folder, sorted.
+std::vector<std::string> folderEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(FileUtilityTest, ReplacingAFileKeepsTheOldOneWholeOnFailure) {
   ScopedWorkingFolder folder;
   EXPECT_TRUE(writeFileReplacing("f.txt", "one"));
   EXPECT_TRUE(writeFileReplacing("f.txt", "two"));
   EXPECT_EQ(ScopedWorkingFolder::read("f.txt"), "two");
-  EXPECT_FALSE(std::filesystem::exists("f.txt.tmp"));
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"f.txt"});
 
-  std::filesystem::create_directory("f.txt.tmp");
-  EXPECT_FALSE(writeFileReplacing("f.txt", "three"));
+  bool written = true;
+  {
+    FileSizeLimit limit(4);
+    written = writeFileReplacing("f.txt", "three");
+  }
+  EXPECT_FALSE(written);
   EXPECT_EQ(ScopedWorkingFolder::read("f.txt"), "two");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"f.txt"});
   EXPECT_FALSE(writeFileReplacing("no/such/folder/f.txt", "x"));
+}
+
+TEST(FileUtilityTest, TheSweepRemovesOnlyTemporaryFilesNoOneWrites) {
+  ScopedWorkingFolder folder;
+  restartDebugLog();
+  const char* abandoned[] = {"set.ini.0123456789abcdef.vktmp", "a.dat.fedcba9876543210.vktmp"};
+  for (const char* name : abandoned) ScopedWorkingFolder::write(name, "left by a killed save");
+  const char* others[] = {"set.ini", "x.0123456789abcdef.tmp", "x.0123456789ABCDEF.vktmp", ".0123456789abcdef.vktmp",
+                          "x.123456789abcdef.vktmp", "x.0123456789abcdef.vktmp.bak"};
+  for (const char* name : others) ScopedWorkingFolder::write(name, "not ours, or not left over");
+  ReplacingFile stillWritten("held.txt");
+  ASSERT_NE(stillWritten.file(), nullptr);
+  std::filesystem::create_directory("folder.0123456789abcdef.vktmp");
+
+  sweepTemporaryFiles(".");
+  const std::vector<std::string> left = folderEntries();
+  for (const char* name : abandoned) EXPECT_EQ(std::count(left.begin(), left.end(), name), 0) << name;
+  for (const char* name : others) EXPECT_EQ(std::count(left.begin(), left.end(), name), 1) << name;
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.starts_with("held.txt."); }),
+            1);
+  EXPECT_TRUE(std::filesystem::is_directory("folder.0123456789abcdef.vktmp"));
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                .find("removed a temporary file left by an earlier run: set.ini.0123456789abcdef.vktmp\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 
@@ -89,8 +90,12 @@ TEST_F(SettingFileTest, PartialFileIsCompletedInTableOrder) {
 
 TEST_F(SettingFileTest, FailedWriteReportsAndLeavesTheOldFileWhole) {
   ScopedWorkingFolder::write("set.ini", "AUTO 1\r\n");
-  std::filesystem::create_directory("set.ini.tmp");
-  EXPECT_FALSE(writeSettingFile());
+  bool written = true;
+  {
+    FileSizeLimit limit(128);  // the file takes about 200 bytes, the log's heading and its line less
+    written = writeSettingFile();
+  }
+  EXPECT_FALSE(written);
   EXPECT_EQ(ScopedWorkingFolder::read("set.ini"), "AUTO 1\r\n");
   EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("Failed to write set.ini"), std::string::npos);
 }

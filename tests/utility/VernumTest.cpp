@@ -113,6 +113,16 @@ TEST_F(VernumTest, KnownPlainTextAndKeyGiveFixedBytes) {
   EXPECT_NE(read("other"), read("sealed"));
 }
 
+TEST_F(VernumTest, InMemoryGivesTheBytesTheFileToolGives) {
+  for (const std::string& plain : {std::string(), std::string("0123456789"), std::string(60000, 'p')}) {
+    SCOPED_TRACE(plain.size());
+    write("plain", plain);
+    ASSERT_EQ(cipher("-E", "plain", "sealed"), kVernumDone);
+    EXPECT_EQ(vernumTransform(kKey, plain), read("sealed"));
+    EXPECT_EQ(vernumTransform(kKey, read("sealed")), plain + std::string(read("sealed").size() - plain.size(), '\0'));
+  }
+}
+
 TEST_F(VernumTest, EmptyInputGivesEmptyOutput) {
   write("plain", "");
   ASSERT_EQ(cipher("-E", "plain", "sealed"), kVernumDone);

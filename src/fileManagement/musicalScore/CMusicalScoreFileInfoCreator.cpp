@@ -14,6 +14,7 @@
 #include "platform/files/PathRules.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
+#include "utility/ReplacingFile.h"
 
 namespace fileManagement::musicalScore {
 
@@ -74,6 +75,14 @@ bool registerChart(CMusicalScoreFileInfoManager& registry, CMusicFolderGroup& gr
   return true;
 }
 
+// Play-data files are written beside the charts: a save killed part way leaves its temporary file here.
+void removeLeftover(const std::string& file) {
+  const std::optional<std::string> osPath = platform::findExistingPath(file);
+  if (osPath && removeLeftoverTemporaryFile(*osPath)) {
+    LOG_INF("removed a temporary file left by an earlier run: %s", file.c_str());
+  }
+}
+
 }  // namespace
 
 bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo() {
@@ -102,12 +111,15 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
   std::vector<std::string> files;
   listFiles(folderPath, files);
   for (const std::string& file : files) {
+    if (isTemporaryFileName(file)) {
+      removeLeftover(file);
+      continue;
+    }
     createMusicScoreInfoObj(registry, *group, folderPath, file);
   }
   if (group->fMusicalScoreCount > 0) {
     registry.addMusicFolderGroup(std::move(group));
   }
-  CStageImageStore::getInstance().placeDecodedImages();
   return true;
 }
 

@@ -1,10 +1,13 @@
 #include "fileManagement/musicalScore/CStageImageStore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/kit/KitDraw.h"
 #include "utility/DebugLog.h"
 #include "utility/ScaledDrawing.h"
+#include "utility/ScopedMutexLock.h"
 
 namespace fileManagement::musicalScore {
 
@@ -13,53 +16,67 @@ std::int32_t g_defaultMusicImageHandle = -1;
 namespace {
 
 constexpr const char* kDefaultMusicImagePath = "vostel\\defaultMusicImg.png";
+constexpr std::size_t kBytesPerPixel = 4;
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-// The stretched copy that replaces a loaded picture; the picture itself when no copy can be made.
-int copyAtSize(int image, int width, int height) {
-  SetImageCreateOptionA(1);
-  SetImageCreateOptionB(1);
-  const int copy = MakeRenderTargetImage(width, height, 0);
-  SetImageCreateOptionA(0);
-  SetImageCreateOptionB(0);
-  if (copy == -1) {
-    return image;
-  }
-  SetDrawScreen(copy);
-  DrawImageStretched(0, 0, width, height, image, 1);
-  SetDrawScreen(kBackScreen);
-  DeleteKitHandle(image);
-  return copy;
+std::size_t bytesOf(KitImageSize size) {
+  return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * kBytesPerPixel;
 }
 
 // Like loadScaledImage, but never larger than the largest drawn size: pictures are always drawn stretched into a
 // fixed rectangle, so a smaller copy draws the same.
-int scaleStagePicture(const std::string& path, int image) {
-  if (image == -1) {
-    writeDebugLog("cannot read img file = %s\n", path.c_str());
-    return -1;
-  }
-  int width = 0;
-  int height = 0;
-  if (GetImageSize(image, &width, &height) != 0) {
-    return image;
-  }
-  const int keptWidth = std::min(toWindowX(width), toWindowX(CStageImageStore::kLargestDrawnWidth));
-  const int keptHeight = std::min(toWindowY(height), toWindowY(CStageImageStore::kLargestDrawnHeight));
-  if (keptWidth <= 0 || keptHeight <= 0 || (keptWidth == width && keptHeight == height)) {
-    return image;
-  }
-  return copyAtSize(image, keptWidth, keptHeight);
+KitImageSize largestKeptSize(KitImageSize own) {
+  return {std::max(1, std::min(toWindowX(own.width), toWindowX(CStageImageStore::kLargestDrawnWidth))),
+          std::max(1, std::min(toWindowY(own.height), toWindowY(CStageImageStore::kLargestDrawnHeight)))};
 }
 
-bool isDecoded(const std::future<int>& decoded) {
-  return decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+// The size scaled down evenly until its pixels fit in `allowance` bytes.
+KitImageSize sizeWithin(KitImageSize size, std::size_t allowance) {
+  if (bytesOf(size) <= allowance) return size;
+  const double scale = std::sqrt(static_cast<double>(allowance) / static_cast<double>(bytesOf(size)));
+  return {std::max(1, static_cast<int>(size.width * scale)), std::max(1, static_cast<int>(size.height * scale))};
+}
+
+std::size_t imageBytes(int image) {
+  KitImageSize size;
+  return GetImageSize(image, &size.width, &size.height) == 0 ? bytesOf(size) : 0;
+}
+
+// What a picture kept at the largest drawn size takes at this window size.
+std::size_t largestPictureBytes() {
+  return bytesOf({toWindowX(CStageImageStore::kLargestDrawnWidth), toWindowY(CStageImageStore::kLargestDrawnHeight)});
+}
+
+int loadStagePicture(const std::string& path, std::size_t allowance, KitImageFailure* failure) {
+  return LoadImageFileFitted(
+      path.c_str(), [allowance](KitImageSize own) { return sizeWithin(largestKeptSize(own), allowance); }, failure);
+}
+
+void logFailure(const std::string& path, KitImageFailure failure) {
+  switch (failure) {
+    case KitImageFailure::TooLarge:
+      LOG_WRN("stage picture too large, the chart shows without it: %s", path.c_str());
+      return;
+    case KitImageFailure::OutOfMemory:
+      LOG_WRN("no memory for the stage picture, the chart shows without it: %s", path.c_str());
+      return;
+    case KitImageFailure::None:
+    case KitImageFailure::Unreadable:
+      writeDebugLog("cannot read img file = %s\n", path.c_str());
+      return;
+  }
 }
 
 }  // namespace
 
 CStageImageStore& CStageImageStore::getInstance() {
-  static CStageImageStore instance;
+  static CStageImageStore instance(kHeldBudgetBytes);
   return instance;
+}
+
+WorkerPool& CStageImageStore::workers() {
+  if (!fWorkers) fWorkers = std::make_unique<WorkerPool>();
+  return *fWorkers;
 }
 
 void CStageImageStore::requestImage(const std::string& stageImagePath, std::int32_t* handle) {
@@ -67,47 +84,92 @@ void CStageImageStore::requestImage(const std::string& stageImagePath, std::int3
     *handle = placed->second != -1 ? placed->second : defaultImage();
     return;
   }
-  if (const auto pending = fInFlightByPath.find(stageImagePath); pending != fInFlightByPath.end()) {
-    pending->second->waiting.push_back(handle);
+  if (const auto asked = fPictureByPath.find(stageImagePath); asked != fPictureByPath.end()) {
+    asked->second->waiting.push_back(handle);
     return;
   }
-  if (fInFlight.size() >= kMaxPicturesInFlight) {
-    place(fInFlight.front());
-  }
-  const std::string path = stageImagePath;
-  fInFlight.push_back({path, std::async(std::launch::async, [path] { return LoadImageFile(path.c_str()); }),
-                       {handle}});
-  fInFlightByPath.emplace(path, &fInFlight.back());
+  Picture& picture = fPictures.emplace_back();
+  picture.path = stageImagePath;
+  picture.waiting.push_back(handle);
+  fPictureByPath.emplace(stageImagePath, &picture);
+  fQueued.push_back(&picture);
+  admitQueued();
 }
 
-void CStageImageStore::placeDecodedImages() {
-  while (!fInFlight.empty() && isDecoded(fInFlight.front().decoded)) {
-    place(fInFlight.front());
+// While the scan goes on, pictures are decoded at their largest kept size as long as the budget has room for them;
+// the room a picture set aside comes back when it turns out smaller or cannot be read.
+void CStageImageStore::admitQueued() {
+  const std::size_t reserved = largestPictureBytes();
+  ScopedMutexLock lock(fMutex);
+  while (!fQueued.empty() && fCommittedBytes + reserved <= fHeldBudgetBytes) {
+    Picture* picture = fQueued.front();
+    fQueued.pop_front();
+    fCommittedBytes += reserved;
+    workers().submit([this, picture, reserved] { decode(*picture, kNoLimit, reserved); });
   }
+}
+
+void CStageImageStore::decode(Picture& picture, std::size_t allowance, std::size_t reserved) {
+  KitImageFailure failure = KitImageFailure::None;
+  const int handle = loadStagePicture(picture.path, allowance, &failure);
+  const std::size_t bytes = handle != -1 ? imageBytes(handle) : 0;
+  ScopedMutexLock lock(fMutex);
+  picture.handle = handle;
+  picture.bytes = bytes;
+  picture.failure = failure;
+  fCommittedBytes = fCommittedBytes - reserved + bytes;
+}
+
+void CStageImageStore::shrink(Picture& picture, std::size_t allowance) {
+  KitImageSize size;
+  GetImageSize(picture.handle, &size.width, &size.height);
+  const KitImageSize kept = sizeWithin(size, allowance);
+  const int smaller = MakeResizedImage(picture.handle, kept.width, kept.height);
+  DeleteKitHandle(picture.handle);
+  picture.handle = smaller;
+  picture.bytes = smaller != -1 ? imageBytes(smaller) : 0;
+  if (smaller == -1) picture.failure = KitImageFailure::OutOfMemory;
+}
+
+// When the budget ran out during the scan: every picture's share is the budget over the pictures there are (those
+// that could not be read do not count); pictures decoded larger are shrunk first, then the rest decoded at it.
+void CStageImageStore::keepAllWithinBudget() {
+  std::size_t pictures = fQueued.size();
+  for (const Picture& picture : fPictures) pictures += picture.handle != -1 ? 1 : 0;
+  const std::size_t allowance = fHeldBudgetBytes / pictures;
+  for (Picture& picture : fPictures) {
+    if (picture.bytes > allowance) workers().submit([this, &picture, allowance] { shrink(picture, allowance); });
+  }
+  workers().waitIdle();
+  for (Picture* picture : fQueued) workers().submit([this, picture, allowance] { decode(*picture, allowance, 0); });
+  fQueued.clear();
+  workers().waitIdle();
 }
 
 void CStageImageStore::finishLoading() {
-  while (!fInFlight.empty()) {
-    place(fInFlight.front());
-  }
+  if (fPictures.empty()) return;
+  workers().waitIdle();
+  if (!fQueued.empty()) keepAllWithinBudget();
+  for (Picture& picture : fPictures) handOut(picture);
+  fPictures.clear();
+  fPictureByPath.clear();
+  fWorkers.reset();
+  fCommittedBytes = 0;
 }
 
-// Takes the oldest picture in flight, which `picture` is.
-void CStageImageStore::place(Picture& picture) {
-  const std::int32_t own = scaleStagePicture(picture.path, picture.decoded.get());
-  const std::int32_t handle = own != -1 ? own : defaultImage();
-  for (std::int32_t* waiting : picture.waiting) {
-    *waiting = handle;
-  }
-  fPlaced.emplace(picture.path, own);
-  fInFlightByPath.erase(picture.path);
-  fInFlight.pop_front();
+void CStageImageStore::handOut(Picture& picture) {
+  if (picture.handle == -1) logFailure(picture.path, picture.failure);
+  const std::int32_t shown = picture.handle != -1 ? picture.handle : defaultImage();
+  for (std::int32_t* waiting : picture.waiting) *waiting = shown;
+  fPlaced.emplace(picture.path, picture.handle);
+  fHeldBytes += picture.bytes;
 }
 
 std::int32_t CStageImageStore::defaultImage() {
   if (g_defaultMusicImageHandle == -1) {
-    const std::string path = kDefaultMusicImagePath;
-    g_defaultMusicImageHandle = scaleStagePicture(path, LoadImageFile(path.c_str()));
+    KitImageFailure failure = KitImageFailure::None;
+    g_defaultMusicImageHandle = loadStagePicture(kDefaultMusicImagePath, kNoLimit, &failure);
+    if (g_defaultMusicImageHandle == -1) logFailure(kDefaultMusicImagePath, failure);
   }
   return g_defaultMusicImageHandle;
 }
@@ -115,6 +177,7 @@ std::int32_t CStageImageStore::defaultImage() {
 void CStageImageStore::forgetAll() {
   finishLoading();
   fPlaced.clear();
+  fHeldBytes = 0;
   g_defaultMusicImageHandle = -1;
 }
 

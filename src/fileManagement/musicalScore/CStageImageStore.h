@@ -1,16 +1,21 @@
 // The stage pictures of the charts. A picture that several charts name (the usual case: every difficulty of a song
-// folder) is decoded once and its handle shared; each picture is kept no larger than the largest size it is ever
-// drawn at, so that thousands of charts need memory for their distinct pictures only, at a small size.
-// Pictures are decoded on worker threads while the scan goes on; scaling them down and handing out the handles
-// happens on the main thread (it changes the kit's draw target), in the order the pictures were first asked for.
+// folder) is decoded once and its handle shared. Pictures are decoded on worker threads while the scan goes on,
+// straight to the size they are kept at: at window scale, never larger than the largest size they are drawn at,
+// and small enough that all of them together stay within one fixed memory budget, however many the folders hold.
+// The handles are handed out when the scan ends, once the number of pictures, and so each one's share, is known.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/kit/KitDraw.h"
+#include "utility/WorkerPool.h"
 
 namespace fileManagement::musicalScore {
 
@@ -23,38 +28,58 @@ class CStageImageStore {
   // 235 x 235; the result screen draws it at 168 x 170 and the list cells at 80 x 80).
   static constexpr int kLargestDrawnWidth = 235;
   static constexpr int kLargestDrawnHeight = 235;
+  // The pixels of all stage pictures together (4 bytes a pixel; the default picture aside). Up to about 700
+  // pictures keep the largest drawn size at the logical window size; beyond that every picture gets its share.
+  static constexpr std::size_t kHeldBudgetBytes = std::size_t{160} << 20;
 
+  // The scan's store, with the budget above.
   static CStageImageStore& getInstance();
+  // A store of its own (tests: a small budget).
+  explicit CStageImageStore(std::size_t heldBudgetBytes) : fHeldBudgetBytes(heldBudgetBytes) {}
+  ~CStageImageStore() { finishLoading(); }
+  CStageImageStore(const CStageImageStore&) = delete;
+  CStageImageStore& operator=(const CStageImageStore&) = delete;
 
-  // Main thread. Asks for the picture at a path (system code page); *handle receives, at the latest when
-  // finishLoading returns, the picture at window scale and at most the largest drawn size, or the default picture
-  // when it cannot be loaded, or -1 when that cannot be loaded either. *handle must stay alive until then.
+  // Main thread. Asks for the picture at a path (system code page); *handle receives, when finishLoading returns,
+  // the picture, or the default picture when it cannot be loaded, or -1 when that cannot be loaded either.
+  // *handle must stay alive until then.
   void requestImage(const std::string& stageImagePath, std::int32_t* handle);
-  // Main thread. Hands out every picture already decoded, without waiting for the others.
-  void placeDecodedImages();
-  // Main thread. Waits for every asked-for picture and hands it out.
+  // Main thread. Waits for every asked-for picture, keeps them within the budget and hands the handles out; logs
+  // each picture that cannot be shown, with its path and why.
   void finishLoading();
-
   // Forgets every handle and the default picture, for a kit that was shut down and opened again.
   void forgetAll();
 
- private:
-  // Decodes at most this many pictures at a time: full-size pixels wait only briefly for their scaling.
-  static constexpr std::size_t kMaxPicturesInFlight = 16;
+  // Bytes of pixels the pictures handed out so far hold.
+  std::size_t heldBytes() const { return fHeldBytes; }
 
+ private:
   struct Picture {
     std::string path;
-    std::future<int> decoded;  // the kit's handle of the full-size picture, or -1
     std::vector<std::int32_t*> waiting;
+    // Written by the worker that decodes it; read once the workers are idle.
+    std::int32_t handle = -1;
+    std::size_t bytes = 0;
+    KitImageFailure failure = KitImageFailure::None;
   };
 
-  CStageImageStore() = default;
-  void place(Picture& picture);
+  void admitQueued();
+  void keepAllWithinBudget();
+  void decode(Picture& picture, std::size_t allowance, std::size_t reserved);
+  void shrink(Picture& picture, std::size_t allowance);
+  void handOut(Picture& picture);
   std::int32_t defaultImage();
+  WorkerPool& workers();
 
-  std::deque<Picture> fInFlight;  // in the order first asked for
-  std::unordered_map<std::string, Picture*> fInFlightByPath;
+  const std::size_t fHeldBudgetBytes;
+  std::unique_ptr<WorkerPool> fWorkers;
+  std::deque<Picture> fPictures;  // asked for since the last finishLoading, in order
+  std::unordered_map<std::string, Picture*> fPictureByPath;
+  std::deque<Picture*> fQueued;  // not decoded yet: the budget had no room for them at the full size
+  std::recursive_mutex fMutex;
+  std::size_t fCommittedBytes = 0;  // guarded by fMutex: held by decoded pictures or set aside for those decoding
   std::unordered_map<std::string, std::int32_t> fPlaced;  // every path handed out, with its own handle or -1
+  std::size_t fHeldBytes = 0;
 };
 
 }  // namespace fileManagement::musicalScore

@@ -1,16 +1,15 @@
 #include "fileManagement/musicalScore/PlayDataFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <locale>
 #include <memory>
-#include <optional>
 #include <sstream>
-#include <string_view>
+#include <system_error>
 
-#include "fileManagement/musicalScore/PlayDataScratchFile.h"
 #include "platform/files/PathRules.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -23,8 +22,12 @@ namespace fileManagement::musicalScore {
 
 namespace {
 
-// A play-data file is a few hundred bytes; anything far larger is not one and is not copied whole into memory.
-constexpr std::size_t kMaxBackupSize = 1 << 20;
+// A play-data file is a few hundred bytes; anything far larger is not one and is not read into memory.
+constexpr std::size_t kMaxPlayDataFileSize = 1 << 16;
+// The cipher's block length: a whole file is a whole number of blocks.
+constexpr std::size_t kCipherBlock = 8;
+// Dated copies of one file made within the same minute get a number after the date.
+constexpr int kMaxCopiesPerMinute = 100;
 
 struct CountKey {
   std::string_view key;
@@ -51,50 +54,65 @@ constexpr std::array<DateKey, 5> kDateKeys{{
     {"#lastARDate", &CPlayDataRecord::lastARDate},
     {"#lastPlayDate", &CPlayDataRecord::lastPlayDate},
 }};
+constexpr std::size_t kValueKeys = kCountKeys.size() + kDateKeys.size();
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Skips one word (the key) and reads the next; a failed read stores into the temporary only, so the field keeps
-// its value. The stream is shared by every key of the line.
+// Which of the ten value keys the text gave, and whether every value of theirs could be read.
+struct KeysFound {
+  std::array<bool, kValueKeys> found{};
+  bool music = false;
+  bool malformed = false;
+
+  bool complete() const {
+    return music && !malformed && std::all_of(found.begin(), found.end(), [](bool f) { return f; });
+  }
+};
+
+// Skips one word (the key) and reads the next; a failed read stores into the temporary only. The stream is shared
+// by every key of the line. False when no value could be read.
 template <typename Number>
-void readNextValue(std::istringstream& line, Number& field) {
+bool readNextValue(std::istringstream& line, Number& field) {
   std::string key;
   Number value{};
   if (line >> key >> value) {
     field = value;
+    return true;
   }
+  return false;
 }
 
-void parseLine(const std::string& text, CPlayDataRecord& record) {
-  std::istringstream line(text);
+template <typename Key>
+void readKeysOfLine(std::string_view text, std::istringstream& line, const Key& key, std::size_t index,
+                    CPlayDataRecord& record, KeysFound& keys) {
+  if (text.find(key.key) == std::string_view::npos) return;
+  keys.found[index] = true;
+  keys.malformed |= !readNextValue(line, record.*key.field);
+}
+
+void parseLine(std::string_view text, CPlayDataRecord& record, KeysFound& keys) {
+  if (text.starts_with(kMusicKey) && (text.size() == kMusicKey.size() || text[kMusicKey.size()] == ' ')) {
+    keys.music = true;  // the chart's title, which may hold any text: no value is looked for in it
+    return;
+  }
+  std::istringstream line{std::string(text)};
   line.imbue(std::locale::classic());
-  for (const CountKey& count : kCountKeys) {
-    if (text.find(count.key) != std::string::npos) {
-      readNextValue(line, record.*count.field);
-    }
-  }
-  for (const DateKey& date : kDateKeys) {
-    if (text.find(date.key) != std::string::npos) {
-      readNextValue(line, record.*date.field);
-    }
+  for (std::size_t i = 0; i < kCountKeys.size(); ++i) readKeysOfLine(text, line, kCountKeys[i], i, record, keys);
+  for (std::size_t i = 0; i < kDateKeys.size(); ++i) {
+    readKeysOfLine(text, line, kDateKeys[i], kCountKeys.size() + i, record, keys);
   }
 }
 
-int runCipher(const char* direction, const std::string& input, const std::string& output) {
-  return vernumMain({"Vernum", "-K" + g_playDataKey, direction, input, output});
-}
-
-std::optional<std::string> readSmallFile(const std::string& cp932Path) {
-  const std::optional<std::string> osPath = platform::findExistingPath(cp932Path);
-  FilePtr file(osPath ? std::fopen(osPath->c_str(), "rb") : nullptr);
+std::optional<std::string> readSmallFile(const std::string& osPath, const std::string& cp932Path) {
+  FilePtr file(std::fopen(osPath.c_str(), "rb"));
   if (!file) {
     writeDebugLog("file open error:%s\n", cp932Path.c_str());
     return std::nullopt;
   }
-  std::string bytes(kMaxBackupSize, '\0');
+  std::string bytes(kMaxPlayDataFileSize + 1, '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
   if (std::ferror(file.get())) {
     writeDebugLog("I/O error: %s\n", cp932Path.c_str());
@@ -103,31 +121,38 @@ std::optional<std::string> readSmallFile(const std::string& cp932Path) {
   return bytes;
 }
 
-// Keeps a copy of a play-data file that could not be deciphered, beside it, named after the local time.
-void backUpPlayDataFile(const std::string& playDataPath) {
-  const std::optional<std::string> bytes = readSmallFile(playDataPath);
-  if (!bytes) {
-    return;
+// "<path>.<yyMMddhhmm>.bak", or with a number after the date when that name is taken.
+std::string datedCopyPath(const std::string& osPath) {
+  const std::string dated = osPath + "." + getLocalTimeStamp();
+  std::error_code error;
+  for (int n = 0; n < kMaxCopiesPerMinute; ++n) {
+    const std::string candidate = dated + (n == 0 ? "" : "-" + std::to_string(n)) + ".bak";
+    if (!std::filesystem::exists(candidate, error)) return candidate;
   }
-  const std::string backupPath = playDataPath + "." + getLocalTimeStamp() + ".bak";
-  if (!writeFileReplacing(platform::osPathForWriting(backupPath), *bytes)) {
-    writeDebugLog("I/O error: %s", backupPath.c_str());
-  }
+  return {};
 }
 
-bool writePlainText(const std::string& path, const std::string& text) {
-  FilePtr file(std::fopen(path.c_str(), "wbx"));
-  if (!file) {
+// A file that cannot be read as play data is moved aside before a save replaces it. False when it could not be.
+bool keepUnreadableFile(const std::string& playDataPath) {
+  const std::optional<std::string> osPath = platform::findExistingPath(playDataPath);
+  if (!osPath) return true;
+  const std::optional<std::string> bytes = readSmallFile(*osPath, playDataPath);
+  if (bytes && decodePlayDataFile(*bytes)) return true;
+  const std::string copy = datedCopyPath(*osPath);
+  std::error_code error;
+  if (copy.empty() || (std::filesystem::rename(*osPath, copy, error), error)) {
+    LOG_FAILURE("cannot move the unreadable play-data file aside, so it is not replaced: %s", playDataPath.c_str());
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return std::fclose(file.release()) == 0 && written;
+  const std::string copyName = playDataPath + copy.substr(osPath->size());
+  LOG_WRN("moved the unreadable play-data file aside as %s before saving", copyName.c_str());
+  return true;
 }
 
 }  // namespace
 
 std::string formatPlayDataText(const CPlayDataRecord& record, const std::string& title) {
-  std::string text = "#music " + title + "\r\n";
+  std::string text = std::string(kMusicKey) + " " + title + "\r\n";
   char line[64];
   for (const CountKey& count : kCountKeys) {
     std::snprintf(line, sizeof line, " %" PRId32 "\r\n", record.*count.field);
@@ -140,27 +165,53 @@ std::string formatPlayDataText(const CPlayDataRecord& record, const std::string&
   return text;
 }
 
-void parsePlayDataText(std::istream& text, CPlayDataRecord& record) {
-  std::string line;
-  while (std::getline(text, line)) {
-    parseLine(line, record);
+std::optional<CPlayDataRecord> parsePlayDataText(std::string_view text) {
+  const std::size_t lastLineEnd = text.rfind('\n');
+  const std::string_view rest = lastLineEnd == std::string_view::npos ? text : text.substr(lastLineEnd + 1);
+  if (rest.find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
+  CPlayDataRecord record;
+  KeysFound keys;
+  for (std::size_t start = 0; lastLineEnd != std::string_view::npos && start <= lastLineEnd;) {
+    const std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    parseLine(line, record, keys);
+    start = end + 1;
   }
+  if (!keys.complete()) return std::nullopt;
+  return record;
+}
+
+std::optional<CPlayDataRecord> decodePlayDataFile(std::string_view fileBytes) {
+  if (fileBytes.size() % kCipherBlock != 0 || fileBytes.size() > kMaxPlayDataFileSize) return std::nullopt;
+  return parsePlayDataText(vernumTransform(g_playDataKey, fileBytes));
 }
 
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& /*title*/) {
-  const PlayDataScratchFile plain;
-  if (runCipher("-D", playDataPath, plain.name()) != kVernumDone) {
-    backUpPlayDataFile(playDataPath);
+  const std::optional<std::string> osPath = platform::findExistingPath(playDataPath);
+  if (!osPath) {
+    writeDebugLog("file open error:%s\n", playDataPath.c_str());  // a chart never played
     return;
   }
-  std::ifstream text(plain.name(), std::ios::binary);
-  parsePlayDataText(text, record);
+  const std::optional<std::string> bytes = readSmallFile(*osPath, playDataPath);
+  if (!bytes) return;
+  const std::optional<CPlayDataRecord> stored = decodePlayDataFile(*bytes);
+  if (!stored) {
+    LOG_WRN("play-data file cut short or damaged; the chart starts afresh, the file is kept: %s",
+            playDataPath.c_str());
+    return;
+  }
+  record = *stored;
 }
 
 bool writePlayData(const CPlayDataRecord& record, const std::string& playDataPath, const std::string& title) {
-  const PlayDataScratchFile plain;
-  return writePlainText(plain.name(), formatPlayDataText(record, title)) &&
-         runCipher("-E", plain.name(), playDataPath) == kVernumDone;
+  if (!keepUnreadableFile(playDataPath)) return false;
+  if (!writeFileReplacing(platform::osPathForWriting(playDataPath),
+                          vernumTransform(g_playDataKey, formatPlayDataText(record, title)))) {
+    LOG_FAILURE("cannot write the play-data file %s", playDataPath.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace fileManagement::musicalScore

@@ -1,10 +1,16 @@
 // The play-data file of a chart: its best results as eleven "#key value" lines, enciphered as a whole with the
-// cipher tool under the play-data key, beside the chart (its path without extension plus ".dat"). The reader fills a
-// record at start-up; the result screen's save rewrites the file after a play.
+// cipher tool under the play-data key, beside the chart (its path without extension plus ".dat"). The reader fills
+// a record at start-up; the result screen's save rewrites the file after a play. Both decipher and encipher in
+// memory: the plain text never touches the disk.
+//
+// A file that exists but is cut short or damaged (any of its eleven lines missing or malformed) is never read as
+// results: the chart starts from the defaults, and the file is kept until the next save moves it aside as a dated
+// copy ("<name>.dat.<yyMMddhhmm>.bak"), so that no save ever overwrites results it could not read.
 #pragma once
 
-#include <istream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "fileManagement/musicalScore/CPlayDataRecord.h"
 
@@ -14,17 +20,23 @@ extern const std::string& g_playDataKey;
 namespace fileManagement::musicalScore {
 
 // Fills the record (already at its defaults) from the play-data file at this path (system code page). A missing,
-// unreadable or undecipherable file leaves the defaults, with a log line; nothing is shown to the user.
+// unreadable or damaged file leaves the defaults, with a log line; nothing is shown to the user.
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);
 
-// Replaces the play-data file with the record's values. False when the file could not be written; the old file
-// then stays whole.
+// Replaces the play-data file with the record's values, after moving a file there that cannot be read as play
+// data aside. False, logged (on standard error when the log cannot be written), when the file could not be
+// written; the old file then stays whole.
 bool writePlayData(const CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);
 
 // The plain text as written to disk, CR LF line ends.
 std::string formatPlayDataText(const CPlayDataRecord& record, const std::string& title);
-// Each known key found anywhere in a line reads its value from that line; lines and keys in any order; a value
-// that is no number leaves the field as it was.
-void parsePlayDataText(std::istream& text, CPlayDataRecord& record);
+// The record a plain text holds, or nothing when one of the eleven lines is missing or its value cannot be read, or
+// the text ends in a line without its line end (cut short); zero bytes after the last line end are the cipher's
+// padding. Each key found in a line reads its value from that line (the "#music" line only names the chart);
+// lines and keys come in any order, unknown lines are passed over.
+std::optional<CPlayDataRecord> parsePlayDataText(std::string_view text);
+// The record a play-data file's bytes hold under the play-data key, or nothing when they are no whole play-data
+// file (see above; the cipher's whole blocks included).
+std::optional<CPlayDataRecord> decodePlayDataFile(std::string_view fileBytes);
 
 }  // namespace fileManagement::musicalScore

@@ -12,6 +12,7 @@
 #include "platform/files/PathRules.h"
 #include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
+#include "utility/ReplacingFile.h"
 
 namespace soundManagement {
 
@@ -21,11 +22,6 @@ constexpr std::size_t kHeaderSize = 44;
 constexpr std::uint32_t kFmtBodySize = 16;
 constexpr std::uint32_t kRiffSizeBeyondData = kHeaderSize - 8;
 constexpr int kMaxBitsPerSample = 32;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -56,11 +52,6 @@ std::int16_t toSample(int value) {
 
 std::uint16_t writtenBitsPerSample(std::uint16_t bits) { return bits == 8 || bits == 16 ? bits : 16; }
 
-bool writeAndClose(FilePtr file, const std::vector<std::uint8_t>& bytes) {
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0;
-  return std::fclose(file.release()) == 0 && written;
-}
 
 void reportWriteError() { std::printf("file write error.\n"); }
 
@@ -173,15 +164,12 @@ bool CWaveData::save(const std::string& path) const {
     reportWriteError();
     return false;
   }
-  const std::string osPath = platform::osPathForWriting(path);
-  const std::string temporaryPath = osPath + ".tmp";
-  FilePtr file(std::fopen(temporaryPath.c_str(), "wb"));
-  if (!file) {
+  ReplacingFile file(platform::osPathForWriting(path));
+  if (file.file() == nullptr) {
     std::printf("file open error.\n\t%s\n", path.c_str());
     return false;
   }
-  if (!writeAndClose(std::move(file), bytes) || std::rename(temporaryPath.c_str(), osPath.c_str()) != 0) {
-    std::remove(temporaryPath.c_str());
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.file()) != bytes.size() || !file.commit()) {
     reportWriteError();
     return false;
   }

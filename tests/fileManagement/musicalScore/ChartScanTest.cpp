@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ChartFolderFixture.h"
 #include "fileManagement/musicalScore/CBmsFileInfo.h"
-#include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "platform/kit/KitDraw.h"
@@ -48,36 +48,7 @@ std::string bmpOf(int width, int height) {
   return bytes;
 }
 
-class ChartScanTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    restartDebugLog();
-    g_programValues.playDataKey = "4071932658130427";
-    ASSERT_EQ(SetGraphMode(64, 48, 32, 60), 0);
-    ASSERT_EQ(ChangeWindowMode(1), 0);
-    ASSERT_EQ(DxLib_Init(), 0);
-    CStageImageStore::getInstance().forgetAll();
-  }
-  void TearDown() override {
-    ShutdownKit();
-    CStageImageStore::getInstance().forgetAll();
-    g_programValues.playDataKey.clear();
-  }
-
-  // Relative to the working folder, OS (UTF-8) names.
-  void add(const fs::path& relative, const std::string& content) const {
-    fs::create_directories((fFolder.path() / relative).parent_path());
-    ScopedWorkingFolder::write(fFolder.path() / relative, content);
-  }
-  static std::pair<int, int> sizeOf(int image) {
-    int width = 0;
-    int height = 0;
-    EXPECT_EQ(GetImageSize(image, &width, &height), 0);
-    return {width, height};
-  }
-
-  ScopedWorkingFolder fFolder;
-};
+using ChartScanTest = ChartFolderFixture;
 
 TEST_F(ChartScanTest, WalkRegistersChartsInOrderWithGroupsFieldsAndPairs) {
   add("data/a/b/x.bms", "#TITLE Deep\n#DIFFICULTY 2\n#00111:01\n");

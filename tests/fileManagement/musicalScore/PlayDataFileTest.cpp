@@ -1,24 +1,38 @@
 #include "fileManagement/musicalScore/PlayDataFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <sstream>
+#include <functional>
+#include <thread>
 
+#include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ProgramSettingFile.h"
+#include "utility/ReplacingFile.h"
+#include "utility/SettingFile.h"
 #include "utility/Vernum.h"
 
 namespace fileManagement::musicalScore {
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "4071932658130427";
+constexpr const char* kPath = "data\\song\\hard.dat";
+
 class PlayDataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     restartDebugLog();
-    g_programValues.playDataKey = "4071932658130427";
-    std::filesystem::create_directories(fFolder.path() / "data" / "song");
+    g_programValues.playDataKey = kKey;
+    fs::create_directories(fFolder.path() / "data" / "song");
   }
   void TearDown() override { g_programValues.playDataKey.clear(); }
 
@@ -42,25 +56,43 @@ class PlayDataFileTest : public ::testing::Test {
     readPlayData(record, path, "title");
     return record;
   }
+  fs::path file() const { return fFolder.path() / "data" / "song" / "hard.dat"; }
+  // Every file below the working folder, with its bytes.
+  std::vector<std::pair<fs::path, std::string>> allFiles() const {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(fFolder.path())) {
+      if (entry.is_regular_file()) files.emplace_back(entry.path(), ScopedWorkingFolder::read(entry.path()));
+    }
+    return files;
+  }
   // Nothing but the chart folders and the log: no plain text left behind.
   bool onlyDataAndLogLeft() const {
-    for (const auto& entry : std::filesystem::directory_iterator(fFolder.path())) {
+    for (const auto& entry : fs::directory_iterator(fFolder.path())) {
       const std::string name = entry.path().filename().string();
       if (name != "data" && name != "DEBUGLOG.txt") return false;
     }
     return true;
+  }
+  std::vector<std::string> songFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fFolder.path() / "data" / "song")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   ScopedWorkingFolder fFolder;
 };
 
 TEST_F(PlayDataFileTest, WrittenValuesReadBackExactly) {
-  ASSERT_TRUE(writePlayData(played(), "data\\song\\hard.dat", "Song"));
-  EXPECT_EQ(readBack("data\\song\\hard.dat"), played());
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  EXPECT_EQ(readBack(kPath), played());
   EXPECT_TRUE(onlyDataAndLogLeft());
+  EXPECT_EQ(songFolder(), std::vector<std::string>{"hard.dat"});
 
   // The file is the enciphered plain text, nothing else.
-  ASSERT_EQ(vernumMain({"Vernum", "-K4071932658130427", "-D", "data\\song\\hard.dat", "plain.txt"}), kVernumDone);
+  ASSERT_EQ(vernumMain({"Vernum", std::string("-K") + kKey, "-D", kPath, "plain.txt"}), kVernumDone);
   const std::string plain = ScopedWorkingFolder::read("plain.txt");
   const std::string expected =
       "#music Song\r\n#maxScore 987654\r\n#minMissCount 0\r\n#maxJRCount 12\r\n#achiRate 1000\r\n"
@@ -79,58 +111,209 @@ TEST_F(PlayDataFileTest, ANeverPlayedChartGetsTheDefaultsAndALogLine) {
   EXPECT_TRUE(onlyDataAndLogLeft());
 }
 
-TEST_F(PlayDataFileTest, AFileUnderAnotherKeyOrTamperedWithGivesNoFalseResults) {
-  ASSERT_TRUE(writePlayData(played(), "data\\song\\hard.dat", "Song"));
-  g_programValues.playDataKey = "4071932658130428";
-  EXPECT_EQ(readBack("data\\song\\hard.dat"), CPlayDataRecord{}) << "another key deciphers to noise";
-
-  g_programValues.playDataKey = "4071932658130427";
-  const std::filesystem::path file = fFolder.path() / "data" / "song" / "hard.dat";
-  std::string bytes = ScopedWorkingFolder::read(file);
-  bytes[20] ^= 0x5A;  // inside "#maxScore 987654"
-  bytes.resize(bytes.size() / 2);
-  ScopedWorkingFolder::write(file, bytes);
-  const CPlayDataRecord record = readBack("data\\song\\hard.dat");
-  EXPECT_EQ(record.minMissCount, 0) << "lines before the damage are kept";
-  EXPECT_EQ(record.lastPlayDate, 0u) << "lines cut off keep their defaults";
-  EXPECT_TRUE(onlyDataAndLogLeft());
-}
-
-TEST_F(PlayDataFileTest, AnUnreadableFileGivesTheDefaults) {
-  // Opens, but every read fails.
-  std::filesystem::create_symlink("/proc/self/mem", fFolder.path() / "data" / "song" / "hard.dat");
-  EXPECT_EQ(readBack("data\\song\\hard.dat"), CPlayDataRecord{});
-  EXPECT_TRUE(onlyDataAndLogLeft());
-}
-
-TEST_F(PlayDataFileTest, PlainTextCases) {
+// A file cut short (a full disk, a crash of another program) or damaged is not read as smaller results: the chart
+// starts afresh, the file stays as it is, and the next save first moves it aside as a dated copy.
+TEST_F(PlayDataFileTest, AFileCutShortOrDamagedIsRefusedKeptAndMovedAsideByTheNextSave) {
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  const std::string whole = ScopedWorkingFolder::read(file());
+  const std::string plain = formatPlayDataText(played(), "Song");
+  const std::size_t lastLine = plain.find("#lastPlayDate");
   struct Case {
     const char* name;
-    std::string text;
-    std::int32_t maxScore;
-    std::int32_t minMissCount;
-    std::uint64_t lastPlayDate;
+    std::function<std::string()> bytes;
   };
   const Case cases[] = {
-      {"nothing", "", 0, 9999999, 0},
-      {"any order, unknown lines, LF ends", "#lastPlayDate 5\nfoo bar\n#maxScore 7\n#minMissCount 2\n", 7, 2, 5},
-      {"a value that is no number leaves the default", "#maxScore abc\n#minMissCount abc\n", 0, 9999999, 0},
-      {"a missing value", "#minMissCount\n", 0, 9999999, 0},
-      {"a count out of range", "#maxScore 4294967296\n", 0, 9999999, 0},
-      {"digits up to the first other character", "#maxScore 12x4\n", 12, 9999999, 0},
-      {"the key anywhere in the line", "x #maxScore 9\n", 0, 9999999, 0},
-      {"two keys share one line's words", "#maxScore 1 #lastPlayDate 2\n", 1, 9999999, 2},
-      {"padding after the last line", std::string("#maxScore 3\r\n\0\0\0", 16), 3, 9999999, 0},
+      {"cut inside the last line, at a block boundary", [&] { return whole.substr(0, (lastLine + 18) / 8 * 8); }},
+      {"cut after a whole line", [&] { return vernumTransform(kKey, plain.substr(0, lastLine)); }},
+      {"cut inside a block", [&] { return whole.substr(0, whole.size() - 3); }},
+      {"empty", [] { return std::string(); }},
+      {"written under another key", [&] { return vernumTransform("4071932658130428", plain); }},
+      {"a key damaged",
+       [&] {
+         std::string text = plain;
+         text[text.find("#maxJRCount") + 3] = 'X';
+         return vernumTransform(kKey, text);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::istringstream text(c.text);
-    CPlayDataRecord record;
-    parsePlayDataText(text, record);
-    EXPECT_EQ(record.maxScore, c.maxScore);
-    EXPECT_EQ(record.minMissCount, c.minMissCount);
-    EXPECT_EQ(record.lastPlayDate, c.lastPlayDate);
+    fs::remove_all(fFolder.path() / "data" / "song");
+    fs::create_directories(fFolder.path() / "data" / "song");
+    const std::string damaged = c.bytes();
+    ScopedWorkingFolder::write(file(), damaged);
+    restartDebugLog();
+    EXPECT_EQ(readBack(kPath), CPlayDataRecord{});
+    EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                  .find("cut short or damaged; the chart starts afresh, the file is kept: data\\song\\hard.dat"),
+              std::string::npos);
+    EXPECT_EQ(ScopedWorkingFolder::read(file()), damaged) << "reading never changes the file";
+
+    CPlayDataRecord next;
+    next.maxScore = 5;
+    next.playCount = 1;
+    ASSERT_TRUE(writePlayData(next, kPath, "Song"));
+    EXPECT_EQ(readBack(kPath), next);
+    const std::vector<std::string> names = songFolder();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[1].starts_with("hard.dat.") && names[1].ends_with(".bak")) << names[1];
+    EXPECT_EQ(ScopedWorkingFolder::read(file().parent_path() / names[1]), damaged) << "the unreadable file is kept";
+    ASSERT_TRUE(writePlayData(next, kPath, "Song"));
+    EXPECT_EQ(songFolder().size(), 2u) << "a readable file is simply replaced";
   }
+}
+
+TEST_F(PlayDataFileTest, AnUnreadableFileGivesTheDefaultsAndIsKept) {
+  // Opens, but every read fails.
+  fs::create_symlink("/proc/self/mem", file());
+  EXPECT_EQ(readBack(kPath), CPlayDataRecord{});
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("I/O error: data\\song\\hard.dat\n"), std::string::npos);
+  EXPECT_TRUE(onlyDataAndLogLeft());
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  const std::vector<std::string> names = songFolder();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(fs::is_symlink(file().parent_path() / names[1])) << names[1];
+}
+
+TEST_F(PlayDataFileTest, PlainTextCases) {
+  const std::string full = formatPlayDataText(played(), "Song");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = full;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+    std::int32_t maxScore;
+    std::uint64_t lastPlayDate;
+  };
+  const Case cases[] = {
+      {"as written", full, true, 987654, 132000000000000001ull},
+      {"any order, unknown lines, LF ends",
+       "#lastPlayDate 5\nfoo bar\n#maxScore 7\n#minMissCount 2\n#maxJRCount 1\n#achiRate 3\n#playCount 4\n"
+       "#lastScoreDate 6\n#lastMissDate 7\n#lastJRDate 8\n#lastARDate 9\n#music x\n",
+       true, 7, 5},
+      {"padding after the last line", full + std::string(5, '\0'), true, 987654, 132000000000000001ull},
+      {"a title that holds a key", replaced("#music Song", "#music #maxScore 1"), true, 987654,
+       132000000000000001ull},
+      {"digits up to the first other character", replaced("#maxScore 987654", "#maxScore 12x4"), true, 12,
+       132000000000000001ull},
+      {"two keys share one line's words", replaced("#maxScore 987654\r\n", "#maxScore 1 #lastPlayDate 2 "), true, 1,
+       132000000000000001ull},
+      {"nothing", "", false, 0, 0},
+      {"a line missing", replaced("#achiRate 1000\r\n", ""), false, 0, 0},
+      {"no #music line", replaced("#music Song\r\n", ""), false, 0, 0},
+      {"a value that is no number", replaced("#maxScore 987654", "#maxScore abc"), false, 0, 0},
+      {"a missing value", replaced("#maxScore 987654", "#maxScore"), false, 0, 0},
+      {"a count out of range", replaced("#maxScore 987654", "#maxScore 4294967296"), false, 0, 0},
+      {"a key after another word", replaced("#maxScore 987654", "x #maxScore 9"), false, 0, 0},
+      {"the last line without its line end", full.substr(0, full.size() - 2), false, 0, 0},
+      {"bytes after the last line end", full + "#lastPlayDate 1", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<CPlayDataRecord> record = parsePlayDataText(c.text);
+    ASSERT_EQ(record.has_value(), c.read);
+    if (!record) continue;
+    EXPECT_EQ(record->maxScore, c.maxScore);
+    EXPECT_EQ(record->lastPlayDate, c.lastPlayDate);
+  }
+}
+
+// Stands in for a save that a kill cuts short: a title long enough that the write takes a while.
+void saveWithoutEnd() {
+  CPlayDataRecord record;
+  record.maxScore = 1;
+  writePlayData(record, kPath, std::string(48 << 20, 'T'));
+  _exit(0);
+}
+
+TEST_F(PlayDataFileTest, AKillDuringASaveLeavesNoPlainTextAndTheNextStartSweepsTheTemporaryFile) {
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  fs::path leftover;
+  for (int attempt = 0; attempt < 5 && leftover.empty(); ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) saveWithoutEnd();
+    // Killed as soon as its temporary file shows.
+    for (bool done = false; !done && leftover.empty();) {
+      for (const auto& entry : fs::directory_iterator(file().parent_path())) {
+        if (isTemporaryFileName(entry.path().filename().string())) leftover = entry.path();
+      }
+      done = waitpid(child, nullptr, WNOHANG) == child;
+    }
+    if (!leftover.empty()) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  }
+  ASSERT_FALSE(leftover.empty()) << "no save was caught while it wrote";
+  for (const auto& [path, bytes] : allFiles()) {
+    EXPECT_EQ(bytes.find("#maxScore"), std::string::npos) << "plain text in " << path;
+    EXPECT_EQ(bytes.find("TTTTTTTT"), std::string::npos) << "plain text in " << path;
+  }
+  EXPECT_EQ(readBack(kPath), played()) << "the old file is whole";
+
+  // A temporary file another copy of the game still writes is left alone.
+  ReplacingFile stillWritten(file().string() + "2");
+  ASSERT_NE(stillWritten.file(), nullptr);
+  ScopedWorkingFolder::write(file().parent_path() / "hard.bms", "#TITLE Song\n#DIFFICULTY 4\n");
+  restartDebugLog();
+  CMusicalScoreFileInfoManager registry;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+  std::vector<std::string> names = songFolder();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return isTemporaryFileName(n); }), 1);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                .find("removed a temporary file left by an earlier run: data\\song\\hard.dat."),
+            std::string::npos);
+  ASSERT_EQ(registry.musicalScoreFileInfoList().size(), 1u);
+  EXPECT_EQ(registry.musicalScoreFileInfoList()[0]->fPlayData, played());
+}
+
+// A full disk or a file-size limit makes each writer report failure and keep the old file; when the log cannot be
+// written either, the failure reaches standard error (once the log's own trouble, then each failure).
+TEST_F(PlayDataFileTest, WritesUnderAFileSizeLimitFailAndSaySoOnStandardErrorWhenTheLogIsFullToo) {
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  ScopedWorkingFolder::write("set.ini", "AUTO 1\r\n");
+  const std::string oldPlayData = ScopedWorkingFolder::read(file());
+  restartDebugLog();
+  writeDebugLog("%s\n", std::string(100, 'L').c_str());
+  const std::string oldLog = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  // Standard error into a pipe: a file would be held to the limit too.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(pipeEnds[1], STDERR_FILENO);
+  bool settingsWritten = true;
+  bool playDataWritten = true;
+  {
+    FileSizeLimit limit(64);
+    settingsWritten = writeSettingFile();
+    playDataWritten = writePlayData(CPlayDataRecord{}, kPath, "Song");
+  }
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  close(pipeEnds[1]);
+  std::string errors;
+  char chunk[4096];
+  for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) errors.append(chunk, static_cast<std::size_t>(got));
+  close(pipeEnds[0]);
+  EXPECT_FALSE(settingsWritten);
+  EXPECT_FALSE(playDataWritten);
+  EXPECT_EQ(ScopedWorkingFolder::read("set.ini"), "AUTO 1\r\n");
+  EXPECT_EQ(ScopedWorkingFolder::read(file()), oldPlayData);
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), oldLog);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(errors.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 3u) << errors;
+  EXPECT_EQ(lines[0], "DEBUGLOG.txt cannot be written (File too large); failures are reported here instead");
+  EXPECT_TRUE(lines[1].starts_with("[WRN]") && lines[1].ends_with(":Failed to write set.ini")) << lines[1];
+  EXPECT_TRUE(lines[2].ends_with(":cannot write the play-data file data\\song\\hard.dat")) << lines[2];
+  EXPECT_EQ(songFolder(), std::vector<std::string>{"hard.dat"}) << "no temporary file left";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster/EveryTarget.h"
 #include "platform/raster/RasterTestImages.h"
 #include "platform/raster/Rasterizer.h"
 
@@ -37,15 +38,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyRectTest,
                                            CopyCase{"FullyOutside", 5, 0, 9, 3, {"WWWW", "WWWW", "WWWW"}}),
                          [](const auto& info) { return info.param.name; });
 
+// 37 pixels a row: whole vectors and a partial one on every instruction set.
 TEST(CopyRectTargetTest, AlphaIsCopiedOrForcedOpaque) {
-  const Surface from(2, 2, 0x40123456);
-  Surface alphaTarget(2, 2, kClear);
-  copyRect(from, 0, 0, 2, 2, alphaTarget);
-  EXPECT_EQ(alphaTarget.pixel(1, 1), 0x40123456u);
-  Surface opaqueTarget(2, 2, kBlack);
-  opaqueTarget.setHasAlpha(false);
-  copyRect(from, 0, 0, 2, 2, opaqueTarget);
-  EXPECT_EQ(opaqueTarget.pixel(1, 1), 0xFF123456u);
+  onEveryTarget([] {
+    const Surface from = patterned(37, 2, 6);
+    Surface alphaTarget(37, 2, kClear);
+    copyRect(from, 0, 0, 37, 2, alphaTarget);
+    EXPECT_TRUE(samePixels(alphaTarget, from));
+    Surface opaqueTarget(37, 2, kBlack);
+    opaqueTarget.setHasAlpha(false);
+    copyRect(from, 0, 0, 37, 2, opaqueTarget);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 37; ++x) ASSERT_EQ(opaqueTarget.pixel(x, y), from.pixel(x, y) | 0xFF000000u) << x << "," << y;
+    }
+  });
 }
 
 // Copying a surface onto itself moves the rectangle as if read before written.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster/EveryTarget.h"
 #include "platform/raster/RasterTestImages.h"
 #include "platform/raster/Rasterizer.h"
 
@@ -463,8 +464,9 @@ TEST(DrawImageTest, EmptyAndDegenerateDrawsDrawNothing) {
   }
 }
 
-// Hostile draws handed in directly: nothing may be read or written outside the surfaces.
-TEST(DrawImageTest, HostileDrawsStayInBounds) {
+// Hostile draws handed in directly: nothing may be read or written outside the surfaces (on every instruction set:
+// the narrower ones read texels one by one, where AddressSanitizer sees each).
+void checkHostileDrawsStayInBounds() {
   const Surface image = patterned(4, 4, 2);
   std::vector<ImageDraw> draws;
   for (const SourceRect& rect : {SourceRect{&image, -2, -3, 9, 9}, SourceRect{&image, 3, 3, 5, 5}}) {
@@ -503,6 +505,29 @@ TEST(DrawImageTest, HostileDrawsStayInBounds) {
       EXPECT_EQ(target.pixel(x, y), onImage ? image.pixel(x - 2, y - 3) : kClear) << x << "," << y;
     }
   }
+}
+
+TEST(DrawImageTest, HostileDrawsStayInBounds) { onEveryTarget(checkHostileDrawsStayInBounds); }
+
+// A source one texel wide has no pairs of neighbours to read: stretched with bilinear filtering (edges clamped),
+// every row repeats the texel of its column's interpolation, and the ends keep the end texels.
+TEST(DrawImageTest, BilinearStretchOfAOneTexelWideImage) {
+  onEveryTarget([] {
+    const Surface image = fromText({"R", "G", "B"});
+    for (const bool targetAlpha : {false, true}) {
+      Surface target(40, 12, kClear);
+      target.setHasAlpha(targetAlpha);
+      ImageDraw draw = makeStretchedDraw(whole(image), 0, 0, 40, 12);
+      draw.bilinear = true;
+      drawAll(target, draw);
+      for (int y = 0; y < 12; ++y) {
+        for (int x = 1; x < 40; ++x) ASSERT_EQ(target.pixel(x, y), target.pixel(0, y)) << x << "," << y;
+      }
+      EXPECT_EQ(target.pixel(0, 0), kRed) << "target alpha " << targetAlpha;
+      EXPECT_EQ(target.pixel(0, 11), kBlue) << "target alpha " << targetAlpha;
+      EXPECT_NE(target.pixel(0, 3), kRed) << "target alpha " << targetAlpha;
+    }
+  });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/raster/EveryTarget.h"
 #include "platform/raster/RasterTestImages.h"
 #include "platform/raster/Rasterizer.h"
 
@@ -12,6 +13,12 @@ namespace {
 using namespace raster::testing;
 
 std::uint32_t alphaOf(std::uint32_t pixel) { return pixel >> 24; }
+
+// Blurs on a pool of three threads: even these small pictures are cut into bands.
+void gaussianBlur(Surface& surface, double sigma) {
+  static BandPool pool(3);
+  raster::gaussianBlur(surface, sigma, pool);
+}
 
 TEST(GaussianBlurTest, UniformImageIsUnchanged) {
   for (const std::uint32_t colour : {0xFF3C7FE1u, 0x80FF0000u, 0x00000000u, 0xFFFFFFFFu}) {
@@ -68,23 +75,26 @@ TEST(GaussianBlurTest, TransparentNeighboursLendNoColour) {
   EXPECT_GT(partial, 0);
 }
 
+// On every instruction set: tiny pictures are all edge, where the passes must not read outside the planes.
 TEST(GaussianBlurTest, NonPositiveSigmaAndTinyImages) {
-  const Surface original = patterned(5, 4, 8);
-  for (const double sigma : {0.0, -2.0, std::nan("")}) {
-    Surface surface = original;
-    gaussianBlur(surface, sigma);
-    EXPECT_TRUE(samePixels(surface, original)) << sigma;
-  }
-  Surface single(1, 1, 0x80402010);
-  gaussianBlur(single, 5);
-  EXPECT_EQ(single.pixel(0, 0), 0x80402010u);
-  Surface empty;
-  gaussianBlur(empty, 5);
-  Surface line(7, 1, kBlack);
-  line.setPixel(3, 0, kWhite);
-  gaussianBlur(line, 1.5);
-  EXPECT_EQ(line.pixel(2, 0), line.pixel(4, 0));
-  EXPECT_LT(line.pixel(3, 0) & 0xFF, 255u);
+  onEveryTarget([] {
+    const Surface original = patterned(5, 4, 8);
+    for (const double sigma : {0.0, -2.0, std::nan("")}) {
+      Surface surface = original;
+      gaussianBlur(surface, sigma);
+      EXPECT_TRUE(samePixels(surface, original)) << sigma;
+    }
+    Surface single(1, 1, 0x80402010);
+    gaussianBlur(single, 5);
+    EXPECT_EQ(single.pixel(0, 0), 0x80402010u);
+    Surface empty;
+    gaussianBlur(empty, 5);
+    Surface line(7, 1, kBlack);
+    line.setPixel(3, 0, kWhite);
+    gaussianBlur(line, 1.5);
+    EXPECT_EQ(line.pixel(2, 0), line.pixel(4, 0));
+    EXPECT_LT(line.pixel(3, 0) & 0xFF, 255u);
+  });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "soundManagement/wasapiLib/CWaveData.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace {
@@ -23,6 +23,14 @@ using Samples = std::vector<std::int16_t>;
 PcmWaveFormat format(std::uint32_t rate, std::uint16_t bits) {
   return PcmWaveFormat{.formatTag = 0, .channels = 0, .samplesPerSec = rate, .avgBytesPerSec = 0, .blockAlign = 0,
                        .bitsPerSample = bits};
+}
+
+// The names in the working folder, sorted: what a save left behind.
+std::vector<std::string> folderEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // "52 49 46 46 ..." to bytes.
@@ -54,7 +62,7 @@ TEST_P(WaveDataSave, WritesTheExactFile) {
   GetParam().fill(record);
   ASSERT_TRUE(record.save("out.wav"));
   EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), hexBytes(GetParam().expectedHex));
-  EXPECT_FALSE(std::filesystem::exists("out.wav.tmp"));
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"});
 }
 
 // Header rows: "RIFF" size "WAVE" / "fmt " 16 / tag channels rate bytes-per-second align bits / "data" size / data.
@@ -146,29 +154,6 @@ class WaveDataFile : public testing::Test {
   ScopedWorkingFolder fFolder;
 };
 
-// Root passes every permission check, so a read-only folder cannot make the write fail here. A file-size limit
-// binds root too: past it the kernel refuses the write (EFBIG; the SIGXFSZ it also sends is ignored meanwhile).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &fPrevious);
-    fPreviousHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = fPrevious;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &fPrevious);
-    signal(SIGXFSZ, fPreviousHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit fPrevious{};
-  sighandler_t fPreviousHandler = SIG_DFL;
-};
-
 TEST_F(WaveDataFile, AFailedWriteReportsFailureAndKeepsTheOldFileWhole) {
   ScopedWorkingFolder::write("out.wav", "the previous recording");
   CWaveData record;  // a second of stereo: 192 044 bytes
@@ -182,7 +167,7 @@ TEST_F(WaveDataFile, AFailedWriteReportsFailureAndKeepsTheOldFileWhole) {
   EXPECT_EQ(capturedOutput(), "file write error.\n");
   EXPECT_FALSE(saved);
   EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), "the previous recording");
-  EXPECT_FALSE(std::filesystem::exists("out.wav.tmp")) << "no partial file is left behind";
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"}) << "no partial file is left behind";
 }
 
 TEST_F(WaveDataFile, AFileThatCannotBeCreatedIsReportedWithItsPath) {
@@ -203,7 +188,7 @@ TEST_F(WaveDataFile, AFileThatCannotBePutInPlaceLeavesNothing) {
   EXPECT_FALSE(record.save("out.wav"));
   EXPECT_EQ(capturedOutput(), "file write error.\n");
   EXPECT_TRUE(std::filesystem::is_directory("out.wav"));
-  EXPECT_FALSE(std::filesystem::exists("out.wav.tmp"));
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"});
 }
 
 TEST_F(WaveDataFile, ASavedFileReplacesTheOldOne) {
