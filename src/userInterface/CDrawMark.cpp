@@ -44,7 +44,12 @@ bool isDrawable(int value, int line) {
   return false;
 }
 
-bool isGlyphRow(int row) { return row >= 0 && row < kGlyphRowCount; }
+// A row outside the glyph table is a caller's fault too: refused with a log line rather than read past the table.
+bool isGlyphRow(int row) {
+  if (row >= 0 && row < kGlyphRowCount) return true;
+  LOG_WRN("glyph row out of range: %d", row);
+  return false;
+}
 
 int glyph(int row, int index) { return g_glyphImages[static_cast<std::size_t>(kGlyphsPerRow * row + index)]; }
 
@@ -119,7 +124,11 @@ void CDrawMark::drawRate(int x, int y, int w, int h, int value) {
 }
 
 void CDrawMark::drawLevelNumber(int x, int y, int level, const int* glyphs) {
-  if (!isDrawable(level, __LINE__) || glyphs == nullptr) return;
+  if (!isDrawable(level, __LINE__)) return;
+  if (glyphs == nullptr) {
+    LOG_WRN("no level glyph table");
+    return;
+  }
   if (level == kHighestLevel) {
     drawScaledImage(x - 23, y, glyphs[1], kTransparent);
     drawScaledImage(x - 11, y, glyphs[0], kTransparent);

@@ -32,7 +32,7 @@ void drawNumberCentre(int x, int y, int w, int h, int value, int row);  // centr
 // Tenths: integer part, point, a three-quarter-size tenths digit and the closing sign, row 7, centred on x.
 void drawRate(int x, int y, int w, int h, int value);
 // A play level with a caller's glyphs (0..9 digits, 10 the highest level's mark) at their own size on a 12-pixel
-// pitch around x; level 11 is shown as 10 with the mark.
+// pitch around x; level 11 is shown as 10 with the mark. A null table is logged and draws nothing.
 void drawLevelNumber(int x, int y, int level, const int* glyphs);
 
 }  // namespace CDrawMark

@@ -9,6 +9,7 @@
 #include "platform/kit/KitWindow.h"
 #include "playmode/CPlayMode.h"
 #include "support/LogicalSizeKit.h"
+#include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
 #include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
@@ -52,6 +53,7 @@ void PlayKitEnvironment::SetUp() {
     std::lock_guard lock(g_errorMutex);
     g_errorMessages.push_back(message);
   });
+  ASSERT_TRUE(userInterface::CDrawMark::initialize()) << log();
   fileManagement::musicalScore::CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo();
   ASSERT_EQ(playmode::CPlayMode::getInstance().initialize(), 0) << log();
 }

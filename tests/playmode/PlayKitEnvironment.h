@@ -1,7 +1,7 @@
 // One headless kit session for a whole test program of play mode: a temporary working folder holding the default
 // asset pack and the demo charts (plus a chart without notes and one whose long note ends after its last note), the
-// kit opened at 720 x 1280 on SDL's dummy driver, the charts scanned and play mode initialised once, as the program
-// does at start-up. Error screens are recorded instead of waiting for a key.
+// kit opened at 720 x 1280 on SDL's dummy driver, the glyph numbers loaded, the charts scanned and play mode
+// initialised once, as the program does at start-up. Error screens are recorded instead of waiting for a key.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -71,7 +71,9 @@ TEST(PlayModeDriver, AWholePlayRunsOnFourThreadsUntilFiveSecondsAfterTheLastNote
   int result = -1;
   {
     PacedVirtualClock clock;
+    KitTestSetMouse(0, 0, 1);  // the left button held: the result screen is left after its first frame
     result = playmode::CPlayMode::getInstance().executePlayMode(chart);
+    KitTestSetMouse(0, 0, 0);
   }
   const std::string log = PlayKitEnvironment::log();
   EXPECT_EQ(result, playmode::CPlayMode::kPlayed) << log;

@@ -60,6 +60,16 @@ void setStopFlags(bool stop) {
   }
 }
 
+// The result screen waits for the user, presenting at the screen's refresh: the clock runs by itself meanwhile and
+// the left button is already down, so the screen is left after its first frame.
+void finishWithAClick(playmode::CDisplay& display, bool cutShort) {
+  KitTestSetMouse(0, 0, 1);
+  KitTestSetClockAutoAdvance(true);
+  display.finishPlay(cutShort);
+  KitTestSetClockAutoAdvance(false);
+  KitTestSetMouse(0, 0, 0);
+}
+
 }  // namespace
 
 SteppedPlay PlayStepper::play(std::int32_t musicalScoreId, unsigned int seed, const FrameHook& afterFrame,
@@ -104,7 +114,7 @@ SteppedPlay PlayStepper::play(std::int32_t musicalScoreId, unsigned int seed, co
       }
       play.lastStep = step;
       if (step != playmode::CDisplay::FrameStep::kFailed) {
-        display.finishPlay(step == playmode::CDisplay::FrameStep::kCutShort);
+        finishWithAClick(display, step == playmode::CDisplay::FrameStep::kCutShort);
       }
     }
     play.drawTrace = trace.take();

@@ -1,7 +1,7 @@
 // Drives one whole play on the calling thread in virtual time: the driver's preparation, then the judge's and the
 // auto player's ticks every 5 ms (after a hook that may hand touches to the kit) and a display frame every
-// 1000/60 ms, each with the virtual clock's time, until the display ends the play; then the result screen step and
-// the freeing of the notes. Every play starts at the same reading of the clock and nothing else runs, so the same
+// 1000/60 ms, each with the virtual clock's time, until the display ends the play; then the result screen (left by a
+// mouse click at once), the save and the freeing of the notes. Every play starts at the same reading of the clock and nothing else runs, so the same
 // chart and seed give the same frames, to the draw command.
 #pragma once
 

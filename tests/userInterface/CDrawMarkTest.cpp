@@ -200,13 +200,19 @@ TEST_F(CDrawMarkTest, NegativeNumbersAreLoggedOnceAndNothingIsDrawn) {
   EXPECT_EQ(countOf(ScopedWorkingFolder::read("DEBUGLOG.txt"), "Err(CDN):"), 1);
 }
 
-TEST_F(CDrawMarkTest, RowsOutsideTheTableDrawNothing) {
+TEST_F(CDrawMarkTest, RowsOutsideTheTableAndAMissingLevelTableAreRefusedWithALogLine) {
   ASSERT_TRUE(CDrawMark::initialize());
   for (int row : {-1, 10, 1000}) {
     SCOPED_TRACE(row);
+    restartDebugLog();
     EXPECT_TRUE(cellsOf([&] { CDrawMark::drawNumberRight(100, 0, 40, 50, 5, row); }).empty());
     EXPECT_TRUE(cellsOf([&] { CDrawMark::drawNumberCentre(100, 0, 40, 50, 5, row); }).empty());
+    EXPECT_EQ(countOf(ScopedWorkingFolder::read("DEBUGLOG.txt"), "glyph row out of range: " + std::to_string(row)),
+              2);
   }
+  restartDebugLog();
+  EXPECT_TRUE(cellsOf([] { CDrawMark::drawLevelNumber(100, 0, 7, nullptr); }).empty());
+  EXPECT_EQ(countOf(ScopedWorkingFolder::read("DEBUGLOG.txt"), "[WRN]userInterface/CDrawMark.cpp:"), 1);
 }
 
 }  // namespace
