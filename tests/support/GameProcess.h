@@ -66,12 +66,6 @@ class GameProcess {
   bool releaseButton() const { return fDisplay.buttonUp(); }
   bool moveWindow(int x, int y) const { return fDisplay.moveWindow(window(), x, y); }
 
-  // Chooses a title screen button (0 to 4) the way a player does: two clicks on it.
-  bool chooseTitleButton(int button) const {
-    const int y = 830 + 64 * button;
-    return click(360, y) && click(360, y);
-  }
-
   // Start-up may stop at explanations (no exclusive sound device, no touch panel) that wait for a key;
   // dismisses them until the log shows `reached`. False when it never gets there.
   bool continueUntil(const char* reached) {
