@@ -58,7 +58,12 @@ void VirtualClock::sleepUntilMicros(std::int64_t deadline) {
     fAdvanced.notify_all();
     return;
   }
-  fAdvanced.wait(lock, [&] { return !fOn || fNowMicros >= deadline; });
+  // A waiter already asleep when the clock starts advancing by itself is moved to its deadline too.
+  fAdvanced.wait(lock, [&] { return !fOn || fAutoAdvance || fNowMicros >= deadline; });
+  if (fOn && fNowMicros < deadline) {
+    fNowMicros = deadline;
+    fAdvanced.notify_all();
+  }
 }
 
 void VirtualClock::sleepUntilMicrosOrWoken(std::int64_t deadline, std::uint64_t seenWakes) {

@@ -226,10 +226,12 @@ TEST(EngineAutoPlay, EveryJudgeSoundOfAWholeAutoPlayStartsInTheRecordingInThePer
   // The music with each judge sound where it was mixed, and nothing else.
   EXPECT_EQ(firstDifference(recording, expected), recording.size());
 
+  // Real time first: a render thread waiting at the engine's start gate steps on the clock, and nothing moves a
+  // virtual clock while the engine's teardown joins that thread.
+  KitTestUseVirtualClock(false);
   wasapi.reset();
   engine.reset();
   AudioTestUseVirtualDevice(nullptr);
-  KitTestUseVirtualClock(false);
   g_runtimeSettings = saved;
 }
 
