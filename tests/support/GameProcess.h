@@ -57,7 +57,6 @@ class GameProcess {
 
   // Input goes to this game's own window, found by its process id, so that two games can run on one display.
   bool pressKey(const std::string& key, int holdMs = 200) const { return fDisplay.pressKey(window(), key, holdMs); }
-  bool click(int x, int y) const { return fDisplay.click(window(), x, y); }
   bool type(const std::string& text) const { return fDisplay.type(window(), text); }
   bool holdKey(const std::string& key) const { return fDisplay.keyDown(window(), key); }
   bool releaseKey(const std::string& key) const { return fDisplay.keyUp(key); }

@@ -52,11 +52,6 @@ class VirtualDisplay {
   bool pressKey(const Window& window, const std::string& key, int holdMs = 200) const {
     return onWindow(window, {"windowfocus", "--sync", "keydown", key, "sleep", seconds(holdMs), "keyup", key});
   }
-  // Presses the left button for 200 ms at (x, y) of the window, in window pixels.
-  bool click(const Window& window, int x, int y) const {
-    return onWindow(window, {"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(x),
-                             std::to_string(y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
-  }
   // A key or the left button held down until released. A game that reads the input state once a frame sees a held
   // input however slowly its frames come, where a short press can begin and end between two of its frames. The
   // releases go to whichever window has the focus, so they work after the game has ended.
