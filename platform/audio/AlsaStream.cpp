@@ -222,8 +222,9 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
   if (fOutFrames == 0) return AUDCLNT_E_OUT_OF_ORDER;
   if (frames != fOutFrames) return AUDCLNT_E_INVALID_SIZE;
   fOutFrames = 0;
-  if (!writeFrames(fOutBuffer.data(), frames)) {
-    fail();
+  const long written = writeFrames(fOutBuffer.data(), frames);
+  if (written < 0) {
+    fail("writing", written);
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fSignalPending = false;
@@ -247,8 +248,9 @@ HRESULT AlsaStream::position(UINT64& frames) {
       frames = static_cast<UINT64>(std::max<std::int64_t>(played, 0));
       return S_OK;
     }
-    if (!takeUnderrun(available)) {
-      fail();
+    const long recovered = takeUnderrun(available);
+    if (recovered < 0) {
+      fail("reading the position", recovered);
       return AUDCLNT_E_DEVICE_INVALIDATED;
     }
   }
@@ -264,8 +266,8 @@ HRESULT AlsaStream::frequency(UINT64& perSecond) {
 }
 
 // Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
-// underrun the gap is counted into the timeline and the device starts again with these frames.
-bool AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
+// underrun the gap is counted into the timeline and the device starts again with these frames. 0; an ALSA error.
+long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
   if (fRecovering) {
     countGap();
@@ -276,8 +278,9 @@ bool AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
       break;
     }
     if (written < 0) {
-      if (!takeUnderrun(written)) {
-        return false;
+      const long recovered = takeUnderrun(written);
+      if (recovered < 0) {
+        return recovered;
       }
       countGap();
       continue;
@@ -287,26 +290,28 @@ bool AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
     fTimelineEnd += static_cast<UINT64>(written);
   }
   if (fRecovering) {
-    if (snd_pcm_start(fPcm) < 0) {
-      return false;
+    const int started = snd_pcm_start(fPcm);
+    if (started < 0) {
+      return started;
     }
     fRecovering = false;
   }
   noteDrainTime();
-  return true;
+  return 0;
 }
 
 // An underrun (or a resume after a suspend) leaves the stream prepared, to start again with the next data; anything
-// else means the device is gone.
-bool AlsaStream::takeUnderrun(long error) {
+// else means the device is gone. 0; the ALSA error that stays.
+long AlsaStream::takeUnderrun(long error) {
   if (error != -EPIPE && error != -ESTRPIPE) {
-    return false;
+    return error;
   }
-  if (snd_pcm_prepare(fPcm) < 0) {
-    return false;
+  const int prepared = snd_pcm_prepare(fPcm);
+  if (prepared < 0) {
+    return prepared;
   }
   fRecovering = fStarted;
-  return true;
+  return 0;
 }
 
 // The frames the device went without since its data ran out.
@@ -327,8 +332,13 @@ UINT64 AlsaStream::framesSince(Clock::time_point time) const {
   return elapsed > 0 ? static_cast<UINT64>(elapsed) * fRate / 1'000'000 : 0;
 }
 
-void AlsaStream::fail() {
-  if (!fFailed && fEvent != nullptr) {
+void AlsaStream::fail(const char* during, long error) {
+  if (fFailed) {
+    return;
+  }
+  appendAudioLog("sound: %s failed %s: %s; the stream stops", fDeviceName.c_str(), during,
+                 snd_strerror(static_cast<int>(error)));
+  if (fEvent != nullptr) {
     fEvent->set();
   }
   fFailed = true;
@@ -345,31 +355,34 @@ void AlsaStream::notifierLoop() {
     if (fSignalPending) {
       // The renderer owes a period: wait for its release, looking at the device once a period meanwhile.
       fReleased.wait_for(lock, std::chrono::milliseconds(periodMilliseconds()));
-      if (fSignalPending && !fStopNotifier && !checkDevice()) {
-        fail();
+      const long checked = fSignalPending && !fStopNotifier ? checkDevice() : 0;
+      if (checked < 0) {
+        fail("waiting for the renderer", checked);
       }
       continue;
     }
-    if (!waitForSpace(lock)) {
-      fail();
+    const long waited = waitForSpace(lock);
+    if (waited < 0) {
+      fail("waiting for room", waited);
     }
   }
 }
 
 // Sleeps in poll on the device's descriptors, which the device demangles into its own events (a plugin device's
-// descriptor may be ready while the device has no room yet), then signals a free period.
-bool AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
+// descriptor may be ready while the device has no room yet), then signals a free period. 0; an ALSA error.
+long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
   std::vector<pollfd> descriptors = fDescriptors;
   lock.unlock();
   poll(descriptors.data(), descriptors.size(), 2 * periodMilliseconds());
   lock.lock();
   if (fStopNotifier) {
-    return true;
+    return 0;
   }
   unsigned short events = 0;
-  if (snd_pcm_poll_descriptors_revents(fPcm, descriptors.data(), static_cast<unsigned>(descriptors.size()),
-                                       &events) < 0) {
-    return false;
+  const int demangled = snd_pcm_poll_descriptors_revents(fPcm, descriptors.data(),
+                                                         static_cast<unsigned>(descriptors.size()), &events);
+  if (demangled < 0) {
+    return demangled;
   }
   const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
   if (available < 0) {
@@ -379,10 +392,10 @@ bool AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     fSignalPending = true;
     fEvent->set();
   }
-  return true;
+  return 0;
 }
 
-bool AlsaStream::checkDevice() {
+long AlsaStream::checkDevice() {
   const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
-  return available >= 0 || takeUnderrun(available);
+  return available >= 0 ? 0 : takeUnderrun(available);
 }

@@ -59,14 +59,14 @@ class AlsaStream {
   AlsaStream(_snd_pcm* pcm, std::string deviceName);
   void logGranted() const;
   void notifierLoop();
-  bool waitForSpace(std::unique_lock<std::mutex>& lock);
-  bool checkDevice();
-  bool takeUnderrun(long error);
+  long waitForSpace(std::unique_lock<std::mutex>& lock);
+  long checkDevice();
+  long takeUnderrun(long error);
   void countGap();
-  bool writeFrames(const BYTE* data, UINT32 frames);
+  long writeFrames(const BYTE* data, UINT32 frames);
   void noteDrainTime();
   UINT64 framesSince(Clock::time_point time) const;
-  void fail();
+  void fail(const char* during, long error);
   int periodMilliseconds() const;
 
   _snd_pcm* fPcm;
