@@ -268,12 +268,12 @@ void CWasapi::skip_lost_frames() {
       return;
     }
     written_frames += lost;
-    const std::uint64_t end = std::max<std::uint64_t>(play_buffer.size(), play_position);
-    const std::uint64_t skipped_to = std::min(play_position + lost * (bytes_per_frame / 2), end);
-    std::fill(play_buffer.begin() + std::min<std::size_t>(play_position, play_buffer.size()),
-              play_buffer.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skipped_to, play_buffer.size())),
-              std::int16_t{0});
-    play_position = static_cast<std::uint32_t>(skipped_to);
+    // Past the end of the music the position only moves on to it, so that the render loop sees the end.
+    const std::size_t from = std::min<std::size_t>(play_position, play_buffer.size());
+    const std::size_t to = std::min<std::uint64_t>(from + lost * (bytes_per_frame / 2), play_buffer.size());
+    std::fill(play_buffer.begin() + static_cast<std::ptrdiff_t>(from),
+              play_buffer.begin() + static_cast<std::ptrdiff_t>(to), std::int16_t{0});
+    play_position = std::max(play_position, static_cast<std::uint32_t>(to));
   }
   underruns.add(lost, wave_format->nSamplesPerSec, GetNowMilliseconds());
 }
