@@ -265,6 +265,7 @@ void CWasapi::skip_lost_frames() {
     std::lock_guard lock(play_buffer_mutex);
     lost = lost_frames(played);
     if (lost == 0) {
+      underruns.tick(GetNowMilliseconds());
       return;
     }
     written_frames += lost;

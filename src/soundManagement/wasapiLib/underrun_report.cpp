@@ -15,17 +15,23 @@ double milliseconds(std::uint64_t frames, std::uint32_t rate) {
 }  // namespace
 
 void underrun_report::add(std::uint64_t frames, std::uint32_t rate, int now) {
+  tick(now);
   if (logged_once && now - last_line_at < kLineIntervalMilliseconds) {
     ++pending;
     pending_frames += frames;
     pending_rate = rate;
     return;
   }
-  flush(now);
   writeDebugLog("sound: underrun: the device lost %llu frames (%.1f ms); the music skips them\n",
                 static_cast<unsigned long long>(frames), milliseconds(frames, rate));
   logged_once = true;
   last_line_at = now;
+}
+
+void underrun_report::tick(int now) {
+  if (now - last_line_at >= kLineIntervalMilliseconds) {
+    flush(now);
+  }
 }
 
 void underrun_report::flush(int now) {
