@@ -177,7 +177,6 @@ HRESULT AlsaStream::start() {
   fStopNotifier = false;
   noteDrainTime();
   fNotifier = std::thread(&AlsaStream::notifierLoop, this);
-  requestRealTimeScheduling();
   return S_OK;
 }
 

@@ -40,8 +40,7 @@ class AlsaStream {
   HRESULT initialize(DWORD rate, WORD channels, REFERENCE_TIME period);
   HRESULT periodFrames(UINT32& frames);
   HRESULT setEvent(HANDLE event);
-  // Now: starts the device and the notifier thread, and asks real-time scheduling for the calling thread, which in
-  // an event-driven renderer is the one that feeds the stream.
+  // Now: starts the device and the notifier thread, which asks real-time scheduling for itself.
   HRESULT start();
   // Blocks until the notifier thread has ended (at most about two periods); drops what is queued.
   HRESULT stop();

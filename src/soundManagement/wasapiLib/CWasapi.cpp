@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/audio/Avrt.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
@@ -176,6 +177,9 @@ void CWasapi::clear_flags() {
 }
 
 void CWasapi::play(const std::vector<std::int16_t>& source) {
+  // From the start gate on, so that the lead-in ends on time too; a refusal is logged by the platform.
+  DWORD task_index = 0;
+  AvSetMmThreadCharacteristicsA("Pro Audio", &task_index);
   looping = g_wasapiLoopFlag.load();
   if (!take_music(source)) {
     return;
