@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/audio/AlsaAudioClock.h"
 #include "platform/audio/AlsaRenderClient.h"
 #include "platform/audio/AlsaStream.h"
 #include "platform/audio/ComRuntime.h"
@@ -89,7 +90,7 @@ HRESULT AlsaAudioClient::GetService(REFIID iid, void** service) {
     return E_POINTER;
   }
   *service = nullptr;
-  if (!(iid == IID_IAudioRenderClient)) {
+  if (!(iid == IID_IAudioRenderClient) && !(iid == IID_IAudioClock)) {
     return E_NOINTERFACE;
   }
   UINT32 frames = 0;
@@ -97,7 +98,11 @@ HRESULT AlsaAudioClient::GetService(REFIID iid, void** service) {
   if (FAILED(initialized)) {
     return initialized;
   }
-  *service = static_cast<IAudioRenderClient*>(new AlsaRenderClient(fStream));
+  if (iid == IID_IAudioClock) {
+    *service = static_cast<IAudioClock*>(new AlsaAudioClock(fStream));
+  } else {
+    *service = static_cast<IAudioRenderClient*>(new AlsaRenderClient(fStream));
+  }
   return S_OK;
 }
 

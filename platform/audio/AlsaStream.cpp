@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "platform/audio/AudioEvent.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/audio/RealTimeScheduling.h"
 #include "platform/audio/Win32Event.h"
 
 namespace {
@@ -43,6 +45,8 @@ HRESULT openResult(int error) {
   return error == -EBUSY || error == -EAGAIN ? AUDCLNT_E_DEVICE_IN_USE : E_NOTFOUND;
 }
 
+double milliseconds(UINT32 frames, DWORD rate) { return 1000.0 * frames / std::max<DWORD>(rate, 1); }
+
 }  // namespace
 
 HRESULT AlsaStream::open(const std::string& deviceName, std::shared_ptr<AlsaStream>& stream) {
@@ -51,11 +55,11 @@ HRESULT AlsaStream::open(const std::string& deviceName, std::shared_ptr<AlsaStre
   if (opened < 0) {
     return openResult(opened);
   }
-  stream.reset(new AlsaStream(pcm));
+  stream.reset(new AlsaStream(pcm, deviceName));
   return S_OK;
 }
 
-AlsaStream::AlsaStream(_snd_pcm* pcm) : fPcm(pcm) {}
+AlsaStream::AlsaStream(_snd_pcm* pcm, std::string deviceName) : fPcm(pcm), fDeviceName(std::move(deviceName)) {}
 
 AlsaStream::~AlsaStream() {
   stop();
@@ -98,10 +102,12 @@ HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period)
     return AUDCLNT_E_UNSUPPORTED_FORMAT;
   }
   snd_pcm_uframes_t periodFrames = std::max<snd_pcm_uframes_t>(1, rate * period / kUnitsPerSecond);
+  snd_pcm_uframes_t bufferFrames = 0;
   unsigned periods = kPeriods;
   if (snd_pcm_hw_params_set_period_size_near(fPcm, params, &periodFrames, nullptr) < 0 ||
       snd_pcm_hw_params_set_periods_near(fPcm, params, &periods, nullptr) < 0 || snd_pcm_hw_params(fPcm, params) < 0 ||
-      snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr) < 0 || periodFrames == 0) {
+      snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr) < 0 || periodFrames == 0 ||
+      snd_pcm_hw_params_get_buffer_size(params, &bufferFrames) < 0 || bufferFrames < periodFrames) {
     return AUDCLNT_E_INVALID_DEVICE_PERIOD;
   }
   snd_pcm_sw_params_t* software = nullptr;
@@ -117,8 +123,17 @@ HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period)
   fRate = rate;
   fChannels = channels;
   fPeriodFrames = static_cast<UINT32>(periodFrames);
+  fBufferFrames = static_cast<UINT32>(bufferFrames);
   fInitialized = true;
+  logGranted();
   return S_OK;
+}
+
+void AlsaStream::logGranted() const {
+  appendAudioLog("sound: %s opened for exclusive output: signed 16-bit, %u Hz, %u channels, period %u frames (%.1f ms), "
+                 "buffer %u frames (%.1f ms)",
+                 fDeviceName.c_str(), static_cast<unsigned>(fRate), static_cast<unsigned>(fChannels), fPeriodFrames,
+                 milliseconds(fPeriodFrames, fRate), fBufferFrames, milliseconds(fBufferFrames, fRate));
 }
 
 HRESULT AlsaStream::periodFrames(UINT32& frames) {
@@ -149,12 +164,18 @@ HRESULT AlsaStream::start() {
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fEvent == nullptr) return AUDCLNT_E_EVENTHANDLE_NOT_SET;
   if (fStarted) return AUDCLNT_E_NOT_STOPPED;
-  if (fFailed || snd_pcm_start(fPcm) < 0) {
+  const int count = snd_pcm_poll_descriptors_count(fPcm);
+  fDescriptors.assign(static_cast<std::size_t>(std::max(count, 0)), pollfd{});
+  if (fFailed || count <= 0 ||
+      snd_pcm_poll_descriptors(fPcm, fDescriptors.data(), static_cast<unsigned>(count)) != count ||
+      snd_pcm_start(fPcm) < 0) {
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fStarted = true;
+  fRecovering = false;
   fSignalPending = false;
   fStopNotifier = false;
+  noteDrainTime();
   fNotifier = std::thread(&AlsaStream::notifierLoop, this);
   return S_OK;
 }
@@ -174,6 +195,8 @@ HRESULT AlsaStream::stop() {
   snd_pcm_drop(fPcm);
   snd_pcm_prepare(fPcm);
   fStarted = false;
+  fRecovering = false;
+  fTimelineEnd = 0;
   return S_OK;
 }
 
@@ -186,7 +209,7 @@ HRESULT AlsaStream::getBuffer(UINT32 frames, BYTE** data) {
   if (fFailed) return AUDCLNT_E_DEVICE_INVALIDATED;
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fOutFrames != 0) return AUDCLNT_E_OUT_OF_ORDER;
-  if (frames > fPeriodFrames * kPeriods) return AUDCLNT_E_BUFFER_TOO_LARGE;
+  if (frames > fBufferFrames) return AUDCLNT_E_BUFFER_TOO_LARGE;
   fOutBuffer.assign(std::size_t{frames} * fChannels * kBytesPerSample, 0);
   fOutFrames = frames;
   *data = fOutBuffer.data();
@@ -198,8 +221,9 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
   if (fOutFrames == 0) return AUDCLNT_E_OUT_OF_ORDER;
   if (frames != fOutFrames) return AUDCLNT_E_INVALID_SIZE;
   fOutFrames = 0;
-  if (!writeFrames(fOutBuffer.data(), frames)) {
-    fail();
+  const long written = writeFrames(fOutBuffer.data(), frames);
+  if (written < 0) {
+    fail("writing", written);
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fSignalPending = false;
@@ -207,41 +231,113 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
   return S_OK;
 }
 
-// Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for.
-bool AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
+HRESULT AlsaStream::position(UINT64& frames) {
+  std::lock_guard lock(fMutex);
+  if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
+  if (fFailed) return AUDCLNT_E_DEVICE_INVALIDATED;
+  frames = 0;
+  if (!fStarted) {
+    return S_OK;
+  }
+  if (!fRecovering) {
+    // Synchronised with the hardware: what is still queued has not been played.
+    const snd_pcm_sframes_t available = snd_pcm_avail(fPcm);
+    if (available >= 0) {
+      const auto played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
+      frames = static_cast<UINT64>(std::max<std::int64_t>(played, 0));
+      return S_OK;
+    }
+    const long recovered = takeUnderrun(available);
+    if (recovered < 0) {
+      fail("reading the position", recovered);
+      return AUDCLNT_E_DEVICE_INVALIDATED;
+    }
+  }
+  frames = fTimelineEnd + framesSince(fDrainTime);
+  return S_OK;
+}
+
+HRESULT AlsaStream::frequency(UINT64& perSecond) {
+  std::lock_guard lock(fMutex);
+  if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
+  perSecond = fRate;
+  return S_OK;
+}
+
+// Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
+// underrun the gap is counted into the timeline and the device starts again with these frames. 0; an ALSA error.
+long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
+  if (fRecovering) {
+    countGap();
+  }
   while (frames > 0) {
     const snd_pcm_sframes_t written = snd_pcm_writei(fPcm, data, frames);
     if (written == -EAGAIN) {
-      return true;
+      break;
     }
     if (written < 0) {
-      if (!recover(written)) {
-        return false;
+      const long recovered = takeUnderrun(written);
+      if (recovered < 0) {
+        return recovered;
       }
+      countGap();
       continue;
     }
     data += static_cast<std::size_t>(written) * frameBytes;
     frames -= static_cast<UINT32>(written);
+    fTimelineEnd += static_cast<UINT64>(written);
   }
-  return true;
+  if (fRecovering) {
+    const int started = snd_pcm_start(fPcm);
+    if (started < 0) {
+      return started;
+    }
+    fRecovering = false;
+  }
+  noteDrainTime();
+  return 0;
 }
 
-// An underrun (or a resume) restarts the stream with one silent period; anything else means the device is gone.
-bool AlsaStream::recover(long error) {
+// An underrun (or a resume after a suspend) leaves the stream prepared, to start again with the next data; anything
+// else means the device is gone. 0; the ALSA error that stays.
+long AlsaStream::takeUnderrun(long error) {
   if (error != -EPIPE && error != -ESTRPIPE) {
-    return false;
+    return error;
   }
-  if (snd_pcm_prepare(fPcm) < 0) {
-    return false;
+  const int prepared = snd_pcm_prepare(fPcm);
+  if (prepared < 0) {
+    return prepared;
   }
-  const std::vector<BYTE> silence(std::size_t{fPeriodFrames} * fChannels * kBytesPerSample, 0);
-  const snd_pcm_sframes_t written = snd_pcm_writei(fPcm, silence.data(), fPeriodFrames);
-  return written >= 0 && (!fStarted || snd_pcm_start(fPcm) >= 0);
+  fRecovering = fStarted;
+  return 0;
 }
 
-void AlsaStream::fail() {
-  if (!fFailed && fEvent != nullptr) {
+// The frames the device went without since its data ran out.
+void AlsaStream::countGap() {
+  const Clock::time_point now = Clock::now();
+  fTimelineEnd += framesSince(fDrainTime);
+  fDrainTime = std::max(fDrainTime, now);
+}
+
+void AlsaStream::noteDrainTime() {
+  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
+  const std::int64_t queued = available >= 0 ? std::max<std::int64_t>(0, std::int64_t{fBufferFrames} - available) : 0;
+  fDrainTime = Clock::now() + std::chrono::microseconds(queued * 1'000'000 / std::max<DWORD>(fRate, 1));
+}
+
+UINT64 AlsaStream::framesSince(Clock::time_point time) const {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - time).count();
+  return elapsed > 0 ? static_cast<UINT64>(elapsed) * fRate / 1'000'000 : 0;
+}
+
+void AlsaStream::fail(const char* during, long error) {
+  if (fFailed) {
+    return;
+  }
+  appendAudioLog("sound: %s failed %s: %s; the stream stops", fDeviceName.c_str(), during,
+                 snd_strerror(static_cast<int>(error)));
+  if (fEvent != nullptr) {
     fEvent->set();
   }
   fFailed = true;
@@ -252,43 +348,53 @@ int AlsaStream::periodMilliseconds() const {
 }
 
 void AlsaStream::notifierLoop() {
+  requestRealTimeScheduling();
   std::unique_lock lock(fMutex);
   while (!fStopNotifier && !fFailed) {
     if (fSignalPending) {
       // The renderer owes a period: wait for its release, looking at the device once a period meanwhile.
       fReleased.wait_for(lock, std::chrono::milliseconds(periodMilliseconds()));
-      if (fSignalPending && !fStopNotifier && !checkedSpace(snd_pcm_avail_update(fPcm))) {
-        fail();
+      const long checked = fSignalPending && !fStopNotifier ? checkDevice() : 0;
+      if (checked < 0) {
+        fail("waiting for the renderer", checked);
       }
       continue;
     }
-    if (!pollForSpace(lock)) {
-      fail();
+    const long waited = waitForSpace(lock);
+    if (waited < 0) {
+      fail("waiting for room", waited);
     }
   }
 }
 
-bool AlsaStream::pollForSpace(std::unique_lock<std::mutex>& lock) {
-  const int count = snd_pcm_poll_descriptors_count(fPcm);
-  std::vector<pollfd> descriptors(static_cast<std::size_t>(std::max(count, 0)));
-  if (count > 0 && snd_pcm_poll_descriptors(fPcm, descriptors.data(), static_cast<unsigned>(count)) < 0) {
-    return false;
-  }
+// Sleeps in poll on the device's descriptors, which the device demangles into its own events (a plugin device's
+// descriptor may be ready while the device has no room yet), then signals a free period. 0; an ALSA error.
+long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
+  std::vector<pollfd> descriptors = fDescriptors;
   lock.unlock();
   poll(descriptors.data(), descriptors.size(), 2 * periodMilliseconds());
   lock.lock();
   if (fStopNotifier) {
-    return true;
+    return 0;
+  }
+  unsigned short events = 0;
+  const int demangled = snd_pcm_poll_descriptors_revents(fPcm, descriptors.data(),
+                                                         static_cast<unsigned>(descriptors.size()), &events);
+  if (demangled < 0) {
+    return demangled;
   }
   const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
-  if (!checkedSpace(available)) {
-    return false;
+  if (available < 0) {
+    return takeUnderrun(available);
   }
-  if (available >= static_cast<snd_pcm_sframes_t>(fPeriodFrames) && !fSignalPending) {
+  if (available >= static_cast<snd_pcm_sframes_t>(fPeriodFrames)) {
     fSignalPending = true;
     fEvent->set();
   }
-  return true;
+  return 0;
 }
 
-bool AlsaStream::checkedSpace(long available) { return available >= 0 || recover(available); }
+long AlsaStream::checkDevice() {
+  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
+  return available >= 0 ? 0 : takeUnderrun(available);
+}

@@ -1,10 +1,12 @@
-// One exclusive playback stream on an ALSA hardware device: opened non-blocking (a hardware device admits one
-// opener, so a device held by a sound server is busy), 16-bit interleaved at the exact rate, two periods of about
-// 10 ms, started only on start(). A notifier thread polls the device and sets the event for each free period; an
-// underrun is recovered (prepare, one silent period, restart); a dead device marks the stream failed and sets the
-// event once. Shared by the audio client and its render client, so either keeps it alive.
+// One exclusive playback stream on an ALSA device: opened non-blocking (a hardware device admits one opener, so a
+// device held by a sound server is busy), 16-bit interleaved at the exact rate, two periods of about 10 ms, started
+// only on start(). A notifier thread waits on the device's poll descriptors and sets the event for each free
+// period. The stream keeps the device's clock: the frames it played and, through an underrun, the frames it lost,
+// so that the renderer can skip them; after an underrun the device starts again with the next data. A dead device
+// marks the stream failed and sets the event once. Shared by the audio client, its render client and its clock.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,47 +17,59 @@
 #include "platform/audio/AudioTypes.h"
 
 struct _snd_pcm;
+struct pollfd;
 class AudioEvent;
 
 class AlsaStream {
  public:
-  // Any thread, returns at once (non-blocking open). S_OK; AUDCLNT_E_DEVICE_IN_USE when another program holds the
-  // device; E_NOTFOUND when it cannot be opened.
+  // Any thread, returns at once (non-blocking open). Any ALSA device name. S_OK; AUDCLNT_E_DEVICE_IN_USE when
+  // another program holds the device; E_NOTFOUND when it cannot be opened.
   static HRESULT open(const std::string& deviceName, std::shared_ptr<AlsaStream>& stream);
   ~AlsaStream();
   AlsaStream(const AlsaStream&) = delete;
   AlsaStream& operator=(const AlsaStream&) = delete;
 
-  // The audio client's and render client's calls, with their results (IAudioClient.h, IAudioRenderClient.h); any
-  // thread, serialised on the stream's mutex.
+  // The audio client's, render client's and clock's calls, with their results (IAudioClient.h,
+  // IAudioRenderClient.h, IAudioClock.h); any thread, serialised on the stream's mutex.
   // Now. 48000 Hz if the device takes it, else 44100, else the nearest; 2 channels if it takes them, else the
   // nearest. S_OK; AUDCLNT_E_UNSUPPORTED_FORMAT when the device has no 16-bit format.
   HRESULT mixFormat(DWORD& rate, WORD& channels);
   // Now. The device takes 16-bit frames at exactly this rate and channel count.
   bool supports(DWORD rate, WORD channels);
-  // Now. Two periods of the device's nearest to `period` (100 ns units).
+  // Now. Two periods of the device's nearest to `period` (100 ns units); logs what the device granted.
   HRESULT initialize(DWORD rate, WORD channels, REFERENCE_TIME period);
   HRESULT periodFrames(UINT32& frames);
   HRESULT setEvent(HANDLE event);
-  // Now: starts the device and the notifier thread.
+  // Now: starts the device and the notifier thread, which asks real-time scheduling for itself.
   HRESULT start();
   // Blocks until the notifier thread has ended (at most about two periods); drops what is queued.
   HRESULT stop();
   // Now; never waits for the device.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
+  // Now. After an underrun the device restarts with these frames.
   HRESULT releaseBuffer(UINT32 frames);
+  // Now. Frames played or lost since the start; 0 while stopped.
+  HRESULT position(UINT64& frames);
+  HRESULT frequency(UINT64& perSecond);
 
  private:
-  explicit AlsaStream(_snd_pcm* pcm);
+  using Clock = std::chrono::steady_clock;
+
+  AlsaStream(_snd_pcm* pcm, std::string deviceName);
+  void logGranted() const;
   void notifierLoop();
-  bool pollForSpace(std::unique_lock<std::mutex>& lock);
-  bool checkedSpace(long available);
-  bool recover(long error);
-  bool writeFrames(const BYTE* data, UINT32 frames);
-  void fail();
+  long waitForSpace(std::unique_lock<std::mutex>& lock);
+  long checkDevice();
+  long takeUnderrun(long error);
+  void countGap();
+  long writeFrames(const BYTE* data, UINT32 frames);
+  void noteDrainTime();
+  UINT64 framesSince(Clock::time_point time) const;
+  void fail(const char* during, long error);
   int periodMilliseconds() const;
 
   _snd_pcm* fPcm;
+  const std::string fDeviceName;
   std::mutex fControlMutex;  // serialises start and stop
   std::mutex fMutex;         // the stream state and every call on the device
   std::condition_variable fReleased;
@@ -67,8 +81,15 @@ class AlsaStream {
   DWORD fRate = 0;
   WORD fChannels = 0;
   UINT32 fPeriodFrames = 0;
+  UINT32 fBufferFrames = 0;
   std::vector<BYTE> fOutBuffer;
   UINT32 fOutFrames = 0;
   AudioEvent* fEvent = nullptr;
+  std::vector<pollfd> fDescriptors;
+  // The device's timeline since the start: frames written, and the gaps of underruns. An underrun leaves the
+  // stream prepared (fRecovering) until the next data, and the gap runs from the moment the written data ran out.
+  UINT64 fTimelineEnd = 0;
+  Clock::time_point fDrainTime;  // when what is written runs out if nothing follows
+  bool fRecovering = false;
   std::thread fNotifier;
 };

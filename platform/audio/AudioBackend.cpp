@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/audio/AlsaDeviceEnumerator.h"
+#include "platform/audio/RealTimeScheduling.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ HRESULT alsaCreateEnumerator(DWORD, IMMDeviceEnumerator** enumerator) {
 
 HRESULT alsaCreateEvent(DWORD, DWORD) { return S_OK; }
 
-constexpr AudioBackend kAlsaBackend{alsaInitializeApartment, alsaCreateEnumerator, alsaCreateEvent};
+constexpr AudioBackend kAlsaBackend{alsaInitializeApartment, alsaCreateEnumerator, alsaCreateEvent,
+                                    requestRealTimeScheduling};
 
 std::atomic<const AudioBackend*> g_installedBackend{&kAlsaBackend};
 

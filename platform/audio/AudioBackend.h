@@ -14,6 +14,8 @@ struct AudioBackend {
   HRESULT (*createEnumerator)(DWORD classContext, IMMDeviceEnumerator** enumerator);
   // From CreateEventExA, before the event is made: S_OK lets it be made; a failure code makes the call give NULL.
   HRESULT (*createEvent)(DWORD flags, DWORD desiredAccess);
+  // From AvSetMmThreadCharacteristicsA, on the render thread: true when the thread now runs at real-time priority.
+  bool (*raiseRenderThread)();
 };
 
 // Any thread. Installs `backend` (which must outlive its use); null installs the ALSA backend again.

@@ -31,8 +31,8 @@ class IAudioClient : public IUnknown {
   // Any thread, now. The auto-reset event the device signals whenever a whole period of space is free while
   // started; the stream keeps a reference. S_OK; E_INVALIDARG for a null event.
   virtual HRESULT SetEventHandle(HANDLE event) = 0;
-  // Any thread, now. IID_IAudioRenderClient, with one reference for the caller. S_OK; E_NOINTERFACE,
-  // AUDCLNT_E_NOT_INITIALIZED, E_POINTER.
+  // Any thread, now. IID_IAudioRenderClient or IID_IAudioClock, with one reference for the caller. S_OK;
+  // E_NOINTERFACE, AUDCLNT_E_NOT_INITIALIZED, E_POINTER.
   virtual HRESULT GetService(REFIID iid, void** service) = 0;
   // Any thread, returns at once. After one primed period; again after every Stop, without a reset. S_OK;
   // AUDCLNT_E_NOT_INITIALIZED, AUDCLNT_E_EVENTHANDLE_NOT_SET, AUDCLNT_E_NOT_STOPPED, AUDCLNT_E_DEVICE_INVALIDATED.

@@ -16,6 +16,11 @@ int StopSoundHandle(int handle) {
   return KitSoundPlayer::instance().stop(handle);
 }
 
+int CheckSoundOutput() {
+  kit::expectMainThread(__func__);
+  return KitSoundPlayer::instance().outputAvailable() ? 1 : 0;
+}
+
 int GetDecodedSampleCount(int handle) { return DecodedSoundStore::instance().frameCount(handle); }
 
 int GetDecodedSoundFormat(int handle, int* channels, int* bitsPerSample, int* rate) {

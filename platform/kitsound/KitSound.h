@@ -14,6 +14,9 @@ int LoadSoundFile(const char* path, int bufferCount);
 int playSoundMem(int handle, int playType, int fromStart);
 // M. Stops every play of the handle. 0; -1 for an invalid handle.
 int StopSoundHandle(int handle);
+// M, blocks while the output device opens the first time. 1 when the kit's sound has an output to play on
+// (opened now when it was not); 0 when no output device can be opened.
+int CheckSoundOutput();
 
 // M, blocks while decoding. Whole file at its own rate, values on the signed 16-bit scale. Handle; -1.
 int DecodeSoundToMemory(const char* path);

@@ -26,6 +26,8 @@ class KitSoundPlayer {
   int stop(int handle);
   int remove(int handle);
   int playingCount(int handle);
+  // Blocks while the device opens the first time. The device is open (or opens now).
+  bool outputAvailable() { return openMixer().has_value(); }
   // Any handle of the kit sound kind, live or freed.
   bool owns(int handle) const { return fClips.hasTag(handle); }
   // Frees every sound and closes the device for good.

@@ -22,7 +22,9 @@ bool kitSucceeded(int kitResult, int line) {
 
 }  // namespace
 
-bool CDirectSoundInterface::isAvailable() { return true; }
+// Whether the kit's sound could really open an output: a machine without any is told so, not sent after a sound
+// server that is not there.
+bool CDirectSoundInterface::isAvailable() { return CheckSoundOutput() == 1; }
 
 int CDirectSoundInterface::loadSound(const std::string& path) {
   const int soundId = LoadSoundFile(path.c_str(), kPlayBuffers);

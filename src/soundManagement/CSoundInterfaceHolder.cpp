@@ -1,8 +1,10 @@
 #include "soundManagement/CSoundInterfaceHolder.h"
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioLog.h"
 #include "soundManagement/CDirectSoundInterface.h"
 #include "soundManagement/CWasapiInterface.h"
+#include "utility/DebugLog.h"
 #include "utility/ProgramSettingFile.h"
 
 namespace soundManagement {
@@ -12,6 +14,9 @@ namespace {
 // The exclusive engine opens its device before the kit is set up, so the holder is built before the entry point.
 [[maybe_unused]] const CSoundInterfaceHolder& g_holderBuiltAtStart = CSoundInterfaceHolder::getInstance();
 
+// What the audio layer says of the device (what it granted, what the system refused) goes into the game's log.
+void writeAudioLogLine(const char* line) { writeDebugLog("%s\n", line); }
+
 }  // namespace
 
 CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
@@ -19,8 +24,9 @@ CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
   return holder;
 }
 
-// The engine opens its card as it is built: the card named in "program.ini", else the first one.
+// The engine opens its card as it is built: the device named in "program.ini", else the first card.
 CSoundInterfaceHolder CSoundInterfaceHolder::build() {
+  SetAudioLogSink(writeAudioLogLine);
   SetDefaultAudioDeviceName(readProgramSettingValue("SOUND_DEVICE"));
   return CSoundInterfaceHolder(createWasapiInterface());
 }

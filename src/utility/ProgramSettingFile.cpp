@@ -36,23 +36,6 @@ bool isPlayDataKey(std::string_view value) {
          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// An ALSA hardware device, "hw:" and a card (number or name) with an optional device number: exclusive output needs
-// the card itself, and no other kind of device name (plug-ins, files) is let through.
-bool isHardwareDeviceName(std::string_view value) {
-  constexpr std::string_view kPrefix = "hw:";
-  if (value.size() <= kPrefix.size() || value.size() > kMaxValueLength || !value.starts_with(kPrefix)) {
-    return false;
-  }
-  const std::string_view rest = value.substr(kPrefix.size());
-  const std::size_t comma = rest.find(',');
-  const std::string_view card = rest.substr(0, comma);
-  const std::string_view device = comma == std::string_view::npos ? "0" : rest.substr(comma + 1);
-  const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  return !card.empty() && std::all_of(card.begin(), card.end(), isNameChar) && !device.empty() &&
-         std::all_of(device.begin(), device.end(), isDigit);
-}
-
 const std::array<ProgramKey, 7> kKeys{{
     {"ARCHIVE_KEY", &ProgramValues::archiveKey, isPrintableAscii},
     {"PLAY_DATA_KEY", &ProgramValues::playDataKey, isPlayDataKey},
@@ -60,7 +43,8 @@ const std::array<ProgramKey, 7> kKeys{{
     {"MATCHING_SERVER", &ProgramValues::matchingServerHost, isPrintableAscii},
     {"MATCHING_USER", &ProgramValues::matchingUser, isPrintableAscii},
     {"MATCHING_PASSWORD", &ProgramValues::matchingPassword, isPrintableAscii},
-    {"SOUND_DEVICE", &ProgramValues::soundDevice, isHardwareDeviceName, false},
+    // Any ALSA device name: a card ("hw:1,0") for exclusive low-latency output, or a plug-in device.
+    {"SOUND_DEVICE", &ProgramValues::soundDevice, isPrintableAscii, false},
 }};
 
 const ProgramKey* keyNamed(std::string_view name) {

@@ -1,8 +1,8 @@
 // The real game binary in a working folder that holds nothing but its image and sound folders (play mode loads its
 // images at start-up and the start-up fails without them), on a private X server driven by real key events: it
 // starts, writes its settings and log, runs the title screen and ends cleanly when its window is closed or Esc is
-// held. Told to open a sound card it cannot open, it explains what a Linux user can do (a screenshot of that
-// explanation is kept in the build tree).
+// held. Told to open a sound card it cannot open, it explains what a Linux user can do, and a machine with no sound
+// output at all is told so (screenshots of both explanations are kept in the build tree).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -91,21 +91,38 @@ TEST_F(GameProcessTest, EscOnTheTitleQuitsWithExitCodeZero) {
   EXPECT_NE(log.find("Call DxLibEnd"), std::string::npos) << log;
 }
 
+struct SoundExplanationCase {
+  const char* name;
+  const char* kitSoundDriver;  // what the kit's sound plays through instead
+  const char* explanation;
+  const char* screenshot;
+};
+
 TEST_F(GameProcessTest, ACardThatCannotBeOpenedIsExplainedInLinuxTermsBeforeTheTitle) {
-  ScopedWorkingFolder folder;
-  copyAssets();
-  // ALSA numbers at most 32 cards (0 to 31): no machine has a card 31 with nothing before it.
-  ScopedWorkingFolder::write("program.ini", "SOUND_DEVICE=hw:31,0\n");
-  GameProcess game(VK_GAME_BINARY, *display);
-  ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForLog("ErrMes:ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
-                              "別のプログラム(多くはPulseAudioやPipeWireなどのサウンド\n"))
-      << ScopedWorkingFolder::read("DEBUGLOG.txt");
-  // The explanation is presented right after its log line and then waits for a key.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(display->saveScreen(std::filesystem::path(VK_SHOT_FOLDER) / "exclusive_output_explanation_x11.png"));
-  ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
-  EXPECT_EQ(game.closeWindowAndWait(), 0);
+  const SoundExplanationCase cases[] = {
+      {"the kit's sound plays instead", "dummy",
+       "ErrMes:ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+       "別のプログラム(多くはPulseAudioやPipeWireなどのサウンド\n",
+       "exclusive_output_explanation_x11.png"},
+      {"no sound output at all", "no-such-driver",
+       "ErrMes:ERROR: 音再生環境が作成できません。\n\n音を出せるサウンドカードが見つかりません。\n",
+       "no_sound_output_explanation_x11.png"},
+  };
+  for (const SoundExplanationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkingFolder folder;
+    copyAssets();
+    // ALSA numbers at most 32 cards (0 to 31): no machine has a card 31 with nothing before it.
+    ScopedWorkingFolder::write("program.ini", "SOUND_DEVICE=hw:31,0\n");
+    GameProcess game(VK_GAME_BINARY, *display, ".", {std::string("SDL_AUDIODRIVER=") + c.kitSoundDriver});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLog(c.explanation)) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    // The explanation is presented right after its log line and then waits for a key.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(display->saveScreen(std::filesystem::path(VK_SHOT_FOLDER) / c.screenshot));
+    ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    EXPECT_EQ(game.closeWindowAndWait(), 0);
+  }
 }
 
 // The peak resident memory of a running process so far, in kilobytes.

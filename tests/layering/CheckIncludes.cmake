@@ -7,7 +7,9 @@ cmake_minimum_required(VERSION 3.25)
 
 # The headers through which the system reaches the platform layer.
 set(publicPlatformHeaders
-  platform/audio/AudioBackend.h platform/audio/AudioTypes.h platform/audio/ComRuntime.h platform/audio/IAudioClient.h
+  platform/audio/AudioBackend.h platform/audio/AudioLog.h platform/audio/AudioTypes.h platform/audio/Avrt.h
+  platform/audio/ComRuntime.h
+  platform/audio/IAudioClient.h platform/audio/IAudioClock.h
   platform/audio/IAudioRenderClient.h platform/audio/IMMDevice.h platform/audio/IMMDeviceEnumerator.h
   platform/audio/IUnknown.h platform/audio/Win32Event.h
   platform/codepage/CodePage.h platform/crt/CrtRand.h platform/files/PathRules.h platform/filetime/FileTime.h

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -83,6 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
                                CSoundInterfaceHolder::kExclusiveOutputUnavailable},
                     HolderCase{"EnginePlays", Engine::Available, 1, true, -1}),
     [](const auto& info) { return info.param.name; });
+
+// In a process of its own, since the kit's sound device is opened once per process: with no output the kit's sound
+// can open either, the check says there is no sound output at all rather than blaming a sound server.
+void checkWithoutAnyOutput() {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  CSoundInterfaceHolder holder(nullptr);
+  int errorNumber = -1;
+  const bool available = holder.checkAvailable(errorNumber);
+  // Without the static destructors: the test program's kit is still running.
+  std::_Exit(!available && errorNumber == CSoundInterfaceHolder::kNoSoundOutput ? 0 : 1);
+}
+
+TEST(SoundInterfaceHolderCheck, WithoutAnyOutputTheCheckSaysThereIsNoSoundAtAll) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(checkWithoutAnyOutput(), testing::ExitedWithCode(0), "");
+}
 
 TEST(SoundInterfaceHolderChoice, AnyOtherChoiceValueGivesNoInterface) {
   CSoundInterfaceHolder holder(nullptr);

@@ -18,13 +18,15 @@ class GameProcess {
  public:
   static constexpr const char* kWindowTitle = "Vostel Karn";
 
-  GameProcess(const std::string& binary, const VirtualDisplay& display, const std::string& folder = ".")
+  // `environment`: further NAME=value entries, such as the SDL sound driver the kit's sound is to use.
+  GameProcess(const std::string& binary, const VirtualDisplay& display, const std::string& folder = ".",
+              std::vector<std::string> environment = {})
       : fDisplay(display), fLogPath(folder + "/DEBUGLOG.txt") {
     // Under the sanitizers the game's own leak check would only report the X server's client libraries (dbus,
     // the GL driver SDL unloads at exit); leaks of our code are caught by the unit tests.
-    fPid = VirtualDisplay::spawn({"sh", "-c", "cd \"$0\" && exec \"$1\"", folder, binary},
-                                 {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-                                  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    environment.insert(environment.end(), {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    fPid = VirtualDisplay::spawn({"sh", "-c", "cd \"$0\" && exec \"$1\"", folder, binary}, environment);
   }
   ~GameProcess() {
     if (fPid > 0 && !fReaped) {

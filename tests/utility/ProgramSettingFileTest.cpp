@@ -50,7 +50,7 @@ TEST_F(ProgramSettingFileTest, MissingFileLeavesEveryValueEmpty) {
   EXPECT_EQ(g_programValues.archiveKey, "");
 }
 
-TEST_F(ProgramSettingFileTest, TheSoundDeviceIsOptionalAndOnlyAHardwareDeviceName) {
+TEST_F(ProgramSettingFileTest, TheSoundDeviceIsOptionalAndAnyAlsaDeviceName) {
   const std::string required =
       "ARCHIVE_KEY=Qwxyz\nPLAY_DATA_KEY=0123456789012345\nVERSION_SERVER=v\nMATCHING_SERVER=m\nMATCHING_USER=u\n"
       "MATCHING_PASSWORD=p\n";
@@ -61,9 +61,9 @@ TEST_F(ProgramSettingFileTest, TheSoundDeviceIsOptionalAndOnlyAHardwareDeviceNam
     const char* value;
     const char* read;
   };
-  for (const Case& c : {Case{"hw:1,0", "hw:1,0"}, Case{"hw:PCH", "hw:PCH"}, Case{"hw:Intel_1,3", "hw:Intel_1,3"},
-                        Case{"plughw:0,0", ""}, Case{"default", ""}, Case{"hw:", ""}, Case{"hw:0,", ""},
-                        Case{"hw:0,0;x", ""}, Case{"hw:0,a", ""}, Case{"file:/tmp/x", ""}}) {
+  for (const Case& c : {Case{"hw:1,0", "hw:1,0"}, Case{"hw:PCH", "hw:PCH"}, Case{"plughw:0,0", "plughw:0,0"},
+                        Case{"default", "default"}, Case{"file:FILE=/tmp/x.raw,FORMAT=raw", "file:FILE=/tmp/x.raw,FORMAT=raw"},
+                        Case{"hw:1 0", ""}, Case{"hw:1,0\t", ""}, Case{"", ""}}) {
     ScopedWorkingFolder::write("program.ini", required + "SOUND_DEVICE=" + c.value + "\n");
     readProgramSettingFile();
     EXPECT_EQ(g_programValues.soundDevice, c.read) << c.value;

@@ -43,7 +43,11 @@ HRESULT virtualCreateEvent(DWORD flags, DWORD desiredAccess) {
   return device ? device->recordCall(VirtualAudioCall::CreateEventExA, arguments) : S_OK;
 }
 
-constexpr AudioBackend kVirtualBackend{virtualInitializeApartment, virtualCreateEnumerator, virtualCreateEvent};
+// Virtual time needs no priority: the render thread keeps its own.
+bool virtualRaiseRenderThread() { return false; }
+
+constexpr AudioBackend kVirtualBackend{virtualInitializeApartment, virtualCreateEnumerator, virtualCreateEvent,
+                                       virtualRaiseRenderThread};
 
 }  // namespace
 

@@ -13,6 +13,7 @@ const char* virtualAudioCallName(VirtualAudioCall call) {
     case VirtualAudioCall::GetBufferSize: return "GetBufferSize";
     case VirtualAudioCall::SetEventHandle: return "SetEventHandle";
     case VirtualAudioCall::GetService: return "GetService";
+    case VirtualAudioCall::GetFrequency: return "GetFrequency";
     case VirtualAudioCall::Start: return "Start";
     case VirtualAudioCall::Stop: return "Stop";
     case VirtualAudioCall::GetBuffer: return "GetBuffer";

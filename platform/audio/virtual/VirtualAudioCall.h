@@ -13,6 +13,7 @@ enum class VirtualAudioCall {
   GetBufferSize,
   SetEventHandle,
   GetService,
+  GetFrequency,
   Start,
   Stop,
   GetBuffer,

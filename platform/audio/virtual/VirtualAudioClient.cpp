@@ -1,9 +1,14 @@
 #include "platform/audio/virtual/VirtualAudioClient.h"
 
+#include "platform/audio/virtual/VirtualAudioClock.h"
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/audio/virtual/VirtualRenderClient.h"
 
-VirtualAudioClient::VirtualAudioClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {}
+VirtualAudioClient::VirtualAudioClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {
+  fDevice->streamObjectOpened();
+}
+
+VirtualAudioClient::~VirtualAudioClient() { fDevice->streamObjectClosed(); }
 
 HRESULT VirtualAudioClient::Initialize(AUDCLNT_SHAREMODE shareMode, DWORD streamFlags, REFERENCE_TIME bufferDuration,
                                        REFERENCE_TIME periodicity, const WAVEFORMATEX* format, LPCGUID) {
@@ -31,12 +36,14 @@ HRESULT VirtualAudioClient::GetService(REFIID iid, void** service) {
     return E_POINTER;
   }
   *service = nullptr;
-  if (!(iid == IID_IAudioRenderClient)) {
+  const bool clock = iid == IID_IAudioClock;
+  if (!clock && !(iid == IID_IAudioRenderClient)) {
     return E_NOINTERFACE;
   }
-  const HRESULT result = fDevice->service("IID_IAudioRenderClient");
+  const HRESULT result = fDevice->service(clock ? "IID_IAudioClock" : "IID_IAudioRenderClient");
   if (SUCCEEDED(result)) {
-    *service = static_cast<IAudioRenderClient*>(new VirtualRenderClient(fDevice));
+    *service = clock ? static_cast<void*>(static_cast<IAudioClock*>(new VirtualAudioClock(fDevice)))
+                     : static_cast<void*>(static_cast<IAudioRenderClient*>(new VirtualRenderClient(fDevice)));
   }
   return result;
 }

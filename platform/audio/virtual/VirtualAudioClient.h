@@ -12,6 +12,7 @@ class VirtualAudioDevice;
 class VirtualAudioClient : public RefCounted<IAudioClient> {
  public:
   explicit VirtualAudioClient(std::shared_ptr<VirtualAudioDevice> device);
+  ~VirtualAudioClient() override;
 
   HRESULT Initialize(AUDCLNT_SHAREMODE shareMode, DWORD streamFlags, REFERENCE_TIME bufferDuration,
                      REFERENCE_TIME periodicity, const WAVEFORMATEX* format, LPCGUID sessionGuid) override;

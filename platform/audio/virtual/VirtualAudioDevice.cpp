@@ -140,6 +140,21 @@ int VirtualAudioDevice::underruns() const {
   return fUnderruns;
 }
 
+int VirtualAudioDevice::openStreamObjects() const {
+  std::lock_guard lock(fMutex);
+  return fOpenStreamObjects;
+}
+
+void VirtualAudioDevice::streamObjectOpened() {
+  std::lock_guard lock(fMutex);
+  ++fOpenStreamObjects;
+}
+
+void VirtualAudioDevice::streamObjectClosed() {
+  std::lock_guard lock(fMutex);
+  --fOpenStreamObjects;
+}
+
 std::vector<VirtualAudioCallRecord> VirtualAudioDevice::calls() const {
   std::lock_guard lock(fMutex);
   return fCalls;
@@ -266,6 +281,7 @@ HRESULT VirtualAudioDevice::start() {
     if (fStarted) return AUDCLNT_E_NOT_STOPPED;
     if (fQueue.empty()) protocolError("Start without a primed period");
     fStarted = true;
+    fStartFrames = fTickedFrames;
     signalIfSpace();
     return S_OK;
   });
@@ -321,6 +337,26 @@ HRESULT VirtualAudioDevice::releaseBuffer(UINT32 frames, DWORD flags) {
     fOutFrames = 0;
     return S_OK;
   });
+}
+
+HRESULT VirtualAudioDevice::clockFrequency(UINT64* frequency) {
+  return perform(VirtualAudioCall::GetFrequency, "", nullptr, [&] {
+    if (frequency == nullptr) return E_POINTER;
+    *frequency = fConfig.rate;
+    return S_OK;
+  });
+}
+
+HRESULT VirtualAudioDevice::clockPosition(UINT64* position) {
+  if (position == nullptr) {
+    return E_POINTER;
+  }
+  std::lock_guard lock(fMutex);
+  if (fLost) {
+    return AUDCLNT_E_DEVICE_INVALIDATED;
+  }
+  *position = fStarted ? fTickedFrames - fStartFrames : 0;
+  return S_OK;
 }
 
 std::size_t VirtualAudioDevice::queuedFrames() const { return fQueue.size() * fPeriodFrames; }

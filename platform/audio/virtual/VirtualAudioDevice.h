@@ -1,6 +1,7 @@
 // The virtual exclusive audio device of the tests. It plays nothing: it keeps every period the engine hands it, in
 // order, and its clock moves only when the test ticks it, one period at a time (the kit's clock moves with it, so
-// the engine's timed waits and the game's clock see the same time). Every call is recorded with its arguments and
+// the engine's timed waits and the game's clock see the same time). A tick with nothing queued is an underrun: a
+// silent period, and the device's position moves on as a real device's would. Every call is recorded with its arguments and
 // the format bytes it saw; an injection table makes the n-th occurrence of a call fail with a chosen code; protocol
 // faults (unpaired GetBuffer / ReleaseBuffer, wrong sizes, Start without a primed period) are collected.
 #pragma once
@@ -72,6 +73,8 @@ class VirtualAudioDevice {
   std::vector<std::int16_t> received() const;  // every sample released to the device, in order (Stop drops the
                                                // queued ones from what is played, not from this)
   int underruns() const;
+  // Audio clients, render clients and clocks alive: the stream is open while any is.
+  int openStreamObjects() const;
   std::vector<VirtualAudioCallRecord> calls() const;
   std::vector<std::string> protocolErrors() const;
   UINT32 periodFrames() const;
@@ -93,6 +96,11 @@ class VirtualAudioDevice {
   HRESULT stop();
   HRESULT getBuffer(UINT32 frames, BYTE** data);
   HRESULT releaseBuffer(UINT32 frames, DWORD flags);
+  HRESULT clockFrequency(UINT64* frequency);
+  // Not recorded (effects ask it too, any number of times): frames ticked since the start, 0 while stopped.
+  HRESULT clockPosition(UINT64* position);
+  void streamObjectOpened();
+  void streamObjectClosed();
 
  private:
   template <class Operation>
@@ -125,6 +133,8 @@ class VirtualAudioDevice {
   std::vector<std::int16_t> fPlayed;
   std::vector<std::int16_t> fReceived;
   int fUnderruns = 0;
+  int fOpenStreamObjects = 0;
   std::uint64_t fTickedFrames = 0;
+  std::uint64_t fStartFrames = 0;  // fTickedFrames at the start
   std::int64_t fAdvancedMicros = 0;
 };

@@ -2,7 +2,11 @@
 
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 
-VirtualRenderClient::VirtualRenderClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {}
+VirtualRenderClient::VirtualRenderClient(std::shared_ptr<VirtualAudioDevice> device) : fDevice(std::move(device)) {
+  fDevice->streamObjectOpened();
+}
+
+VirtualRenderClient::~VirtualRenderClient() { fDevice->streamObjectClosed(); }
 
 HRESULT VirtualRenderClient::GetBuffer(UINT32 frames, BYTE** data) { return fDevice->getBuffer(frames, data); }
 

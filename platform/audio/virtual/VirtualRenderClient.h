@@ -12,6 +12,7 @@ class VirtualAudioDevice;
 class VirtualRenderClient : public RefCounted<IAudioRenderClient> {
  public:
   explicit VirtualRenderClient(std::shared_ptr<VirtualAudioDevice> device);
+  ~VirtualRenderClient() override;
   HRESULT GetBuffer(UINT32 frames, BYTE** data) override;
   HRESULT ReleaseBuffer(UINT32 frames, DWORD flags) override;
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/audio/Avrt.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
@@ -89,9 +90,11 @@ CWasapi::CWasapi() : render_event(CreateEventExA(nullptr, nullptr, 0, SYNCHRONIZ
     last_error.reset(new win32_error_exception(error.code()));
     writeDebugLog("wasapi win32_error_exception2\n");
     LOG_WRN("exclusive sound output unavailable: 0x%08x", static_cast<unsigned>(error.code()));
+    release_device();
     clear_flags();
   } catch (...) {
     writeDebugLog("wasapi win32_error_exception3\n");
+    release_device();
     clear_flags();
   }
   if (wave_format) {
@@ -131,6 +134,7 @@ void CWasapi::set_up_device() {
   throw_if_failed(
       audio_client->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(render_client.put())));
   require(render_client);
+  take_clock();
   bytes_per_frame = wave_format->nBlockAlign;
   clear_flags();
   available = true;
@@ -146,6 +150,24 @@ void CWasapi::take_device_format() {
   wave_format.reset(new_device_format(*reported));
 }
 
+void CWasapi::take_clock() {
+  throw_if_failed(audio_client->GetService(IID_IAudioClock, reinterpret_cast<void**>(audio_clock.put())));
+  require(audio_clock);
+  throw_if_failed(audio_clock->GetFrequency(&clock_frequency));
+  if (clock_frequency == 0) {
+    throw win32_error_exception(E_INVALIDARG);
+  }
+}
+
+// A set-up that failed half-way lets the device go at once: the kit's sound may want the same card.
+void CWasapi::release_device() {
+  render_client.reset();
+  audio_clock.reset();
+  audio_client.reset();
+  device.reset();
+  device_enumerator.reset();
+}
+
 void CWasapi::clear_flags() {
   available = false;
   playing = false;
@@ -155,6 +177,9 @@ void CWasapi::clear_flags() {
 }
 
 void CWasapi::play(const std::vector<std::int16_t>& source) {
+  // From the start gate on, so that the lead-in ends on time too; a refusal is logged by the platform.
+  DWORD task_index = 0;
+  AvSetMmThreadCharacteristicsA("Pro Audio", &task_index);
   looping = g_wasapiLoopFlag.load();
   if (!take_music(source)) {
     return;
@@ -168,6 +193,7 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
   {
     std::lock_guard lock(play_buffer_mutex);
     play_position = 0;
+    written_frames = 0;
   }
   wait_at_start_gate();
   WaitMilliseconds(kLeadInMilliseconds);
@@ -179,8 +205,10 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
   } catch (...) {
     // Stopped on the way out, so that the next music can prime and start the stream again.
     audio_client->Stop();
+    underruns.flush(GetNowMilliseconds());
     throw;
   }
+  underruns.flush(GetNowMilliseconds());
   throw_if_failed(audio_client->Stop());
 }
 
@@ -221,6 +249,7 @@ void CWasapi::render_until_end(std::size_t music_samples) {
   while (play_position < music_samples) {
     boost::mutex::scoped_lock lock(render_mutex);
     wait_for_device();
+    skip_lost_frames();
     render_period();
     if (!playing) {
       break;
@@ -229,6 +258,45 @@ void CWasapi::render_until_end(std::size_t music_samples) {
       restart_music();
     }
   }
+}
+
+// A device that ran dry went on without the music: what it lost is skipped (and left silent in the play buffer, as
+// it was heard), so the next period is the one the device's time has reached.
+void CWasapi::skip_lost_frames() {
+  const std::optional<std::uint64_t> played = device_frames_played();
+  std::uint64_t lost = 0;
+  {
+    std::lock_guard lock(play_buffer_mutex);
+    lost = lost_frames(played);
+    if (lost == 0) {
+      underruns.tick(GetNowMilliseconds());
+      return;
+    }
+    written_frames += lost;
+    // Past the end of the music the position only moves on to it, so that the render loop sees the end.
+    const std::size_t from = std::min<std::size_t>(play_position, play_buffer.size());
+    const std::size_t to = std::min<std::uint64_t>(from + lost * (bytes_per_frame / 2), play_buffer.size());
+    std::fill(play_buffer.begin() + static_cast<std::ptrdiff_t>(from),
+              play_buffer.begin() + static_cast<std::ptrdiff_t>(to), std::int16_t{0});
+    play_position = std::max(play_position, static_cast<std::uint32_t>(to));
+  }
+  underruns.add(lost, wave_format->nSamplesPerSec, GetNowMilliseconds());
+}
+
+// Frames the device has played or lost since the stream started, in device frames; none when it cannot tell.
+std::optional<std::uint64_t> CWasapi::device_frames_played() const {
+  UINT64 position = 0;
+  if (!audio_clock || FAILED(audio_clock->GetPosition(&position, nullptr))) {
+    return std::nullopt;
+  }
+  const unsigned __int128 frames =
+      static_cast<unsigned __int128>(position) * wave_format->nSamplesPerSec / clock_frequency;
+  return static_cast<std::uint64_t>(frames);
+}
+
+// Under play_buffer_mutex. The device has gone past everything it was given only when it lost frames.
+std::uint64_t CWasapi::lost_frames(std::optional<std::uint64_t> played) const {
+  return played && *played > written_frames ? *played - written_frames : 0;
 }
 
 // The last period of a music is only partly written: the rest of the device buffer stays silent.
@@ -240,6 +308,7 @@ void CWasapi::copy_period(BYTE* device_buffer) {
     std::memcpy(device_buffer, play_buffer.data() + play_position, count * sizeof(std::int16_t));
   }
   play_position += static_cast<std::uint32_t>(period);
+  written_frames += buffer_frames;
 }
 
 // Effects mixed so far are dropped with the old copy.
@@ -262,8 +331,9 @@ std::size_t CWasapi::longest_sound_samples() const {
 }
 
 std::size_t CWasapi::mix(const std::vector<std::int16_t>& sound) {
+  const std::optional<std::uint64_t> played = device_frames_played();
   std::lock_guard lock(play_buffer_mutex);
-  const std::size_t start = play_position;
+  const std::size_t start = play_position + lost_frames(played) * (bytes_per_frame / 2);
   std::size_t added = 0;
   for (; start + added < play_buffer.size() && added < sound.size(); ++added) {
     std::int16_t& sample = play_buffer[start + added];

@@ -1,8 +1,10 @@
 // The exclusive-mode sound engine: opens the default render endpoint exclusively and event-driven with a 10 ms
 // period, plays one music buffer at a time from a render thread, and lets effects be mixed into the music while it
-// plays, from the next period the device is given. It converts decoded sounds to its device format once, at load
-// time, builds silence, and hands what was played to the WAV writer. A set-up failure leaves it unavailable, with
-// the error kept, and the game plays through the kit's sound instead.
+// plays, from the next period the device is given. It keeps the music on the device's clock: frames the device lost
+// in an underrun are skipped, so the music and the effects stay where the play's time says they are. It converts
+// decoded sounds to its device format once, at load time, builds silence, and hands what was played to the WAV
+// writer. A set-up failure releases the device and leaves the engine unavailable, with the error kept, and the
+// game plays through the kit's sound instead.
 #pragma once
 
 #include <atomic>
@@ -10,9 +12,11 @@
 #include <boost/thread/mutex.hpp>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/IAudioClient.h"
+#include "platform/audio/IAudioClock.h"
 #include "platform/audio/IAudioRenderClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
@@ -20,6 +24,7 @@
 #include "soundManagement/wasapiLib/com_initializer.h"
 #include "soundManagement/wasapiLib/com_ptr.h"
 #include "soundManagement/wasapiLib/event_handle.h"
+#include "soundManagement/wasapiLib/underrun_report.h"
 #include "soundManagement/wasapiLib/win32_error_exception.h"
 
 namespace soundManagement::wasapiLib {
@@ -45,7 +50,8 @@ class CWasapi {
   // until the music ends or is stopped. Raises win32_error_exception on a failing device call; a lost device ends
   // it the same way. Returns at once, arming nothing, for a music shorter than two periods or one it cannot copy.
   void play(const std::vector<std::int16_t>& source);
-  // Adds a sound into the play buffer from the play position, saturating; the number of samples added.
+  // Adds a sound into the play buffer from the play position, saturating; the number of samples added. While the
+  // device is losing frames (the render thread is late), the sound starts where the device will go on.
   std::size_t mix(const std::vector<std::int16_t>& sound);
   // A decoded sound in the device format: sample-and-hold to the device rate, halved, device channel 0 from the
   // left list and every other channel from the right list.
@@ -60,11 +66,16 @@ class CWasapi {
  private:
   void set_up_device();
   void take_device_format();
+  void take_clock();
+  void release_device();
   void clear_flags();
   bool take_music(const std::vector<std::int16_t>& source);
   void wait_at_start_gate();
   void render_period();
   void render_until_end(std::size_t music_samples);
+  void skip_lost_frames();
+  std::optional<std::uint64_t> device_frames_played() const;
+  std::uint64_t lost_frames(std::optional<std::uint64_t> played) const;
   void copy_period(BYTE* device_buffer);
   void restart_music();
   void wait_for_device();
@@ -77,6 +88,8 @@ class CWasapi {
   com_ptr<IMMDevice> device;
   com_ptr<IAudioClient> audio_client;
   com_ptr<IAudioRenderClient> render_client;
+  com_ptr<IAudioClock> audio_clock;
+  std::uint64_t clock_frequency = 0;  // clock units per second
   event_handle render_event;
   co_task_memory<WAVEFORMATEX> wave_format;  // the device format, 18 or 40 bytes
 
@@ -86,6 +99,8 @@ class CWasapi {
  private:
   std::atomic<bool> looping{false};
   std::uint32_t play_position = 0;  // samples; written under play_buffer_mutex by the render thread only
+  std::uint64_t written_frames = 0;  // handed to the device since the stream started; as play_position
+  underrun_report underruns;         // the render thread's
 
  public:
   boost::shared_ptr<win32_error_exception> last_error;  // what ended the set-up

@@ -1,6 +1,7 @@
 // Playing on the virtual device: the music reaches the device sample for sample, effects are mixed from the next
 // period with saturation, a looping music restarts, a stop ends the music within a period and the next one starts
-// cleanly, the recording is what the device received, and refusals and a silent device end things promptly.
+// cleanly, the recording is what the device received, refusals and a silent device end things promptly, and after
+// an underrun the music and the effects are back on the device's clock.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -157,6 +158,97 @@ TEST_F(EnginePlay, TheRecordingIsWhatTheDeviceReceived) {
     EXPECT_NE(recorded, music) << "the effect is in it";
     endMusic();
   }
+}
+
+// The render thread is held up (no event) for `ticks` periods of device time while the device plays what it had.
+void stall(VirtualAudioDevice& device, int ticks) {
+  device.setSignalling(false);
+  for (int tick = 0; tick < ticks; ++tick) device.tick();
+  device.setSignalling(true);
+}
+
+// Each period the device played is the music's period of the same index on the device's clock, or silence where
+// the device had nothing; the silent ones are what the device lost.
+int lostPeriodsOrOffClock(const std::vector<std::int16_t>& played, const std::vector<std::int16_t>& music,
+                          std::size_t period) {
+  int lost = 0;
+  for (std::size_t at = 0; at < played.size(); at += period) {
+    const std::vector<std::int16_t> heard = slice(played, at, period);
+    if (heard == std::vector<std::int16_t>(heard.size(), 0)) {
+      ++lost;
+    } else if (heard != slice(music, at, period)) {
+      ADD_FAILURE() << "period " << at / period << " is off the clock";
+    }
+  }
+  return lost;
+}
+
+struct StallCase {
+  const char* name;
+  std::vector<int> stalls;  // held-up periods, each after three good ones
+  const char* firstLogLine;
+};
+
+TEST_F(EnginePlay, AfterAnUnderrunTheMusicSkipsWhatTheDeviceLostAndStaysOnItsClock) {
+  const StallCase cases[] = {
+      {"held up for the two queued periods and one more", {3}, "the device lost 960 frames (20.0 ms)"},
+      {"held up for nine periods", {9}, "the device lost 3840 frames (80.0 ms)"},
+      {"held up twice", {4, 6}, "the device lost 1440 frames (30.0 ms)"},
+  };
+  for (const StallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    startEngine();
+    const std::vector<std::int16_t> music = ramp(60 * kPeriod);
+    startMusic(storeSound(music));
+    for (const int held : c.stalls) {
+      for (int tick = 0; tick < 3; ++tick) ASSERT_EQ(step(), VirtualRendererState::Waiting);
+      stall(*fDevice, held);
+      ASSERT_EQ(step(), VirtualRendererState::Waiting);  // the render thread takes up the next period
+      ASSERT_EQ(step(), VirtualRendererState::Waiting);
+      // That period is the one the device's clock has reached.
+      const std::vector<std::int16_t> played = fDevice->played();
+      ASSERT_EQ(slice(played, played.size() - kPeriod, kPeriod), slice(music, played.size() - kPeriod, kPeriod));
+    }
+    stepUntilStopped();
+
+    const std::vector<std::int16_t> played = fDevice->played();
+    EXPECT_EQ(lostPeriodsOrOffClock(played, music, kPeriod), fDevice->underruns());
+    EXPECT_GT(fDevice->underruns(), 0);
+    EXPECT_TRUE(fDevice->protocolErrors().empty());
+    EXPECT_NE(log().find(std::string("sound: underrun: ") + c.firstLogLine + "; the music skips them\n"),
+              std::string::npos)
+        << log();
+    // The recording holds what was heard: the lost stretches are silent in it too.
+    ASSERT_TRUE(fInterface->saveOutput("out.wav"));
+    const std::string file = ScopedWorkingFolder::read("out.wav");
+    std::vector<std::int16_t> recorded(played.size());
+    ASSERT_GE(file.size(), 44 + played.size() * 2);
+    std::memcpy(recorded.data(), file.data() + 44, played.size() * 2);
+    EXPECT_EQ(recorded, played);
+    endMusic();
+  }
+}
+
+// An effect played while the render thread is held up starts where the device's clock is, not where the render
+// thread stopped: its part the device lost is never heard, the rest is heard at its time.
+TEST_F(EnginePlay, AnEffectPlayedWhileTheDeviceLosesFramesStaysOnTheClock) {
+  startEngine();
+  const std::vector<std::int16_t> music = ramp(40 * kPeriod);
+  const int effect = storeSound(std::vector<std::int16_t>(3 * kPeriod, 1000));
+  startMusic(storeSound(music));
+  for (int tick = 0; tick < 3; ++tick) step();
+  stall(*fDevice, 5);  // periods 3 and 4 are played, 5 to 7 lost so far
+  ASSERT_TRUE(fInterface->playSound(effect));  // due from period 8 on
+  step();  // period 8 is lost as well; the render thread takes up period 9
+  stepUntilStopped();
+
+  std::vector<std::int16_t> expected = slice(music, 0, 5 * kPeriod);
+  expected.resize(9 * kPeriod, 0);
+  for (std::size_t i = 9 * kPeriod; i < 12 * kPeriod; ++i) {
+    const bool effectHeard = i < 11 * kPeriod;
+    expected.push_back(static_cast<std::int16_t>(music[i] + (effectHeard ? 1000 : 0)));
+  }
+  EXPECT_EQ(slice(fDevice->played(), 0, expected.size()), expected);
 }
 
 TEST_F(EnginePlay, AMusicTheEngineCannotPlayIsRefusedAtOnce) {

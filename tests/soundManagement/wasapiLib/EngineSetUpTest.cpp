@@ -1,6 +1,6 @@
 // Opening the device: the calls in order, the device format the engine asks for (by the mix format's real size),
-// the 10 ms period; and every refusal on the way leaving the engine unavailable, so the holder plays through the
-// kit's sound.
+// the 10 ms period; and every refusal on the way leaving the engine unavailable with the device let go at once, so
+// the holder plays through the kit's sound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,16 +52,20 @@ TEST_F(EngineSetUp, OpensTheDeviceExclusivelyInSixteenBitPcmWithATenMillisecondP
     SCOPED_TRACE(c.name);
     startEngine(c.device);
     EXPECT_TRUE(fInterface->isAvailable());
+    EXPECT_GT(fDevice->openStreamObjects(), 0) << "the engine keeps its stream";
     const std::vector<VirtualAudioCallRecord> calls = fDevice->calls();
     EXPECT_EQ(callNames(calls),
               (std::vector<std::string>{"CoInitializeEx", "CreateEventExA", "CoCreateInstance",
                                         "GetDefaultAudioEndpoint", "Activate", "GetMixFormat", "IsFormatSupported",
-                                        "Initialize", "GetBufferSize", "SetEventHandle", "GetService"}));
+                                        "Initialize", "GetBufferSize", "SetEventHandle", "GetService", "GetService",
+                                        "GetFrequency"}));
     EXPECT_EQ(firstCall(calls, VirtualAudioCall::CreateEventExA).arguments, "0, 1048578");
     EXPECT_EQ(firstCall(calls, VirtualAudioCall::GetDefaultAudioEndpoint).arguments, "0, 1");
     const VirtualAudioCallRecord& initialize = firstCall(calls, VirtualAudioCall::Initialize);
     EXPECT_EQ(initialize.arguments, "1, 0xc0000, 100000, 100000");
     EXPECT_EQ(firstCall(calls, VirtualAudioCall::IsFormatSupported).format, initialize.format);
+    EXPECT_EQ(firstCall(calls, VirtualAudioCall::GetService).arguments, "IID_IAudioRenderClient");
+    EXPECT_EQ(calls[calls.size() - 2].arguments, "IID_IAudioClock");
 
     ASSERT_EQ(initialize.format.size(), c.formatBytes);
     WAVEFORMATEXTENSIBLE format{};
@@ -103,6 +107,7 @@ struct RefusalCase {
   VirtualAudioCall call;
   HRESULT result;
   bool errorKept;  // refusals before the guarded set-up keep no error
+  int occurrence = 1;
 };
 
 TEST_F(EngineSetUp, ARefusalAtAnyStepLeavesTheEngineUnavailableAndTheHolderFallsBack) {
@@ -118,11 +123,13 @@ TEST_F(EngineSetUp, ARefusalAtAnyStepLeavesTheEngineUnavailableAndTheHolderFalls
       {"period", VirtualAudioCall::GetBufferSize, AUDCLNT_E_NOT_INITIALIZED, true},
       {"event handle", VirtualAudioCall::SetEventHandle, E_INVALIDARG, true},
       {"render client", VirtualAudioCall::GetService, E_NOINTERFACE, true},
+      {"clock", VirtualAudioCall::GetService, E_NOINTERFACE, true, 2},
+      {"clock frequency", VirtualAudioCall::GetFrequency, E_POINTER, true},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     fDevice = std::make_shared<VirtualAudioDevice>();
-    fDevice->inject(c.call, 1, c.result);
+    fDevice->inject(c.call, c.occurrence, c.result);
     AudioTestUseVirtualDevice(fDevice);
     fEngine.reset(new soundManagement::wasapiLib::CWasapi());
     EXPECT_FALSE(fEngine->available);
@@ -133,6 +140,7 @@ TEST_F(EngineSetUp, ARefusalAtAnyStepLeavesTheEngineUnavailableAndTheHolderFalls
       EXPECT_FALSE(fEngine->last_error->message().empty());
     }
     EXPECT_FALSE(fDevice->started());
+    EXPECT_EQ(fDevice->openStreamObjects(), 0) << "the device is let go, so that the kit's sound may open it";
 
     CSoundInterfaceHolder holder(std::make_unique<CWasapiInterface>(fEngine));
     EXPECT_EQ(holder.fUseWasapi, 0);

@@ -1,0 +1,79 @@
+// The engine on the real ALSA backend, with ALSA's own "file" device over "null" in place of a card: it opens the
+// device, logs what the device granted, and the device gets exactly what the engine mixed, period by period.
+#include <gtest/gtest.h>
+
+#include <boost/shared_ptr.hpp>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "soundManagement/SoundKitFixture.h"
+#include "VirtualEngineFixture.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
+#include "soundManagement/wasapiLib/CWasapi.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
+
+namespace {
+
+using soundManagement::CWaveData;
+using soundManagement::wasapiLib::CWasapi;
+
+constexpr std::size_t kPeriodSamples = 960;  // 480 frames of two channels: 10 ms at 48000 Hz
+
+class EngineOnAlsaFileDevice : public SoundKitFixture {
+ protected:
+  void TearDown() override {
+    SetDefaultAudioDeviceName("");
+    SoundKitFixture::TearDown();
+  }
+};
+
+TEST_F(EngineOnAlsaFileDevice, TheDeviceGetsExactlyWhatTheEngineMixed) {
+  const std::string device = "file:FILE=" + (std::filesystem::current_path() / "device.raw").string() + ",FORMAT=raw";
+  AudioTestUseVirtualDevice(nullptr);
+  SetDefaultAudioDeviceName(device);
+  boost::shared_ptr<CWasapi> engine(new CWasapi());
+  ASSERT_TRUE(engine->available) << log();
+  EXPECT_NE(log().find("sound: " + device +
+                       " opened for exclusive output: signed 16-bit, 48000 Hz, 2 channels, period 480 frames (10.0 ms), "
+                       "buffer 960 frames (20.0 ms)\n"),
+            std::string::npos)
+      << log();
+
+  const std::vector<std::int16_t> music = ramp(30 * kPeriodSamples + 202);
+  bool renderFailed = false;
+  std::thread render([&] {
+    try {
+      engine->play(music);
+    } catch (...) {
+      renderFailed = true;
+    }
+  });
+  ASSERT_TRUE(eventually([&] { return engine->armed.load(); }));
+  // At the start gate: the effect is mixed from the music's first sample.
+  const std::vector<std::int16_t> effect(3 * kPeriodSamples + 7, 2000);
+  EXPECT_EQ(engine->mix(effect), effect.size());
+  engine->started = true;
+  render.join();
+  ASSERT_FALSE(renderFailed) << log();
+
+  CWaveData mixed;
+  ASSERT_TRUE(engine->get_output_wave_data(mixed));
+  engine.reset();  // closes the device, which writes out what it holds
+  std::vector<std::int16_t> expected;
+  for (std::size_t frame = 0; frame < mixed.fLeft.size(); ++frame) {
+    expected.push_back(mixed.fLeft[frame]);
+    expected.push_back(mixed.fRight[frame]);
+  }
+  expected.resize((expected.size() + kPeriodSamples - 1) / kPeriodSamples * kPeriodSamples, 0);
+  ASSERT_EQ(expected[0], static_cast<std::int16_t>(music[0] + 2000));
+
+  const std::string written = ScopedWorkingFolder::read("device.raw");
+  ASSERT_EQ(written.size(), expected.size() * 2);
+  EXPECT_EQ(std::memcmp(written.data(), expected.data(), written.size()), 0);
+}
+
+}  // namespace
