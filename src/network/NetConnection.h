@@ -40,6 +40,8 @@ class NetConnection {
   bool fPeerGone = false;
   // A send failed for a reason other than a full socket buffer; nothing queued will leave any more.
   bool fSocketBroken = false;
+  // Why the connect failed (the socket's SO_ERROR); 0 while it has not.
+  int fConnectError = 0;
   UniqueSocket fSocket;
   IPv4Address fPeerAddress;
   std::uint16_t fPeerPort = 0;  // network byte order
