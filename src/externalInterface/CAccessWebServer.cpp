@@ -80,7 +80,7 @@ bool connectToServer(WebSocket& socket, const std::vector<std::uint32_t>& addres
     }
     lastError = errno;
   }
-  writeDebugLog("connect : %d\n", deadline.windowClosed() ? ECANCELED : lastError);
+  writeDebugLog("connect : %d\n", lastError != 0 ? lastError : deadline.reason());
   return false;
 }
 

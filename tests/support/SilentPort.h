@@ -12,19 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "support/FreePortListener.h"
+
 class SilentPort {
  public:
   SilentPort() {
-    fListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t length = sizeof address;
-    ::bind(fListener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     // A backlog of 0 holds one completed connection; the filler below takes that place and nobody accepts it.
-    ::listen(fListener, 0);
-    ::getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length);
-    fPort = ntohs(address.sin_port);
+    fListener = listenOnFreePort(INADDR_ANY, 0, fPort);
     fFiller = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const sockaddr_in target = loopback(1);
     ::connect(fFiller, reinterpret_cast<const sockaddr*>(&target), sizeof target);

@@ -96,6 +96,13 @@ class ConnectScreens : public ::testing::Test {
     host.tap(kEnter);
     ASSERT_EQ(host.screen.state(), CConnectScreen::kWaitGuest);
   }
+  // Host side up to its talk with a raw guest that connected to it; the guest's end of the connection.
+  LoopbackPeer talkToRawGuest(Side& host) const {
+    startHosting(host);
+    LoopbackPeer guest = LoopbackPeer::connectTo(fPort);
+    EXPECT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+    return guest;
+  }
   // Guest side from the choice into the list, fetched.
   static void openList(Side& guest) {
     guest.tap(kEnter);
@@ -154,9 +161,7 @@ TEST_F(ConnectScreens, LeavingATalkClosesItsConnectionAndTheNextHostWaitsForAGue
   MatchingServerProcess server;
   useServer(server);
   Side host(fPort);
-  startHosting(host);
-  LoopbackPeer first = LoopbackPeer::connectTo(fPort);
-  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+  LoopbackPeer first = talkToRawGuest(host);
   host.tap(kEscape);
   EXPECT_EQ(host.screen.leaveScreen(), 1);
   EXPECT_TRUE(first.endedByFarSide()) << "the old peer's socket was closed";
@@ -182,9 +187,7 @@ TEST_F(ConnectScreens, ATypedLineOfAThousandCharactersReachesThePeerWholeInOneFr
   MatchingServerProcess server;
   useServer(server);
   Side host(fPort);
-  startHosting(host);
-  LoopbackPeer guest = LoopbackPeer::connectTo(fPort);
-  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+  LoopbackPeer guest = talkToRawGuest(host);
   std::string line;
   for (int i = 0; i < 1000; ++i) line += static_cast<char>('!' + i % 94);  // no letter twice in a row
   host.say(line);
@@ -200,9 +203,7 @@ TEST_F(ConnectScreens, AMillionOneByteFramesGrowTheLogByABoundedAmount) {
   MatchingServerProcess server;
   useServer(server);
   Side host(fPort);
-  startHosting(host);
-  LoopbackPeer guest = LoopbackPeer::connectTo(fPort);
-  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+  LoopbackPeer guest = talkToRawGuest(host);
   const auto logSize = [] { return std::filesystem::file_size("DEBUGLOG.txt"); };
   const std::uintmax_t before = logSize();
 
