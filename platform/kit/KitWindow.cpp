@@ -135,6 +135,8 @@ int PumpWindowMessages() {
   return state.closed.load() ? 1 : 0;
 }
 
+int IsWindowClosed() { return KitState::instance().closed.load() ? 1 : 0; }
+
 int ShutdownKit() {
   kit::expectMainThread(__func__);
   KitState& state = KitState::instance();

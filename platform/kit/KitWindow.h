@@ -44,6 +44,9 @@ int VosSetFontSize(int pixels);
 // SDL events it read between its commands; no round trip to it) to the hook and pumps the network layer;
 // elsewhere only reads the state. 0 while the window is open, non-zero (sticky) once it was closed.
 int PumpWindowMessages();
+// Any thread, now. 1 once the window was closed (sticky), else 0. Only reads the closed flag: it delivers no message
+// and pumps no network, so a blocking wait (the web client's, the network layer's) may ask it as often as it likes.
+int IsWindowClosed();
 
 // M. Ends the network layer and the archive layer, closes the window and audio. 0.
 int ShutdownKit();

@@ -2,8 +2,6 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netdb.h>
-#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -12,8 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include "externalInterface/HostLookup.h"
 #include "externalInterface/ServerName.h"
 #include "externalInterface/WebClientLimits.h"
+#include "externalInterface/WebDeadline.h"
 #include "externalInterface/WebReplies.h"
 #include "externalInterface/WebSocket.h"
 #include "utility/DebugLog.h"
@@ -29,7 +29,6 @@ constexpr const char* kUserAgent = "HttpGet - simple http client";
 constexpr const char* kFormContentType = "Content-Type: application/x-www-form-urlencoded";
 constexpr std::size_t kMaxRequestLine = 255;
 constexpr std::size_t kReceiveChunk = 256;
-constexpr int kMaxAddressesTried = 8;
 
 // Appends a received piece up to its first NUL byte, as text; nothing beyond the reply limit. False once cut.
 bool appendPiece(std::string& text, const char* piece, std::size_t size) {
@@ -58,41 +57,38 @@ std::optional<ServerName> configuredServer(const std::string& value, const char*
   return server;
 }
 
-// Connects to the first of the server's addresses that takes the connection. Logs the failure the user needs.
-bool connectToServer(WebSocket& socket, const ServerName& server) {
-  in_addr dotted{};
-  if (inet_pton(AF_INET, server.host.c_str(), &dotted) == 1) {
-    if (socket.connectTo(dotted.s_addr, server.port, kWebConnectTimeoutMs)) return true;
-    writeDebugLog("connect : %d\n", errno);
-    return false;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int lookup = getaddrinfo(server.host.c_str(), nullptr, &hints, &found);
-  if (lookup != 0) {
-    if (lookup == EAI_NONAME || lookup == EAI_NODATA) writeDebugLog("host not found : %s\n", server.host.c_str());
-    return false;
-  }
-  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
-  int tried = 0;
+// The server's addresses: a dotted address as it is, a name through the name service. Empty, with the cause
+// logged, when there is none to try.
+std::vector<std::uint32_t> serverAddresses(const ServerName& server, const WebDeadline& deadline) {
+  if (const std::optional<std::uint32_t> dotted = server.dottedAddress()) return {*dotted};
+  HostAddresses found = lookUpHost(server.host, deadline);
+  if (found.outcome == HostAddresses::Outcome::kNotFound) writeDebugLog("host not found : %s\n", server.host.c_str());
+  if (found.outcome == HostAddresses::Outcome::kGaveUp) writeDebugLog("lookup : %d\n", deadline.reason());
+  return std::move(found.addresses);
+}
+
+// Connects to the first address that takes the connection, in the given order. Each address gets an equal share of
+// the time left (kWebMinConnectAttemptMs at least), so one silent address cannot use up the whole exchange and no
+// number of them can make it longer. Logs the last address's failure.
+bool connectToServer(WebSocket& socket, const std::vector<std::uint32_t>& addresses, int port,
+                     const WebDeadline& deadline) {
   int lastError = 0;
-  for (const addrinfo* entry = found; entry != nullptr && tried < kMaxAddressesTried; entry = entry->ai_next, ++tried) {
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-    if (socket.connectTo(address->sin_addr.s_addr, server.port, kWebConnectTimeoutMs)) return true;
+  for (std::size_t i = 0; i < addresses.size() && !deadline.passed(); ++i) {
+    const int share = deadline.remainingMs() / static_cast<int>(addresses.size() - i);
+    if (socket.connectTo(addresses[i], port, WebDeadline::now() + std::max(share, kWebMinConnectAttemptMs))) {
+      return true;
+    }
     lastError = errno;
   }
-  writeDebugLog("connect : %d\n", lastError);
+  writeDebugLog("connect : %d\n", lastError != 0 ? lastError : deadline.reason());
   return false;
 }
 
-// The whole response, up to the reply limit; false when it did not end within the reply time-out.
+// The whole response, up to the reply limit; false when it did not end before the exchange did.
 bool receiveResponse(WebSocket& socket, std::string& response) {
-  const std::int64_t deadline = WebSocket::monotonicMilliseconds() + kWebReplyTimeoutMs;
   char chunk[kReceiveChunk];
   for (;;) {
-    const long received = socket.receiveSome(chunk, sizeof chunk, deadline);
+    const long received = socket.receiveSome(chunk, sizeof chunk);
     if (received == 0) return true;
     if (received < 0) {
       writeDebugLog("recv : %d\n", errno);
@@ -103,6 +99,28 @@ bool receiveResponse(WebSocket& socket, std::string& response) {
       return true;
     }
   }
+}
+
+// One version fetch within the exchange's deadline: the response as it came, false when there is none.
+bool fetchResponse(std::string& response, const ServerName& server, const std::string& fileName,
+                   const WebDeadline& deadline) {
+  const std::string requestLine = "GET " + std::string(kVersionFilePath) + fileName + " HTTP/1.0\r\n";
+  if (requestLine.size() > kMaxRequestLine) return false;
+  const std::vector<std::uint32_t> addresses = serverAddresses(server, deadline);
+  WebSocket socket(deadline);
+  if (addresses.empty() || !connectToServer(socket, addresses, server.port, deadline)) return false;
+  const std::string hostLine = "Host: " + server.hostHeader() + "\r\n";
+  if (!socket.sendAll(requestLine.data(), requestLine.size()) || !socket.sendAll(hostLine.data(), hostLine.size()) ||
+      !socket.sendAll("\r\n", 2)) {
+    writeDebugLog("send : %d\n", errno);
+    return false;
+  }
+  return receiveResponse(socket, response);
+}
+
+// The log's word on an exchange that failed because the window closed: the user left, the server may be fine.
+void noteGivenUp(const WebDeadline& deadline, const std::string& what) {
+  if (deadline.windowClosed()) writeDebugLog("%s: given up, the window was closed\n", what.c_str());
 }
 
 struct CurlCleanup {
@@ -125,6 +143,41 @@ std::size_t keepReplyPiece(char* piece, std::size_t size, std::size_t count, voi
   return size * count;
 }
 
+struct CurlMultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// Runs the transfer on a multi handle, so that the wait looks at the window every kWebWakeMs: libcurl's own time-out
+// ends it at the exchange's deadline, a closed window sooner (CURLE_ABORTED_BY_CALLBACK).
+CURLcode performUntilDone(CURL* curl, const WebDeadline& deadline) {
+  const std::unique_ptr<CURLM, CurlMultiCleanup> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  int running = 1;
+  while (running > 0 && !deadline.windowClosed() && curl_multi_perform(multi.get(), &running) == CURLM_OK) {
+    if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, kWebWakeMs, nullptr);
+  }
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int queued = 0;
+  while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    if (message->msg == CURLMSG_DONE) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
+
+// libcurl's CURLOPT_RESOLVE entry "host:port:address,address...": libcurl then does no lookup of its own, which
+// the exchange's deadline and the window would not reach.
+std::string resolveEntry(const ServerName& server, const std::vector<std::uint32_t>& addresses) {
+  std::string entry = server.host + ":" + std::to_string(server.port) + ":";
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    char text[INET_ADDRSTRLEN] = {};
+    const in_addr address{addresses[i]};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    entry += (i == 0 ? "" : ",") + std::string(text);
+  }
+  return entry;
+}
+
 }  // namespace
 
 CAccessWebServer::CAccessWebServer() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -138,21 +191,15 @@ CAccessWebServer& CAccessWebServer::getInstance() {
 
 bool CAccessWebServer::getFile(std::string& text, const std::string& fileName) {
   text.clear();
+  const WebDeadline deadline(kWebExchangeMs);
   const std::optional<ServerName> server =
       configuredServer(g_programValues.versionServerHost, "VERSION_SERVER", fileName.c_str());
   if (!server) return false;
-  const std::string requestLine = "GET " + std::string(kVersionFilePath) + fileName + " HTTP/1.0\r\n";
-  if (requestLine.size() > kMaxRequestLine) return false;
-  WebSocket socket;
-  if (!connectToServer(socket, *server)) return false;
-  const std::string hostLine = "Host: " + server->hostHeader() + "\r\n";
-  if (!socket.sendAll(requestLine.data(), requestLine.size()) || !socket.sendAll(hostLine.data(), hostLine.size()) ||
-      !socket.sendAll("\r\n", 2)) {
-    writeDebugLog("send : %d\n", errno);
+  std::string response;
+  if (!fetchResponse(response, *server, fileName, deadline)) {
+    noteGivenUp(deadline, fileName);
     return false;
   }
-  std::string response;
-  if (!receiveResponse(socket, response)) return false;
   const std::optional<int> status = httpStatusCode(response);
   if (!status || !isSuccessStatus(*status)) {
     writeDebugLog("%s: the version server answered with status %d\n", fileName.c_str(), status.value_or(0));
@@ -163,16 +210,24 @@ bool CAccessWebServer::getFile(std::string& text, const std::string& fileName) {
 }
 
 bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPath, const std::string& body) {
+  const WebDeadline deadline(kWebExchangeMs);
   const std::optional<ServerName> server =
       configuredServer(g_programValues.matchingServerHost, "MATCHING_SERVER", scriptPath.c_str());
   if (!server) return false;
+  const std::vector<std::uint32_t> addresses = serverAddresses(*server, deadline);
+  if (addresses.empty() || deadline.passed()) {
+    noteGivenUp(deadline, scriptPath);
+    return false;
+  }
   const std::unique_ptr<CURL, CurlCleanup> request(curl_easy_init());
   if (!request) {
     std::fputs("hsession==NULL", stdout);
     return false;
   }
   const std::unique_ptr<curl_slist, CurlCleanup> headers(curl_slist_append(nullptr, kFormContentType));
-  if (!headers) {
+  const std::unique_ptr<curl_slist, CurlCleanup> resolved(
+      curl_slist_append(nullptr, resolveEntry(*server, addresses).c_str()));
+  if (!headers || !resolved) {
     std::fputs("hrequest==NULL", stdout);
     return false;
   }
@@ -182,6 +237,7 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_RESOLVE, resolved.get());
   // The game reads no environment variables: no proxy is taken from http_proxy and its kin.
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
@@ -192,13 +248,16 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_ONLY);
   curl_easy_setopt(curl, CURLOPT_USERNAME, g_programValues.matchingUser.c_str());
   curl_easy_setopt(curl, CURLOPT_PASSWORD, g_programValues.matchingPassword.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kWebConnectTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kWebConnectTimeoutMs + 2 * kWebReplyTimeoutMs));
+  // What the lookup left of the exchange's time is the limit of everything else, the challenge's resend included.
+  const long remaining = deadline.remainingMs();
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, remaining);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remaining);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReplyPiece);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &posted);
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = performUntilDone(curl, deadline);
   if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && posted.cut)) {
     LOG_WRN("Error on HttpSendRequest %d\n", static_cast<int>(result));
+    noteGivenUp(deadline, scriptPath);
     return false;
   }
   if (posted.cut) {

@@ -1,5 +1,7 @@
 #include "externalInterface/ServerName.h"
 
+#include <arpa/inet.h>
+
 #include "externalInterface/WebClientLimits.h"
 #include "utility/FileUtility.h"
 
@@ -13,4 +15,10 @@ std::optional<ServerName> ServerName::parse(const std::string& text) {
   if (!port || *port < 1 || *port > 65535 || std::to_string(*port) != portText) return std::nullopt;
   name.port = static_cast<int>(*port);
   return name;
+}
+
+std::optional<std::uint32_t> ServerName::dottedAddress() const {
+  in_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) != 1) return std::nullopt;
+  return address.s_addr;
 }

@@ -33,6 +33,11 @@ void CConnectProcess::stopListening() { StopListenTcp(); }
 
 bool CConnectProcess::isConnected() { return GetNetWorkAcceptState(fNetHandle) == 1; }
 
+void CConnectProcess::disconnect() {
+  CloseNetWork(fNetHandle);
+  fNetHandle = -1;
+}
+
 bool CConnectProcess::sendLine(const std::string& line) {
   return NetWorkSend(fNetHandle, line.c_str(), static_cast<int>(line.size() + 1)) == 0;
 }

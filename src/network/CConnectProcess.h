@@ -1,6 +1,6 @@
 // The peer connection of the network connect screen: the framed TCP handle of the other copy of the game, made as
-// host (the first guest the listener accepts) or as guest (a connection to a listed host's address). It outlives the
-// screen's visits: a later visit that finds it still connected goes straight to talking.
+// host (the first guest the listener accepts that is still there) or as guest (a connection to a listed host's
+// address). It lasts as long as the talk: the screen closes it when the talk is left.
 #pragma once
 
 #include <string>
@@ -30,6 +30,8 @@ class CConnectProcess {
   // Host: closes the listener, so that no guest can connect to a host that stopped waiting.
   void stopListening();
   bool isConnected();
+  // Closes the connection, if there is one (what was sent still goes out, up to 1 s); the next connect makes a new one.
+  void disconnect();
   // Sends the line with its terminating NUL as one frame. False when it could not be queued.
   bool sendLine(const std::string& line);
   // Every byte of complete frames received so far; empty when none.

@@ -4,6 +4,7 @@
 
 #include "externalInterface/CAccessWebServer.h"
 #include "network/KitConnectTerminal.h"
+#include "network/NetworkLimits.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/KitText.h"
@@ -63,7 +64,8 @@ CConnectScreen::CConnectScreen(IConnectTerminal& terminal, CConnectProcess& proc
       fLeft{kScanLeft},
       fRight{kScanRight},
       fUp{kScanUp},
-      fDown{kScanDown} {
+      fDown{kScanDown},
+      fReceivedLog(kExecuteName) {
   writeDebugLog("ConnectScreen constructor enter.\n");
   writeDebugLog("ConnectScreen constructor exit.\n");
 }
@@ -139,6 +141,9 @@ bool CConnectScreen::runFrame() {
 int CConnectScreen::leaveScreen() {
   // A window closed while waiting leaves no listener behind.
   if (fState == kWaitGuest && fStateEntered) fProcess.stopListening();
+  // However the talk was left, it is over: the next visit waits for, or connects to, a peer anew.
+  fReceivedLog.endTalk();
+  fProcess.disconnect();
   fRunning = false;
   writeDebugLog("%s: exit.\n", kExecuteName);
   return fResult;
@@ -185,7 +190,7 @@ bool CConnectScreen::listHosts(int& nextState) {
 }
 
 void CConnectScreen::connectToChosenHost(int& nextState) {
-  const bool connected = fProcess.isConnected() || fProcess.connect(false, addressOf(fChosenHost));
+  const bool connected = fProcess.connect(false, addressOf(fChosenHost));
   if (connected) writeDebugLog("%s: connected as guest.\n", kExecuteName);
   nextState = connected ? kTalk : kHostList;
 }
@@ -194,10 +199,6 @@ bool CConnectScreen::waitGuest(int& nextState) {
   drawFrame({"接続待ち...", "終了する場合はEscapeキーを押してください"}, highlight());
   if (!fStateEntered) {
     fStateEntered = true;
-    if (fProcess.isConnected()) {
-      nextState = kTalk;
-      return true;
-    }
     // Listening before registering: a guest who finds this host in the list can connect at once.
     if (!fProcess.startListening()) {
       writeDebugLog("%s: port %d cannot be listened on.\n", kExecuteName, CConnectProcess::kPeerPort);
@@ -219,6 +220,12 @@ bool CConnectScreen::waitGuest(int& nextState) {
 }
 
 bool CConnectScreen::talk(int& nextState) {
+  if (!fStateEntered) {
+    fStateEntered = true;
+    // Nothing of an earlier peer's last line is left to run into this peer's first.
+    fReceived = ReceivedLines();
+    fReceivedLog.startTalk();
+  }
   readTypedCharacter();
   if (pressedOnce(fEnter, kScanEnter)) {
     if (!fTypedLine.empty()) fProcess.sendLine(fTypedLine);
@@ -242,16 +249,15 @@ bool CConnectScreen::talk(int& nextState) {
 
 void CConnectScreen::readTypedCharacter() {
   const char typed = fTyping.take(fTerminal.nextTypedChar());
-  // A longer line would reach the peer in pieces.
-  if (typed != 0 && fTypedLine.size() < ReceivedLines::kMaxLineLength) fTypedLine += typed;
+  // The line and its terminator go out as one frame, which a receiver takes up to kMaxFramePayload bytes.
+  if (typed != 0 && fTypedLine.size() + 1 < kMaxFramePayload) fTypedLine += typed;
 }
 
 void CConnectScreen::showReceivedLines() {
   const std::string bytes = fProcess.receiveReady();
-  for (const std::string& line : fReceived.add(bytes.data(), bytes.size())) {
-    fTerminal.printLine(line.c_str());
-    writeDebugLog("%s: received \"%s\"\n", kExecuteName, line.c_str());
-  }
+  const std::vector<std::string> lines = fReceived.add(bytes.data(), bytes.size());
+  for (const std::string& line : lines) fTerminal.printLine(line.c_str());
+  fReceivedLog.logFrame(lines);
 }
 
 void CConnectScreen::drawFrame(const std::vector<std::string>& lines, unsigned int colour) {

@@ -1,7 +1,8 @@
 // The network connect screen: two copies of the game find each other through the matchmaking list, connect and
 // exchange typed lines. One side chooses HOST (listens on the peer port, registers in the list and waits), the other
 // GUEST (fetches the list, picks a host and connects); then each line typed and confirmed with Enter goes to the peer
-// as one frame, and every line received is added to the on-screen log. Keyboard only; main thread only.
+// as one frame, and every line received is added to the on-screen log. Leaving the screen ends the talk and closes
+// the connection. Keyboard only; main thread only.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "externalInterface/BattleTarget.h"
 #include "network/CConnectProcess.h"
 #include "network/IConnectTerminal.h"
+#include "network/ReceivedLineLog.h"
 #include "network/ReceivedLines.h"
 #include "utility/KeyReleaseLatch.h"
 #include "utility/TypedCharacterFilter.h"
@@ -34,11 +36,12 @@ class CConnectScreen {
 
   // Once at start-up. 0 ready; 1 when the background image cannot be loaded.
   int initialize();
-  // Runs the screen until it is left: 1 (music select) when talking was reached, otherwise 0 (the title).
+  // Runs the screen until it is left: 1 (music select) when talking was reached, otherwise 0 (the title). The
+  // connection, if one was made, is closed on leaving.
   int execute();
 
   // execute in steps, for tests: enterScreen starts a visit in the choice; runFrame runs one frame of the current
-  // state, false once the screen is left; leaveScreen ends the visit and gives execute's result.
+  // state, false once the screen is left; leaveScreen ends the visit (and the connection) and gives execute's result.
   void enterScreen();
   bool runFrame();
   int leaveScreen();
@@ -91,6 +94,7 @@ class CConnectScreen {
   RepeatingKey fRight;
   RepeatingKey fUp;
   RepeatingKey fDown;
+  ReceivedLineLog fReceivedLog;
 };
 
 }  // namespace network

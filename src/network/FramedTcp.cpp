@@ -22,6 +22,8 @@ int NetWorkSend(int handle, const void* data, int count) {
   return NetworkLayer::instance().netWorkSend(handle, data, count);
 }
 
+int CloseNetWork(int handle) { return NetworkLayer::instance().closeNetWork(handle); }
+
 int processNetworkMessages(int waitFlag) { return NetworkLayer::instance().processNetworkMessages(waitFlag); }
 
 void terminateNetwork() { NetworkLayer::instance().terminateNetwork(); }

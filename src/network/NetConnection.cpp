@@ -45,24 +45,30 @@ bool NetConnection::receiveFrames() {
 }
 
 NetConnection::FrameStart NetConnection::startReceivedFrame() {
-  unsigned char header[kHeaderSize];
-  if (::recv(fSocket.get(), header, kHeaderSize, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(kHeaderSize)) {
-    return FrameStart::kWaiting;
+  // The header is read as its bytes come: in a stream it may straddle two TCP segments, and a peek at the socket
+  // sees no further than the first of them, so waiting for a peek of four bytes could wait for ever.
+  if (fReceiveHeaderHave < kHeaderSize) {
+    const ssize_t got = ::recv(fSocket.get(), fReceiveHeader + fReceiveHeaderHave, kHeaderSize - fReceiveHeaderHave,
+                               MSG_DONTWAIT);
+    fReceiveHeaderHave += got > 0 ? static_cast<std::size_t>(got) : 0;
+    if (fReceiveHeaderHave < kHeaderSize) {
+      return FrameStart::kWaiting;
+    }
   }
-  const std::uint32_t length = decodeLength(header);
+  const std::uint32_t length = decodeLength(fReceiveHeader);
   if (length > kMaxFramePayload) {
     failReceiveQueue(length);
     return FrameStart::kFailed;
   }
-  // Leaving the header in the socket until the frame fits lets TCP flow control hold the peer back.
+  // Reading nothing more until the frame fits lets TCP flow control hold the peer back.
   if (fReceiveQueue.size() + length > kReceiveQueueLimit) {
     return FrameStart::kWaiting;
   }
-  if (!fReceiveQueue.reserve(length) ||
-      ::recv(fSocket.get(), header, kHeaderSize, MSG_DONTWAIT) != static_cast<ssize_t>(kHeaderSize)) {
+  if (!fReceiveQueue.reserve(length)) {
     failReceiveQueue(length);
     return FrameStart::kFailed;
   }
+  fReceiveHeaderHave = 0;
   fReceiveMissing = length;
   fReceiveFrameLength = length;
   return FrameStart::kStarted;

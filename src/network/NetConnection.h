@@ -22,7 +22,10 @@ class NetConnection {
   bool queueForSending(const void* data, std::size_t n);
 
   std::size_t readyCount() const { return fReadyCount; }
-  bool hasHalfReceivedFrame() const { return fReceiveMissing > 0; }
+  // A frame whose header or payload has partly arrived (a whole header waiting for room in the queue is no part).
+  bool hasHalfReceivedFrame() const {
+    return fReceiveMissing > 0 || (fReceiveHeaderHave > 0 && fReceiveHeaderHave < sizeof fReceiveHeader);
+  }
   bool hasUnsentBytes() const { return fSendQueue.size() > 0 || fSendHeaderOwed > 0; }
   // poll() events this connection waits for; 0 when its socket needs no watching.
   short pollEvents() const;
@@ -37,6 +40,8 @@ class NetConnection {
   bool fPeerGone = false;
   // A send failed for a reason other than a full socket buffer; nothing queued will leave any more.
   bool fSocketBroken = false;
+  // Why the connect failed (the socket's SO_ERROR); 0 while it has not.
+  int fConnectError = 0;
   UniqueSocket fSocket;
   IPv4Address fPeerAddress;
   std::uint16_t fPeerPort = 0;  // network byte order
@@ -53,6 +58,8 @@ class NetConnection {
   std::size_t sendOrNote(const unsigned char* data, std::size_t n, int flags);
   void failReceiveQueue(std::uint32_t length);
 
+  unsigned char fReceiveHeader[4] = {0, 0, 0, 0};
+  std::size_t fReceiveHeaderHave = 0;  // header bytes of the next frame read so far
   std::uint32_t fReceiveMissing = 0;
   std::uint32_t fReceiveFrameLength = 0;
   RingBuffer fReceiveQueue;

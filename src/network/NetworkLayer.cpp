@@ -15,6 +15,7 @@
 
 #include "network/NetworkLimits.h"
 #include "platform/kit/KitInput.h"
+#include "platform/kit/KitWindow.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -59,6 +60,9 @@ bool resolvePort(int port, std::uint16_t& networkPort) {
 }
 
 bool pastDeadline(Clock::time_point deadline) { return Clock::now() >= deadline; }
+
+// A closed window ends every wait of the layer: the user wants out, and shutdown closes every connection next.
+bool windowClosed() { return IsWindowClosed() != 0; }
 }  // namespace
 
 NetworkLayer& NetworkLayer::instance() {
@@ -182,7 +186,8 @@ void NetworkLayer::finishConnect(NetConnection& connection) {
   if (error == 0) {
     connection.fConnected = true;
   } else {
-    // The waiting ConnectTcp gives up at once instead of sitting out its time-out.
+    // The waiting ConnectTcp gives up at once instead of sitting out its time-out, and logs this cause.
+    connection.fConnectError = error;
     connection.fPeerGone = true;
   }
 }
@@ -307,12 +312,26 @@ int NetworkLayer::takeNewAcceptedConnection() {
   pumpSocketEvents();
   for (const int handle : fHandles->handles()) {
     NetConnection* connection = fHandles->find(handle);
-    if (handle != fListenHandle && connection->fConnected && !connection->fTaken) {
+    if (handle == fListenHandle || connection->fTaken || !connection->fConnected) {
+      continue;
+    }
+    // The listener's events are handled after the connections', so a guest accepted in this very pump has not had
+    // its own events looked at: one that connected and went at once would otherwise be handed out.
+    noticeHangUp(handle, *connection);
+    if (connection->fConnected) {
       connection->fTaken = true;
       return handle;
     }
   }
   return -1;
+}
+
+void NetworkLayer::noticeHangUp(int handle, NetConnection& connection) {
+  const int socket = connection.fSocket.get();
+  const short events = waitForSocket(socket, POLLRDHUP, 0);
+  if ((events & kHangUpEvents) != 0) {
+    onSocketEvent(handle, socket, events);
+  }
 }
 
 int NetworkLayer::connectTcp(IPv4Address address, int port) {
@@ -336,10 +355,12 @@ int NetworkLayer::connectTcp(IPv4Address address, int port) {
   if (handle < 0) {
     return -1;
   }
-  if (openConnectingSocket(*fHandles->find(handle)) && waitForConnection(handle)) {
+  const int cause = openConnectingSocket(*fHandles->find(handle)) ? waitForConnection(handle) : errno;
+  if (cause == 0) {
     return handle;
   }
   deleteHandle(handle);
+  errno = cause;
   const unsigned char* octets = address.octets;
   logNetworkError("%d.%d.%d.%d への接続に失敗しました。\n", octets[0], octets[1], octets[2], octets[3]);
   return -1;
@@ -375,15 +396,24 @@ bool NetworkLayer::openConnectingSocket(NetConnection& connection) {
   return errno == EINPROGRESS;
 }
 
-bool NetworkLayer::waitForConnection(int handle) {
+int NetworkLayer::waitForConnection(int handle) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
   NetConnection* connection = fHandles->find(handle);
-  while (connection != nullptr && connection->fConnecting && !pastDeadline(deadline)) {
+  while (connection != nullptr && connection->fConnecting) {
+    if (windowClosed()) {
+      return ECANCELED;
+    }
+    if (pastDeadline(deadline)) {
+      return ETIMEDOUT;
+    }
     waitForSocket(connection->fSocket.get(), POLLOUT, 1);
     pumpSocketEvents();
     connection = fHandles->find(handle);
   }
-  return connection != nullptr && connection->fConnected;
+  if (connection != nullptr && connection->fConnected) {
+    return 0;
+  }
+  return connection != nullptr && connection->fConnectError != 0 ? connection->fConnectError : ECONNRESET;
 }
 
 NetConnection* NetworkLayer::connectionForCaller(int handle, const char* errorText) {
@@ -482,6 +512,15 @@ int NetworkLayer::netWorkSend(int handle, const void* data, int count) {
   return 0;
 }
 
+int NetworkLayer::closeNetWork(int handle) {
+  std::lock_guard lock(fMutex);
+  if (!fInitialized || handle == fListenHandle || fHandles->find(handle) == nullptr) {
+    return -1;
+  }
+  deleteHandle(handle);
+  return 0;
+}
+
 void NetworkLayer::deleteHandle(int handle) {
   std::unique_ptr<NetConnection> connection = fHandles->remove(handle);
   if (connection) {
@@ -500,7 +539,7 @@ void NetworkLayer::closeNetworkHandle(NetConnection& connection, bool isListener
   }
   const int socket = connection.fSocket.get();
   const Clock::time_point receiveDeadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
-  while (connection.hasHalfReceivedFrame() && !connection.fError && !pastDeadline(receiveDeadline)) {
+  while (connection.hasHalfReceivedFrame() && !connection.fError && !pastDeadline(receiveDeadline) && !windowClosed()) {
     const short events = waitForSocket(socket, POLLIN | POLLRDHUP, 1);
     connection.receiveFrames();
     if ((events & kHangUpEvents) != 0) {
@@ -508,7 +547,7 @@ void NetworkLayer::closeNetworkHandle(NetConnection& connection, bool isListener
     }
   }
   const Clock::time_point sendDeadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
-  while (connection.hasUnsentBytes() && !connection.fSocketBroken && !pastDeadline(sendDeadline)) {
+  while (connection.hasUnsentBytes() && !connection.fSocketBroken && !pastDeadline(sendDeadline) && !windowClosed()) {
     waitForSocket(socket, POLLOUT, 1);
     connection.sendFrames();
   }

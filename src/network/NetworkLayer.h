@@ -25,6 +25,7 @@ class NetworkLayer {
   int getNetWorkDataLength(int handle);
   int netWorkRecv(int handle, void* buffer, int count);
   int netWorkSend(int handle, const void* data, int count);
+  int closeNetWork(int handle);
   int processNetworkMessages(int waitFlag);
   void terminateNetwork();
 
@@ -44,9 +45,12 @@ class NetworkLayer {
 
   bool openListeningSocket(NetConnection& listener, int port);
   bool openConnectingSocket(NetConnection& connection);
-  bool waitForConnection(int handle);
+  // 0 once connected, else the cause as an errno value (the socket's own error, ETIMEDOUT, ECANCELED).
+  int waitForConnection(int handle);
   int findConnectedHandle(IPv4Address address, std::uint16_t port) const;
   void finishConnect(NetConnection& connection);
+  // Handles a hang-up of the connection's socket that no pump has seen yet.
+  void noticeHangUp(int handle, NetConnection& connection);
   void AcceptNetWork();
   void makeRoomForUntakenConnection();
   int RecvSocket(int handle);

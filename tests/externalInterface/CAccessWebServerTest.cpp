@@ -1,23 +1,56 @@
 // The web client against the version and matchmaking server of tools/ on loopback, and against broken servers: the
 // request bytes of a version fetch, every way a fetch fails (no server configured, refused, silent, garbage, error
-// status), registration with the login challenge, and the list grammar with odd lines and an oversized reply.
+// status), registration with the login challenge, and the list grammar with odd lines and an oversized reply. A test
+// name service gives names any addresses: one exchange deadline holds however many of them stay silent, and a window
+// closed on the real kit ends an exchange at any of its waits.
 #include "externalInterface/CAccessWebServer.h"
 
 #include <gtest/gtest.h>
+#include <netdb.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "support/RawHttpPeer.h"
+#include "externalInterface/HostLookup.h"
+#include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "support/MatchingServerProcess.h"
+#include "support/RawHttpPeer.h"
 #include "support/ScopedWorkingFolder.h"
+#include "support/SilentPort.h"
 #include "utility/DebugLog.h"
 #include "utility/ProgramSettingFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The test name service: the name "silent.test" has twelve loopback addresses, 127.0.0.2 to 127.0.0.13, after a
+// lookup of half a second; "stuck.test" gets no answer until the test lets it go; every other name is unknown.
+struct TestNames {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool stuckReleased = false;
+};
+TestNames g_names;
+
+int testNameService(const std::string& host, std::vector<std::uint32_t>& addresses) {
+  if (host == "silent.test") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int n = 2; n <= 13; ++n) addresses.push_back(SilentPort::loopbackAddress(n));
+    return 0;
+  }
+  if (host == "stuck.test") {
+    std::unique_lock lock(g_names.mutex);
+    g_names.released.wait(lock, [] { return g_names.stuckReleased; });
+  }
+  return EAI_NONAME;
+}
 
 class WebClient : public ::testing::Test {
  protected:
@@ -27,7 +60,10 @@ class WebClient : public ::testing::Test {
     g_programValues.matchingUser = MatchingServerProcess::kUser;
     g_programValues.matchingPassword = MatchingServerProcess::kPassword;
   }
-  void TearDown() override { g_programValues = ProgramValues{}; }
+  void TearDown() override {
+    g_programValues = ProgramValues{};
+    setNameService(nullptr);
+  }
 
   static std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
   // A server whose list starts with the given lines (UTF-8, as they travel).
@@ -84,6 +120,20 @@ TEST_F(WebClient, AVersionFetchThatCannotSucceedGivesFalseAnEmptyTextAndOneLogLi
     const std::string written = log();
     EXPECT_NE(written.find(c.logged), std::string::npos) << written;
   }
+}
+
+// The lookup's half second and every connection attempt share one deadline: twelve silent addresses cost no more
+// than a server that answers nothing, and the exchange ends timed out, not cut short by anything else.
+TEST_F(WebClient, ANameWithTwelveSilentAddressesCostsOneExchangeDeadline) {
+  SilentPort silent;
+  setNameService(&testNameService);
+  g_programValues.versionServerHost = "silent.test:" + std::to_string(silent.port());
+  std::string text = "old";
+  EXPECT_FALSE(fClient.getFile(text, "ver.txt"));
+  EXPECT_EQ(text, "");
+  const std::string written = log();
+  EXPECT_NE(written.find("connect : 110\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("given up"), std::string::npos) << written;
 }
 
 TEST_F(WebClient, RegistrationAnswersTheLoginChallengeAndTheServerListsTheHostWithItsTexts) {
@@ -188,6 +238,76 @@ TEST_F(WebClient, AnOversizedListIsCutToItsWholeLines) {
     ASSERT_EQ(list[i].location, "x");
   }
   EXPECT_NE(log().find("reply cut at 65536 bytes\n"), std::string::npos);
+}
+
+// The kit opened headless for each case, so its window can be closed while an exchange waits, from another thread,
+// as the platform thread closes it when the user does.
+class WebClientClosing : public WebClient {
+ protected:
+  void closeWindowSoon() {
+    ASSERT_EQ(SetGraphMode(64, 48, 32, 60), 0);
+    ASSERT_EQ(DxLib_Init(), 0);
+    fCloser = std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      KitTestCloseWindow();
+    });
+  }
+  void endCase() {
+    fCloser.join();
+    ShutdownKit();
+    KitTestReopenWindow();
+    std::lock_guard lock(g_names.mutex);
+    g_names.stuckReleased = true;
+    g_names.released.notify_all();
+  }
+  std::thread fCloser;
+};
+
+// Every exchange would otherwise wait for its deadline: a server that takes the connection and answers nothing, a
+// matchmaking server that does the same with the list request, a name service that never answers.
+TEST_F(WebClientClosing, AWindowClosedDuringAnExchangeEndsItAndTheLogSaysWhy) {
+  setNameService(&testNameService);
+  RawHttpPeer silentVersions;
+  RawHttpPeer silentMatching;
+  std::vector<BattleTarget> list;
+  std::string text;
+  struct Case {
+    const char* what;
+    std::function<bool()> exchange;
+    const char* logged;
+  } cases[] = {
+      {"the start-up fetch from a silent server",
+       [&] {
+         g_programValues.versionServerHost = silentVersions.hostAndPort();
+         return fClient.getFile(text, "ver.txt");
+       },
+       "ver.txt: given up, the window was closed\n"},
+      {"the list request to a silent server",
+       [&] {
+         g_programValues.matchingServerHost = silentMatching.hostAndPort();
+         return fClient.getBattleTargetList(list);
+       },
+       "battle/battleTarget.php: given up, the window was closed\n"},
+      {"a lookup that never ends",
+       [&] {
+         g_programValues.versionServerHost = "stuck.test";
+         return fClient.getFile(text, "comment.txt");
+       },
+       "comment.txt: given up, the window was closed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restartDebugLog();
+    {
+      std::lock_guard lock(g_names.mutex);
+      g_names.stuckReleased = false;
+    }
+    closeWindowSoon();
+    EXPECT_FALSE(c.exchange());
+    endCase();
+    const std::string written = log();
+    EXPECT_NE(written.find(c.logged), std::string::npos) << written;
+  }
 }
 
 TEST(WebClientTexts, UrlEncodingAndReplyCheck) {

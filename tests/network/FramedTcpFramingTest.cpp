@@ -117,3 +117,33 @@ TEST_F(NetworkLayerTest, TwoEndsOfTheLayerCarryAStreamBothWaysThroughPartialRead
   EXPECT_EQ(received, sent);
   EXPECT_EQ(echoed, sent);
 }
+
+// A bulk stream of small frames puts headers across TCP segment boundaries, where a look at the socket sees only the
+// first segment's part of a header: every frame must still come through.
+TEST_F(NetworkLayerTest, AStreamOfTinyFramesSentInOneBlockArrivesWhole) {
+  LoopbackListener listener;
+  LoopbackPeer peer(-1);
+  const int handle = connectPeer(listener, peer);
+  constexpr std::size_t kFrames = 200000;
+  const std::string payloads = streamBytes(0, kFrames);
+  std::string stream;
+  for (const char byte : payloads) {
+    stream += frame(std::string(1, byte));
+  }
+  bool sent = false;
+  std::thread sender([&] { sent = peer.sendAll(stream); });
+  std::string received;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const int ready = GetNetWorkDataLength(handle);
+        if (ready > 0) {
+          received += readReady(handle, ready);
+        }
+        return received.size() >= kFrames;
+      },
+      20000))
+      << received.size() << " of " << kFrames;
+  sender.join();
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(received == payloads);
+}

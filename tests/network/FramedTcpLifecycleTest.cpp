@@ -4,11 +4,83 @@
 #include "NetworkLayerTest.h"
 #include "network/FramedTcp.h"
 #include "network/NetworkLimits.h"
+#include "platform/kit/testseams/KitTestSeams.h"
+#include "support/SilentPort.h"
 
-TEST_F(NetworkLayerTest, ConnectWithNobodyListeningFailsAndLogsTheDottedAddress) {
+// The log names what the socket itself reported (or why the wait ended), never the "in progress" of the connect
+// that started it.
+TEST_F(NetworkLayerTest, AFailedConnectLogsTheDottedAddressAndItsRealCause) {
+  SilentPort silent;
+  struct Case {
+    const char* what;
+    int port;
+    bool windowClosed;
+    const char* cause;
+  } cases[] = {
+      {"nobody listens", freePort(), false, "[111]"},
+      {"nobody answers within 2 s", silent.port(), false, "[110]"},
+      {"the window was closed", silent.port(), true, "[125]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.windowClosed) {
+      KitTestCloseWindow();
+    }
+    EXPECT_EQ(connectToLoopback(c.port), -1);
+    KitTestReopenWindow();
+    EXPECT_TRUE(errorLogContains(std::string("127.0.0.1 への接続に失敗しました。\n") + c.cause));
+  }
+  EXPECT_FALSE(errorLogContains("[115]"));
+}
+
+// A guest that went before the host took it never ends a host's wait, however it went and whether or not a pump
+// has seen it go; the first guest still there is the one handed out.
+TEST_F(NetworkLayerTest, OnlyAGuestThatIsStillConnectedIsHandedOut) {
   const int port = freePort();
-  EXPECT_EQ(connectToLoopback(port), -1);
-  EXPECT_TRUE(errorLogContains("127.0.0.1 への接続に失敗しました。\n"));
+  ASSERT_EQ(ListenTcp(port), 0);
+  struct Going {
+    const char* what;
+    void (*go)(LoopbackPeer&);
+  } goings[] = {
+      {"reset at once", [](LoopbackPeer& guest) { guest.reset(); }},
+      {"closed at once", [](LoopbackPeer& guest) { guest.close(); }},
+      {"a line, then closed", [](LoopbackPeer& guest) {
+         guest.sendAll(frame(std::string("hi\0", 3)));
+         guest.close();
+       }},
+  };
+  for (const Going& going : goings) {
+    SCOPED_TRACE(going.what);
+    LoopbackPeer guest = LoopbackPeer::connectTo(port);
+    ASSERT_TRUE(guest.valid());
+    going.go(guest);
+    for (int take = 0; take < 100; ++take) {
+      ASSERT_EQ(TakeNewAcceptedConnection(), -1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  LoopbackPeer stays = LoopbackPeer::connectTo(port);
+  int host = -1;
+  ASSERT_TRUE(waitUntil([&] { return (host = TakeNewAcceptedConnection()) >= 0; }));
+  EXPECT_EQ(GetNetWorkAcceptState(host), 1);
+  ASSERT_TRUE(stays.sendAll(frame(std::string("here\0", 5))));
+  EXPECT_TRUE(waitForReady(host, 5));
+}
+
+TEST_F(NetworkLayerTest, ClosingAConnectionSendsWhatWasQueuedThenEndsItForThePeerAndTheCaller) {
+  LoopbackListener listener;
+  LoopbackPeer peer(-1);
+  const int handle = connectPeer(listener, peer);
+  const std::string line("bye\0", 4);
+  ASSERT_EQ(NetWorkSend(handle, line.data(), 4), 0);
+  EXPECT_EQ(CloseNetWork(handle), 0);
+  std::string payload;
+  ASSERT_TRUE(peer.receiveFrame(payload, kMaxFramePayload));
+  EXPECT_EQ(payload, line);
+  EXPECT_TRUE(peer.endedByFarSide());
+  EXPECT_EQ(GetNetWorkAcceptState(handle), -1);
+  EXPECT_EQ(CloseNetWork(handle), -1);
+  EXPECT_EQ(CloseNetWork(-1), -1);
 }
 
 TEST_F(NetworkLayerTest, ConnectToAListenerThatStoppedFails) {

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -91,6 +92,12 @@ bool LoopbackPeer::receiveFrame(std::string& payload, std::uint32_t maxPayload) 
   }
   payload = receive(length);
   return payload.size() == length;
+}
+
+bool LoopbackPeer::endedByFarSide() {
+  char byte = 0;
+  const ssize_t got = ::recv(fSocket, &byte, 1, 0);
+  return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
 void LoopbackPeer::close() {

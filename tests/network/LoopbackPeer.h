@@ -26,6 +26,9 @@ class LoopbackPeer {
   std::string receive(std::size_t n);
   // Reads what one frame carries (header checked against `maxPayload`); false on a short read or a too long header.
   bool receiveFrame(std::string& payload, std::uint32_t maxPayload);
+  // Waits, within the time limit, for the far side to end the connection: true once it closed or reset it, false
+  // when bytes came or the time ran out.
+  bool endedByFarSide();
   void close();
   // Closes with a reset instead of a clean end, as a peer does that vanishes.
   void reset();

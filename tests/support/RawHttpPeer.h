@@ -11,19 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "support/FreePortListener.h"
+
 class RawHttpPeer {
  public:
   // answer empty: silent. Otherwise the request is read up to its blank line and the answer sent.
   explicit RawHttpPeer(std::string answer = "") : fAnswer(std::move(answer)) {
-    fSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::listen(fSocket, 4);
-    ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length);
-    fPort = ntohs(address.sin_port);
+    fSocket = listenOnFreePort(INADDR_LOOPBACK, 4, fPort);
     if (!fAnswer.empty()) fThread = std::thread([this] { answerOnce(); });
   }
   ~RawHttpPeer() {

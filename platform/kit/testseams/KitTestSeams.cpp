@@ -77,6 +77,8 @@ void KitTestTypeText(const char* text) {
 
 void KitTestCloseWindow() { KitState::instance().closed = true; }
 
+void KitTestReopenWindow() { KitState::instance().closed = false; }
+
 void KitTestSetTouchDevice(bool present) { KitState::instance().touchDevice = present; }
 
 void KitTestTouch(long long finger, KitTestTouchKind kind, double x, double y) {

@@ -21,6 +21,8 @@ void KitTestSetKey(int dikScanCode, bool down);
 void KitTestSetMouse(int x, int y, int buttons);  // back-buffer pixels; bit 0 = left button
 void KitTestTypeText(const char* text);
 void KitTestCloseWindow();
+// The window counts as open again, so that a later test of the same program starts with a window nobody closed.
+void KitTestReopenWindow();
 void KitTestSetTouchDevice(bool present);
 enum class KitTestTouchKind { Down, Move, Up };
 // One finger event in back-buffer pixels; KitTestEndTouchPump ends the pump that collects them into a batch.

@@ -1,13 +1,15 @@
 // Two network connect screens over loopback with the matchmaking server of tools/: each has its own scripted keyboard
 // and its own connection, on a free port in place of the peer port. They find each other, connect and exchange lines
 // both ways; a guest cannot reach a host that stopped waiting; the cursor and the held-key rules; and a guest in
-// another process that goes away is noticed by the host.
+// another process that goes away is noticed by the host. Raw peers stand in for the far game where its bytes matter:
+// a talk left closes its connection, a long typed line leaves whole, a flood of lines cannot fill the log.
 #include "network/CConnectScreen.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +17,8 @@
 
 #include "ScriptedTerminal.h"
 #include "network/FramedTcp.h"
+#include "network/LoopbackPeer.h"
+#include "network/NetworkLimits.h"
 #include "support/MatchingServerProcess.h"
 #include "support/RawHttpPeer.h"
 #include "support/ScopedWorkingFolder.h"
@@ -92,6 +96,13 @@ class ConnectScreens : public ::testing::Test {
     host.tap(kEnter);
     ASSERT_EQ(host.screen.state(), CConnectScreen::kWaitGuest);
   }
+  // Host side up to its talk with a raw guest that connected to it; the guest's end of the connection.
+  LoopbackPeer talkToRawGuest(Side& host) const {
+    startHosting(host);
+    LoopbackPeer guest = LoopbackPeer::connectTo(fPort);
+    EXPECT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+    return guest;
+  }
   // Guest side from the choice into the list, fetched.
   static void openList(Side& guest) {
     guest.tap(kEnter);
@@ -138,7 +149,91 @@ TEST_F(ConnectScreens, HostAndGuestFindEachOtherConnectAndExchangeLinesBothWays)
   guest.tap(kEscape);
   EXPECT_EQ(guest.screen.state(), CConnectScreen::kLeave);
   EXPECT_EQ(guest.screen.leaveScreen(), 1) << "talking was reached: music select is next";
-  EXPECT_TRUE(guest.process.isConnected()) << "the connection outlives the visit";
+  EXPECT_FALSE(guest.process.isConnected()) << "leaving the talk closed the connection";
+  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kLeave; }))
+      << "the host sees the guest go";
+}
+
+// The host's first talk is left with Esc: its peer's socket is closed, and the next HOST waits anew instead of going
+// back to the old peer. That wait ends neither on a guest that is already gone nor on anything but a guest still
+// there, whose talk then works.
+TEST_F(ConnectScreens, LeavingATalkClosesItsConnectionAndTheNextHostWaitsForAGuestThatIsStillThere) {
+  MatchingServerProcess server;
+  useServer(server);
+  Side host(fPort);
+  LoopbackPeer first = talkToRawGuest(host);
+  host.tap(kEscape);
+  EXPECT_EQ(host.screen.leaveScreen(), 1);
+  EXPECT_TRUE(first.endedByFarSide()) << "the old peer's socket was closed";
+
+  host.screen.enterScreen();
+  host.tap(kEnter);  // HOST is still chosen
+  EXPECT_EQ(host.screen.state(), CConnectScreen::kWaitGuest) << "a new wait";
+  for (const bool reset : {true, false}) {
+    LoopbackPeer gone = LoopbackPeer::connectTo(fPort);
+    reset ? gone.reset() : gone.close();
+    for (int i = 0; i < 50; ++i) host.frame();
+    EXPECT_EQ(host.screen.state(), CConnectScreen::kWaitGuest) << "a guest that has gone ends no wait";
+  }
+  LoopbackPeer second = LoopbackPeer::connectTo(fPort);
+  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+  host.say("welcome back");
+  std::string payload;
+  ASSERT_TRUE(second.receiveFrame(payload, kMaxFramePayload));
+  EXPECT_EQ(payload, std::string("welcome back\0", 13));
+}
+
+TEST_F(ConnectScreens, ATypedLineOfAThousandCharactersReachesThePeerWholeInOneFrame) {
+  MatchingServerProcess server;
+  useServer(server);
+  Side host(fPort);
+  LoopbackPeer guest = talkToRawGuest(host);
+  std::string line;
+  for (int i = 0; i < 1000; ++i) line += static_cast<char>('!' + i % 94);  // no letter twice in a row
+  host.say(line);
+  std::string payload;
+  ASSERT_TRUE(guest.receiveFrame(payload, kMaxFramePayload));
+  EXPECT_EQ(payload, line + '\0');
+}
+
+// A million one-byte frames are a million empty lines: the screen still prints each, but the log takes a bounded
+// part of them, the talk's end included.
+TEST_F(ConnectScreens, AMillionOneByteFramesGrowTheLogByABoundedAmount) {
+  constexpr std::size_t kFrames = 1000000;
+  MatchingServerProcess server;
+  useServer(server);
+  Side host(fPort);
+  LoopbackPeer guest = talkToRawGuest(host);
+  const auto logSize = [] { return std::filesystem::file_size("DEBUGLOG.txt"); };
+  const std::uintmax_t before = logSize();
+
+  std::string flood;
+  flood.reserve(5 * kFrames);
+  for (std::size_t i = 0; i < kFrames; ++i) flood.append("\1\0\0\0\0", 5);
+  bool sent = false;
+  std::thread sender([&] { sent = guest.sendAll(flood); });
+  // Frames back to back, as a busy game runs them.
+  for (int frame = 0; frame < 100000 && host.terminal.printed().size() < kFrames; ++frame) host.screen.runFrame();
+  const bool shown = host.terminal.printed().size() >= kFrames;
+  sender.join();
+  ASSERT_TRUE(sent && shown) << host.terminal.printed().size();
+  EXPECT_EQ(host.terminal.printed().size(), kFrames);
+  host.tap(kEscape);
+  host.screen.leaveScreen();
+
+  const std::uintmax_t grown = logSize() - before;
+  RecordProperty("log_growth_bytes", std::to_string(grown));
+  EXPECT_LE(grown, (ReceivedLineLog::kEntriesPerTalk + 2) * 200) << "the log grew by " << grown << " bytes";
+  const std::string written = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  std::size_t logged = 0;
+  for (std::size_t at = written.find("received \"\"\n"); at != std::string::npos;
+       at = written.find("received \"\"\n", at + 1)) {
+    ++logged;
+  }
+  EXPECT_NE(written.find("network::CConnectScreen::execute: " + std::to_string(kFrames - logged) +
+                         " received lines were not logged\n"),
+            std::string::npos)
+      << written.substr(written.size() - std::min<std::size_t>(written.size(), 2000));
 }
 
 TEST_F(ConnectScreens, AGuestCannotReachAHostThatStoppedWaitingAndTheListCursorWraps) {

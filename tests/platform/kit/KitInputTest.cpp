@@ -52,10 +52,15 @@ TEST_F(KitInput, WaitAnyKeyNeedsAllKeysUpThenOneDown) {
 
 TEST_F(KitInput, ClosingTheWindowIsStickyAndEndsKeyWaits) {
   EXPECT_EQ(PumpWindowMessages(), 0);
+  EXPECT_EQ(IsWindowClosed(), 0);
   KitTestCloseWindow();
   EXPECT_NE(PumpWindowMessages(), 0);
   EXPECT_NE(PumpWindowMessages(), 0);
   EXPECT_EQ(WaitAnyKey(), 0);
+  int seenElsewhere = 0;
+  std::thread([&] { seenElsewhere = IsWindowClosed(); }).join();
+  EXPECT_EQ(seenElsewhere, 1) << "any thread may ask";
+  EXPECT_EQ(IsWindowClosed(), 1);
 }
 
 TEST_F(KitInput, VirtualClockMovesOnlyWhenAdvanced) {
