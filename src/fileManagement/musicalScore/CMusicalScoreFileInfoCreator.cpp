@@ -1,6 +1,5 @@
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "fileManagement/musicalScore/VksHeaderReader.h"
 #include "platform/files/PathRules.h"
+#include "platform/files/RegularFileStream.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
 #include "utility/ReplacingFile.h"
@@ -47,13 +47,16 @@ std::optional<std::string_view> extensionOf(const std::string& lowerCasePath,
   return std::nullopt;
 }
 
-// The chart file opened for reading; a stream that reads nothing when it cannot be opened.
-std::ifstream openChart(const std::string& filePath) {
-  std::ifstream chart;
-  if (const std::optional<std::string> osPath = platform::findExistingPath(filePath)) {
-    chart.open(*osPath, std::ios::binary);
+// The OS path a chart file is opened at; empty (nothing opens) when the name cannot be found.
+std::string chartOsPath(const std::string& filePath) { return platform::findExistingPath(filePath).value_or(""); }
+
+// A chart name that is no regular file (a FIFO, a device, a folder) is skipped: reading it could hang the scan.
+bool isSkipped(const platform::RegularFileStream& chart, const std::string& filePath) {
+  if (chart.failure() != platform::OpenFailure::NotRegularFile) {
+    return false;
   }
-  return chart;
+  LOG_WRN("not a regular file, skipped: %s", filePath.c_str());
+  return true;
 }
 
 // The common end of both header readers: the first chart of each difficulty in a folder is registered, with its
@@ -142,7 +145,10 @@ bool CMusicalScoreFileInfoCreator::createBmsFileInfo(CMusicalScoreFileInfoManage
                                                      CMusicFolderGroup& group, const std::string& folderPath,
                                                      const std::string& filePath,
                                                      const std::string& filePathWithoutExtension) {
-  std::ifstream chart = openChart(filePath);
+  platform::RegularFileStream chart(chartOsPath(filePath));
+  if (isSkipped(chart, filePath)) {
+    return true;
+  }
   const std::optional<BmsHeader> header = readBmsHeader(chart);
   if (!header) {
     return true;  // the blue side of a pair, registered through its red side
@@ -160,7 +166,10 @@ bool CMusicalScoreFileInfoCreator::createVksFileInfo(CMusicalScoreFileInfoManage
                                                      CMusicFolderGroup& group, const std::string& folderPath,
                                                      const std::string& filePath,
                                                      const std::string& filePathWithoutExtension) {
-  std::ifstream chart = openChart(filePath);
+  platform::RegularFileStream chart(chartOsPath(filePath));
+  if (isSkipped(chart, filePath)) {
+    return true;
+  }
   const VksHeader header = readVksHeader(chart);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
   return registerChart(registry, group, header.fields.difficulty, header.fields.title, filePathWithoutExtension,

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <locale>
-#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -56,11 +55,6 @@ constexpr std::array<DateKey, 5> kDateKeys{{
 }};
 constexpr std::size_t kValueKeys = kCountKeys.size() + kDateKeys.size();
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // Which of the ten value keys the text gave, and whether every value of theirs could be read.
 struct KeysFound {
   std::array<bool, kValueKeys> found{};
@@ -106,19 +100,25 @@ void parseLine(std::string_view text, CPlayDataRecord& record, KeysFound& keys) 
   }
 }
 
+// At most one byte more than a play-data file may hold, so that a larger file shows as such.
 std::optional<std::string> readSmallFile(const std::string& osPath, const std::string& cp932Path) {
-  FilePtr file(std::fopen(osPath.c_str(), "rb"));
-  if (!file) {
-    writeDebugLog("file open error:%s\n", cp932Path.c_str());
-    return std::nullopt;
+  platform::OpenFailure failure = platform::OpenFailure::None;
+  std::optional<std::string> bytes = readFileHead(osPath, kMaxPlayDataFileSize + 1, &failure);
+  if (bytes) {
+    return bytes;
   }
-  std::string bytes(kMaxPlayDataFileSize + 1, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-  if (std::ferror(file.get())) {
-    writeDebugLog("I/O error: %s\n", cp932Path.c_str());
-    return std::nullopt;
+  switch (failure) {
+    case platform::OpenFailure::None:
+      writeDebugLog("I/O error: %s\n", cp932Path.c_str());
+      break;
+    case platform::OpenFailure::CannotOpen:
+      writeDebugLog("file open error:%s\n", cp932Path.c_str());
+      break;
+    case platform::OpenFailure::NotRegularFile:
+      LOG_WRN("not a regular file, not read: %s", cp932Path.c_str());
+      break;
   }
-  return bytes;
+  return std::nullopt;
 }
 
 // "<path>.<yyMMddhhmm>.bak", or with a number after the date when that name is taken.

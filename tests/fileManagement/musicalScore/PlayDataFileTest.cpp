@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,18 @@ TEST_F(PlayDataFileTest, AnUnreadableFileGivesTheDefaultsAndIsKept) {
   const std::vector<std::string> names = songFolder();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(fs::is_symlink(file().parent_path() / names[1])) << names[1];
+}
+
+TEST_F(PlayDataFileTest, AFifoInThePlaceOfTheFileIsNotWaitedForAndIsKeptAside) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);  // no writer ever comes
+  EXPECT_EQ(readBack(kPath), CPlayDataRecord{});
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("not a regular file, not read: data\\song\\hard.dat\n"),
+            std::string::npos);
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  EXPECT_EQ(readBack(kPath), played());
+  const std::vector<std::string> names = songFolder();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(fs::is_fifo(file().parent_path() / names[1])) << names[1] << " keeps what was there";
 }
 
 TEST_F(PlayDataFileTest, PlainTextCases) {
