@@ -8,6 +8,7 @@
 #include "fileManagement/musicalScore/CBmsFileInfo.h"
 #include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
+#include "fileManagement/musicalScore/ChartLineReader.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "fileManagement/musicalScore/VksHeaderReader.h"
 #include "platform/files/PathRules.h"
@@ -57,6 +58,13 @@ bool isSkipped(const platform::RegularFileStream& chart, const std::string& file
   }
   LOG_WRN("not a regular file, skipped: %s", filePath.c_str());
   return true;
+}
+
+void logCutText(const ChartHeaderFields& fields, const std::string& filePath) {
+  if (fields.textCut) {
+    LOG_WRN("header lines over %zu bytes or texts over %zu bytes were cut: %s", ChartLineReader::kMaxHeaderLineBytes,
+            ChartHeaderFields::kMaxTextBytes, filePath.c_str());
+  }
 }
 
 // The common end of both header readers: the first chart of each difficulty in a folder is registered, with its
@@ -153,6 +161,7 @@ bool CMusicalScoreFileInfoCreator::createBmsFileInfo(CMusicalScoreFileInfoManage
   if (!header) {
     return true;  // the blue side of a pair, registered through its red side
   }
+  logCutText(header->fields, filePath);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
   const std::string bluePath = folderPath + "\\" + header->blueFileName;
   return registerChart(registry, group, header->fields.difficulty, header->fields.title, filePathWithoutExtension,
@@ -171,6 +180,7 @@ bool CMusicalScoreFileInfoCreator::createVksFileInfo(CMusicalScoreFileInfoManage
     return true;
   }
   const VksHeader header = readVksHeader(chart);
+  logCutText(header.fields, filePath);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
   return registerChart(registry, group, header.fields.difficulty, header.fields.title, filePathWithoutExtension,
                        [&](std::int32_t id, const CPlayDataRecord& playData) {
