@@ -87,6 +87,25 @@ TEST(FileUtilityTest, ReplacingAFileKeepsTheOldOneWholeOnFailure) {
   EXPECT_FALSE(writeFileReplacing("no/such/folder/f.txt", "x"));
 }
 
+TEST(FileUtilityTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheDefaults) {
+  ScopedWorkingFolder folder;
+  namespace fs = std::filesystem;
+  const fs::perms defaults = [] {
+    EXPECT_TRUE(writeFileReplacing("new.txt", "x"));
+    return fs::status("new.txt").permissions();
+  }();
+  for (const fs::perms kept : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    ScopedWorkingFolder::write("f.txt", "old");
+    fs::permissions("f.txt", kept);
+    EXPECT_TRUE(writeFileReplacing("f.txt", "new"));
+    EXPECT_EQ(ScopedWorkingFolder::read("f.txt"), "new");
+    EXPECT_EQ(fs::status("f.txt").permissions(), kept);
+  }
+  EXPECT_TRUE(writeFileReplacing("other.txt", "x"));
+  EXPECT_EQ(fs::status("other.txt").permissions(), defaults);
+}
+
 TEST(FileUtilityTest, TheHeadOfAFileIsReadOnlyFromARegularFileAndNeverWaits) {
   ScopedWorkingFolder folder;
   ScopedWorkingFolder::write("plain.txt", "0123456789");

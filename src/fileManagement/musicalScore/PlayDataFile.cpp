@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "fileManagement/musicalScore/ChartHeaderFields.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/files/PathRules.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -21,8 +23,6 @@ namespace fileManagement::musicalScore {
 
 namespace {
 
-// A play-data file is a few hundred bytes; anything far larger is not one and is not read into memory.
-constexpr std::size_t kMaxPlayDataFileSize = 1 << 16;
 // The cipher's block length: a whole file is a whole number of blocks.
 constexpr std::size_t kCipherBlock = 8;
 // Dated copies of one file made within the same minute get a number after the date.
@@ -103,7 +103,7 @@ void parseLine(std::string_view text, CPlayDataRecord& record, KeysFound& keys) 
 // At most one byte more than a play-data file may hold, so that a larger file shows as such.
 std::optional<std::string> readSmallFile(const std::string& osPath, const std::string& cp932Path) {
   platform::OpenFailure failure = platform::OpenFailure::None;
-  std::optional<std::string> bytes = readFileHead(osPath, kMaxPlayDataFileSize + 1, &failure);
+  std::optional<std::string> bytes = readFileHead(osPath, kMaxPlayDataFileBytes + 1, &failure);
   if (bytes) {
     return bytes;
   }
@@ -152,7 +152,11 @@ bool keepUnreadableFile(const std::string& playDataPath) {
 }  // namespace
 
 std::string formatPlayDataText(const CPlayDataRecord& record, const std::string& title) {
-  std::string text = std::string(kMusicKey) + " " + title + "\r\n";
+  // The title only names the chart; cut as the header readers cut it, so that the file stays within what the
+  // reader takes whatever title a record was given.
+  const std::string_view keptTitle =
+      std::string_view(title).substr(0, platform::cp932WholeCharacterLength(title, ChartHeaderFields::kMaxTextBytes));
+  std::string text = std::string(kMusicKey) + " " + std::string(keptTitle) + "\r\n";
   char line[64];
   for (const CountKey& count : kCountKeys) {
     std::snprintf(line, sizeof line, " %" PRId32 "\r\n", record.*count.field);
@@ -183,7 +187,7 @@ std::optional<CPlayDataRecord> parsePlayDataText(std::string_view text) {
 }
 
 std::optional<CPlayDataRecord> decodePlayDataFile(std::string_view fileBytes) {
-  if (fileBytes.size() % kCipherBlock != 0 || fileBytes.size() > kMaxPlayDataFileSize) return std::nullopt;
+  if (fileBytes.size() % kCipherBlock != 0 || fileBytes.size() > kMaxPlayDataFileBytes) return std::nullopt;
   return parsePlayDataText(vernumTransform(g_playDataKey, fileBytes));
 }
 
