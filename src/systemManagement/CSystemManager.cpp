@@ -96,8 +96,10 @@ bool CSystemManager::boot() {
 bool CSystemManager::dxLibInit() {
   // The working folder is where "set.ini" is rewritten: a start after a kill removes what that left behind.
   sweepTemporaryFiles(".");
-  readSettingFile();
-  writeSettingFile();
+  // A file that is there but cannot be read keeps the user's values: it is not replaced by the defaults.
+  if (readSettingFile()) {
+    writeSettingFile();
+  }
   applyLoadedSettings();
   readProgramSettingFile();
 
