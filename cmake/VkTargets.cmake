@@ -6,9 +6,10 @@ set(VK_ROOT ${CMAKE_SOURCE_DIR})
 set(VK_COMMON_FLAGS -Wall -Wextra -ffp-contract=off)
 # Texts in the program are bytes of the Japanese system code page.
 # clang only compiles literals as UTF-8: the fuzz build (clang) looks for crashes, not for text bytes.
+# Every sanitizer report ends the run (no recovery), so that a report fails its fuzz target.
 if(VK_FUZZ)
   set(VK_CHARSET_FLAGS)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 else()
   set(VK_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP932)
@@ -100,15 +101,16 @@ function(vk_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kit_testseams benchmark::benchmark Threads::Threads)
 endfunction()
 
-# vk_fuzz(<name> SOURCE file LIBS libs...): a libFuzzer target, built only with VK_FUZZ (clang).
+# vk_fuzz(<name> SOURCE file LIBS libs...): a libFuzzer target, built only with VK_FUZZ (clang). Its seed files go in
+# a folder fuzz/seeds/<name> beside the source; the program's log goes nowhere (FuzzTargetLog.cpp).
 function(vk_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
   if(VK_FUZZ)
-    add_executable(${name} ${ARG_SOURCE})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    add_executable(${name} ${ARG_SOURCE} ${VK_ROOT}/tests/support/FuzzTargetLog.cpp)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_include_directories(${name} PRIVATE ${VK_ROOT} ${VK_ROOT}/src ${VK_ROOT}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} utility)
     if(NOT TARGET fuzz_all)
       add_custom_target(fuzz_all)
     endif()

@@ -32,11 +32,16 @@ void installKitHooks() {
   SetKitHooks(hooks);
 }
 
+// Runs before every static initialiser without a priority, so before the singletons that log while they are built:
+// their lines wait in memory until main() can write them safely.
+__attribute__((constructor(101))) void holdLogUntilStarted() { setDebugLogTarget(DebugLogTarget::Memory); }
+
 }  // namespace
 
 int main() {
   // A write over a file-size limit then fails (EFBIG) and is reported, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  setDebugLogTarget(DebugLogTarget::File);
   installKitHooks();
   return KitRunProcess(&bootSystem);
 }

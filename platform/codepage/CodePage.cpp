@@ -1,5 +1,7 @@
 #include "platform/codepage/CodePage.h"
 
+#include <algorithm>
+
 #include "platform/codepage/IconvConverter.h"
 
 namespace platform {
@@ -66,6 +68,18 @@ std::string utf8ToCp932(std::string_view utf8) {
 }
 
 bool isCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::size_t cp932WholeCharacterLength(std::string_view cp932, std::size_t maxBytes) {
+  std::size_t length = 0;
+  while (length < cp932.size()) {
+    const std::size_t next = length + (isCp932LeadByte(static_cast<unsigned char>(cp932[length])) ? 2 : 1);
+    if (next > maxBytes) {
+      break;
+    }
+    length = next;
+  }
+  return std::min(length, cp932.size());
+}
 
 std::string cp932AsciiUpper(std::string_view cp932) {
   std::string upper(cp932);

@@ -15,6 +15,9 @@ std::string utf8ToCp932(std::string_view utf8);
 
 // True for the first byte of a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 bool isCp932LeadByte(unsigned char c);
+// The length of the longest start of the text, at most maxBytes long, that ends between two characters: a text cut
+// there never ends in the first byte of a two-byte character.
+std::size_t cp932WholeCharacterLength(std::string_view cp932, std::size_t maxBytes);
 // ASCII letters upper-cased; the second byte of a two-byte character is left alone, since it may look like a letter.
 std::string cp932AsciiUpper(std::string_view cp932);
 bool isValidUtf8(std::string_view text);

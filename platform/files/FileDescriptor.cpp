@@ -11,14 +11,25 @@
 
 namespace platform {
 
-std::optional<FileDescriptor> FileDescriptor::openRegularFile(const std::string& osPath) {
-  const int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<FileDescriptor> FileDescriptor::openRegularFile(const std::string& osPath, OpenFailure* failure) {
+  OpenFailure ignored;
+  OpenFailure& why = failure != nullptr ? *failure : ignored;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes.
+  const int fd = ::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  why = OpenFailure::CannotOpen;
   if (fd < 0) return std::nullopt;
   FileDescriptor file(fd, 0, 0);
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (fstat(fd, &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) {
+    why = OpenFailure::NotRegularFile;
+    return std::nullopt;
+  }
+  // Reads of a regular file do not block anyway; the flag goes so that no file system can answer EAGAIN.
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return std::nullopt;
   file.device_ = info.st_dev;
   file.inode_ = info.st_ino;
+  why = OpenFailure::None;
   return file;
 }
 

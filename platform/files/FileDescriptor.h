@@ -9,12 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/OpenFailure.h"
+
 namespace platform {
 
 class FileDescriptor {
  public:
-  // Empty unless `osPath` is a regular file that can be opened for reading.
-  static std::optional<FileDescriptor> openRegularFile(const std::string& osPath);
+  // Empty unless `osPath` is a regular file that can be opened for reading; `failure`, when given, says why. The open
+  // never blocks: a FIFO, a device or a folder under the name is opened without waiting and refused on what the
+  // open descriptor is, so that no other file can take its place between a check and the open.
+  static std::optional<FileDescriptor> openRegularFile(const std::string& osPath, OpenFailure* failure = nullptr);
 
   FileDescriptor(FileDescriptor&& other) noexcept;
   FileDescriptor& operator=(FileDescriptor&& other) noexcept;

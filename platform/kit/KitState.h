@@ -31,6 +31,9 @@ class KitState {
 
   // Settings recorded before DxLib_Init (main thread only).
   WindowSettings window;
+  // The back buffer's size, set by DxLib_Init before it returns (the settings' size, or less on a small desktop).
+  std::atomic<int> backBufferWidth{0};
+  std::atomic<int> backBufferHeight{0};
   std::atomic<int> defaultFontSize{16};
 
   // Input kept by the platform thread, read by any thread.

@@ -20,11 +20,15 @@ bool beforeInit() { return !KitState::instance().initialized.load(); }
 
 void idlePump() { kit::pumpPlatformEventsHere(); }
 
-bool openOnPlatformThread(const kit::WindowSettings& settings) {
-  if (!kit::KitWindowState::instance().open(settings)) return false;
+// The back buffer's size may come out smaller than the settings' (see KitWindowState::open): `settings` receives it.
+bool openOnPlatformThread(kit::WindowSettings& settings) {
+  kit::KitWindowState& window = kit::KitWindowState::instance();
+  if (!window.open(settings)) return false;
+  settings.width = window.bufferWidth();
+  settings.height = window.bufferHeight();
   kit::Renderer::instance().reset(settings.width, settings.height);
   if (!kit::FontTable::instance().open()) {
-    kit::KitWindowState::instance().close();
+    window.close();
     return false;
   }
   SDL_StartTextInput();
@@ -92,10 +96,20 @@ int DxLib_Init() {
   PlatformLoop& loop = PlatformLoop::instance();
   loop.startBackground(idlePump);
   kit::WindowSettings settings = state.window;
-  if (!loop.call([settings] { return openOnPlatformThread(settings); })) return -1;
+  if (!loop.call([&settings] { return openOnPlatformThread(settings); })) return -1;
+  state.backBufferWidth = settings.width;
+  state.backBufferHeight = settings.height;
   const KitHooks& hooks = GetKitHooks();
   if (hooks.initializeArchiveModule != nullptr) SetKitFileLayer(hooks.initializeArchiveModule());
   state.initialized = true;
+  return 0;
+}
+
+int GetDrawScreenSize(int* width, int* height) {
+  const KitState& state = KitState::instance();
+  if (!state.usable()) return -1;
+  if (width != nullptr) *width = state.backBufferWidth;
+  if (height != nullptr) *height = state.backBufferHeight;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 // that a debug build sees called from another thread says so once in the kit's error log (MainThreadCheck.h).
 //
 // [X] set-up calls recorded and applied at DxLib_Init          [X] window scaled to fit (letterbox), resizable
+// [ ] back buffer of any size: one larger than the desktop is made smaller, keeping its aspect (GetDrawScreenSize)
 // [X] full screen as desktop full screen                       [ ] window icon: there is no resource 101 here
 // [X] window-message hook receives WM_TOUCH batches only (the only message the system looks at)
 #pragma once
@@ -15,7 +16,8 @@
 // M, before DxLib_Init. Records; always 0.
 int SetAlwaysRunFlag(int on);
 int SetMainWindowText(const char* cp932Title);
-// -1 for a width or height <= 0, else 0. The back buffer gets exactly this size.
+// -1 for a width or height <= 0, else 0. The back buffer gets this size, scaled down (keeping its aspect) when the
+// desktop cannot show it whole; GetDrawScreenSize tells the size it got.
 int SetGraphMode(int width, int height, int colourBits, int refreshHz);
 int SetMultiThreadFlag(int on);
 int SetWindowSizeChangeEnableFlag(int resizable, int fitDrawing);
@@ -31,6 +33,9 @@ int KitRunProcess(int (*systemMain)());
 // M. Opens the window, the back buffer, the default font and input; installs the file layer hooks.
 // Blocks until the platform thread answered. 0, or -1 when the window cannot be made.
 int DxLib_Init();
+
+// Any thread, after DxLib_Init. The back buffer's size in pixels. 0; -1 before DxLib_Init or after ShutdownKit.
+int GetDrawScreenSize(int* width, int* height);
 
 // M, after DxLib_Init. 1 = bilinear filtering of scaled and turned draws, 0 = nearest. 0; -1 before init.
 int SetDrawMode(int mode);

@@ -17,11 +17,19 @@ KitWindowState& KitWindowState::instance() {
 }
 
 namespace {
-// A window larger than the desktop is shown scaled down to fit, keeping the back buffer's aspect.
-void fitToDesktop(int* width, int* height) {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-  double scale = std::min({1.0, static_cast<double>(usable.w) / *width, static_cast<double>(usable.h) / *height});
+bool isHeadless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+}
+
+// A size larger than the desktop area scaled down to fit it, keeping its aspect; unchanged when there is no desktop
+// (the headless drivers only pretend to have one) or its size cannot be known.
+void fitToDesktop(bool fullScreen, int* width, int* height) {
+  if (isHeadless()) return;
+  SDL_Rect desktop;
+  const int known = fullScreen ? SDL_GetDisplayBounds(0, &desktop) : SDL_GetDisplayUsableBounds(0, &desktop);
+  if (known != 0 || desktop.w <= 0 || desktop.h <= 0) return;
+  double scale = std::min({1.0, static_cast<double>(desktop.w) / *width, static_cast<double>(desktop.h) / *height});
   *width = std::max(1, static_cast<int>(*width * scale));
   *height = std::max(1, static_cast<int>(*height * scale));
 }
@@ -32,15 +40,16 @@ bool KitWindowState::open(const WindowSettings& settings) {
     AppendKitErrorLog("SDL video: %s\n", SDL_GetError());
     return false;
   }
+  // Nothing larger than the desktop can be shown: a larger back buffer would only cost memory (every window-sized
+  // image and capture grows with it) to be scaled down again.
   fBufferWidth = settings.width;
   fBufferHeight = settings.height;
-  int w = settings.width;
-  int h = settings.height;
+  fitToDesktop(!settings.windowed, &fBufferWidth, &fBufferHeight);
+  int w = fBufferWidth;
+  int h = fBufferHeight;
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (!settings.windowed) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  } else {
-    fitToDesktop(&w, &h);
   }
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::string title = platform::cp932ToUtf8(settings.titleCp932);
@@ -53,9 +62,7 @@ bool KitWindowState::open(const WindowSettings& settings) {
   }
   // Frames are drawn on the CPU; the renderer only scales them into the window. Headless, a GPU renderer would
   // only be a software GL stack doing the same work.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool headless = driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-  if (!headless) fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_ACCELERATED);
+  if (!isHeadless()) fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_ACCELERATED);
   if (fRenderer == nullptr) fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_SOFTWARE);
   if (fRenderer != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

@@ -28,9 +28,13 @@ class KitWindowState {
  public:
   static KitWindowState& instance();
 
-  bool open(const WindowSettings& settings);  // SDL video, the window, a renderer; false on failure
+  // SDL video, the window, a renderer and the back buffer's texture; false on failure. The back buffer has the
+  // settings' size, scaled down (keeping its aspect) to what the desktop can show.
+  bool open(const WindowSettings& settings);
   void close();
   bool isOpen() const { return fWindow != nullptr; }
+  int bufferWidth() const { return fBufferWidth; }
+  int bufferHeight() const { return fBufferHeight; }
   // SDL's id of the window (0 while none is open); its events carry it.
   unsigned int windowId() const;
   void present(const raster::Surface& frame);

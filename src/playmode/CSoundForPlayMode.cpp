@@ -1,6 +1,7 @@
 #include "playmode/CSoundForPlayMode.h"
 
 #include "platform/kit/KitInput.h"
+#include "playmode/RecordingPath.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/judge/JudgeTiming.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
@@ -163,9 +164,13 @@ int CSoundForPlayMode::saveRecording() {
   if (!g_runtimeSettings.OUTPUT_PLAY) {
     return 1;
   }
-  if (fSoundInterface == nullptr || !fSoundInterface->saveOutput(fMusicDirectory + "\\output_" + fMusicFileName)) {
-    showErrorMessage("プレイ時の音が出力できませんでした");
+  const std::string path = recordingPathFor(fMusicDirectory, fMusicFileName);
+  if (!mayWriteRecordingAt(path)) {
+    LOG_WRN("the recording is not written: a file the game did not write has its name: %s", path.c_str());
+  } else if (fSoundInterface != nullptr && fSoundInterface->saveOutput(path)) {
+    return 1;
   }
+  showErrorMessage("プレイ時の音が出力できませんでした");
   return 1;
 }
 

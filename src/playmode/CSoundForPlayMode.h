@@ -44,7 +44,8 @@ class CSoundForPlayMode {
   // Main thread, at the end of every play, before the play's threads are joined: stops the music. 1.
   int stop();
   // Main thread, after the play's threads are joined: with OUTPUT_PLAY on, writes what was heard as
-  // "output_<music file name>" in the chart's folder; an error screen when that fails. 1.
+  // "output_<music base name>.wav" in the chart's folder (RecordingPath.h); an error screen when that fails or a
+  // file the game did not write is in its place. 1.
   int saveRecording();
 
  private:

@@ -39,6 +39,27 @@ enum MouseState { kMouseNone = 0, kMouseDown = 1, kMouseMoving = 2, kMouseReleas
 
 bool isPressed(int state) { return state == kMouseDown || state == kMouseMoving; }
 
+void useWindowSize(std::int32_t width, std::int32_t height) {
+  g_windowWidth = width;
+  g_windowHeight = height;
+  g_isLogicalSize = g_windowWidth == kLogicalWidth && g_windowHeight == kLogicalHeight;
+}
+
+// The kit makes the back buffer no larger than the desktop can show: a larger setting is used at the size the kit
+// gave (the stored setting stays as the user wrote it).
+void useBackBufferSize() {
+  int width = 0;
+  int height = 0;
+  if (GetDrawScreenSize(&width, &height) != 0 || (width == g_windowWidth && height == g_windowHeight)) {
+    return;
+  }
+  LOG_WRN("DISPLAY_WIDTH %d x DISPLAY_HEIGHT %d is larger than the desktop shows; the window is %d x %d",
+          g_windowWidth, g_windowHeight, width, height);
+  g_runtimeSettings.DISPLAY_WIDTH = width;
+  g_runtimeSettings.DISPLAY_HEIGHT = height;
+  useWindowSize(width, height);
+}
+
 // Start-up goes on with the kit's sound whatever the check gives; it only decides which explanation the user sees.
 void checkSoundOutput() {
   int errorNumber = 0;
@@ -96,14 +117,14 @@ bool CSystemManager::boot() {
 bool CSystemManager::dxLibInit() {
   // The working folder is where "set.ini" is rewritten: a start after a kill removes what that left behind.
   sweepTemporaryFiles(".");
-  readSettingFile();
-  writeSettingFile();
+  // A file that is there but cannot be read keeps the user's values: it is not replaced by the defaults.
+  if (readSettingFile()) {
+    writeSettingFile();
+  }
   applyLoadedSettings();
   readProgramSettingFile();
 
-  g_windowWidth = g_runtimeSettings.DISPLAY_WIDTH;
-  g_windowHeight = g_runtimeSettings.DISPLAY_HEIGHT;
-  g_isLogicalSize = g_windowWidth == kLogicalWidth && g_windowHeight == kLogicalHeight;
+  useWindowSize(g_runtimeSettings.DISPLAY_WIDTH, g_runtimeSettings.DISPLAY_HEIGHT);
 
   const char* title = "Vostel Karn ver.β";
   if (SetAlwaysRunFlag(1) == -1) LOG_WRN("Failed to SetAlwaysRunFlag");
@@ -119,6 +140,7 @@ bool CSystemManager::dxLibInit() {
     LOG_WRN("Failed to DxLib_Init");
     return false;
   }
+  useBackBufferSize();
   if (SetDrawMode(kDrawModeBilinear) == -1) LOG_WRN("Failed to SetDrawMode");
   if (SetDrawScreen(kBackScreen) == -1) LOG_WRN("Failed to SetDrawScreen");
   if (SetDXArchiveExtension("atx") == -1) LOG_WRN("Failed to SetDXArchiveExtension");

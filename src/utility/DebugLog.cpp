@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "utility/ScopedMutexLock.h"
 
@@ -24,6 +25,20 @@ std::recursive_mutex& logMutex() {
 
 bool g_firstCall = true;
 bool g_logUnwritable = false;  // standard error has been told; said again only after a successful entry
+
+// Guarded by the log mutex. The program's entry point makes the file the target once it has started.
+DebugLogTarget g_target = DebugLogTarget::File;
+
+// Entries held while the target is memory, and how many did not fit. Never destroyed, as the mutex.
+struct HeldEntries {
+  std::string text;
+  std::size_t dropped = 0;
+};
+
+HeldEntries& heldEntries() {
+  static auto* held = new HeldEntries;
+  return *held;
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -96,10 +111,10 @@ void noteLogWritable(bool written) {
   g_logUnwritable = !written;
 }
 
-}  // namespace
-
-bool writeDebugLogV(const char* format, std::va_list values) {
-  ScopedMutexLock lock(logMutex());
+// Appends one entry to the log file, through `write` (false when it failed), under the run's heading. Called with
+// the log mutex held.
+template <typename Write>
+bool writeToLogFile(const Write& write) {
   if (g_firstCall) {
     writeHeading();
     g_firstCall = false;
@@ -107,12 +122,70 @@ bool writeDebugLogV(const char* format, std::va_list values) {
   std::FILE* file = appendingLog();
   // Handed to the system at once: the entry survives the program ending abruptly. A file that cannot take it (a
   // full disk, a file-size limit) is opened afresh for the next entry.
-  const bool written = file != nullptr && std::vfprintf(file, format, values) >= 0 && std::fflush(file) == 0;
+  const bool written = file != nullptr && write(file) && std::fflush(file) == 0;
   if (file != nullptr && !written) {
     closeHeldLog();
   }
   noteLogWritable(written);
   return written;
+}
+
+void holdEntry(const char* format, std::va_list values) {
+  HeldEntries& held = heldEntries();
+  std::va_list measuring;
+  va_copy(measuring, values);
+  const int length = std::vsnprintf(nullptr, 0, format, measuring);
+  va_end(measuring);
+  if (length < 0 || held.text.size() + static_cast<std::size_t>(length) > kMaxHeldLogBytes) {
+    ++held.dropped;
+    return;
+  }
+  const std::size_t at = held.text.size();
+  held.text.resize(at + static_cast<std::size_t>(length) + 1);
+  std::vsnprintf(held.text.data() + at, static_cast<std::size_t>(length) + 1, format, values);
+  held.text.pop_back();  // the terminating NUL
+}
+
+void writeHeldEntries(const HeldEntries& held) {
+  if (!held.text.empty()) {
+    writeToLogFile([&](std::FILE* file) {
+      return std::fwrite(held.text.data(), 1, held.text.size(), file) == held.text.size();
+    });
+  }
+  if (held.dropped > 0) {
+    writeToLogFile([&](std::FILE* file) {
+      return std::fprintf(file, "%zu entries logged before the start did not fit in memory and are lost\n",
+                          held.dropped) >= 0;
+    });
+  }
+}
+
+}  // namespace
+
+bool writeDebugLogV(const char* format, std::va_list values) {
+  ScopedMutexLock lock(logMutex());
+  switch (g_target) {
+    case DebugLogTarget::Nowhere:
+      return true;
+    case DebugLogTarget::Memory:
+      holdEntry(format, values);
+      return true;
+    case DebugLogTarget::File:
+      break;
+  }
+  return writeToLogFile([&](std::FILE* file) { return std::vfprintf(file, format, values) >= 0; });
+}
+
+void setDebugLogTarget(DebugLogTarget target) {
+  ScopedMutexLock lock(logMutex());
+  g_target = target;
+  if (target == DebugLogTarget::Memory) {
+    return;
+  }
+  if (target == DebugLogTarget::File) {
+    writeHeldEntries(heldEntries());
+  }
+  heldEntries() = HeldEntries{};
 }
 
 void writeDebugLog(const char* format, ...) {
@@ -158,4 +231,6 @@ void restartDebugLog() {
   ScopedMutexLock lock(logMutex());
   closeHeldLog();
   g_firstCall = true;
+  g_target = DebugLogTarget::File;
+  heldEntries() = HeldEntries{};
 }

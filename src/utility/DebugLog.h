@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 #include "utility/SourcePath.h"
@@ -32,5 +33,15 @@ void writeFailureLog(const char* source, int line, const char* message, ...);
 #define LOG_FAILURE(...) writeFailureLog(VK_SOURCE_PATH, __LINE__, __VA_ARGS__)
 #define LOG_INF(...) writeTaggedLog("INF", VK_SOURCE_PATH, __LINE__, __VA_ARGS__)
 
-// Makes the next entry start a new log, as the first entry of a run does, and lets go of the open file. For tests.
+// Where entries go. Before main() has started the program, nothing may touch the disk (a file-size limit of 0 would
+// end the process, since SIGXFSZ is ignored only from main() on): the entries of static initialisation are held in
+// memory (up to kMaxHeldLogBytes, then counted) and written, in order, when the target becomes the file. Fuzz
+// targets send them nowhere, since a line per input would fill the disk.
+enum class DebugLogTarget { File, Memory, Nowhere };
+constexpr std::size_t kMaxHeldLogBytes = 64 * 1024;
+// Any thread. Switching from Memory to File writes what was held, under the run's heading.
+void setDebugLogTarget(DebugLogTarget target);
+
+// Makes the next entry start a new log, as the first entry of a run does, and lets go of the open file; entries go
+// to the file, nothing is held. For tests.
 void restartDebugLog();

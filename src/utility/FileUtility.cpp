@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <locale>
-#include <memory>
 #include <sstream>
 
 #include "platform/codepage/CodePage.h"
 #include "platform/files/PathRules.h"
+#include "platform/files/RegularFileStream.h"
 #include "platform/filetime/FileTime.h"
 #include "utility/ReplacingFile.h"
 
@@ -97,16 +97,21 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
   return parts;
 }
 
-std::optional<std::string> readFileHead(const std::string& osPath, std::size_t maxBytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(osPath.c_str(), "rb"), std::fclose);
-  if (!file) {
+std::optional<std::string> readFileHead(const std::string& osPath, std::size_t maxBytes,
+                                        platform::OpenFailure* failure) {
+  platform::RegularFileStream file(osPath);
+  if (failure != nullptr) {
+    *failure = file.failure();
+  }
+  if (!file.isOpen()) {
     return std::nullopt;
   }
   std::string bytes(maxBytes, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-  if (std::ferror(file.get())) {
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (file.readFailed()) {
     return std::nullopt;
   }
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
   return bytes;
 }
 

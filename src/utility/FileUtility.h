@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/OpenFailure.h"
+
 // Numbers read as a formatted stream extraction: leading white space skipped, an optional sign, reading stops at
 // the first character that cannot belong to the number. A text that does not begin with a number (or one out of
 // range) gives 0.
@@ -45,8 +47,10 @@ std::string ansiToUtf8(const std::string& text);
 std::string utf8ToAnsi(const std::string& text);
 
 // The first maxBytes bytes of a file (OS path): files from outside are never read whole whatever their size.
-// Nothing when it cannot be opened or read.
-std::optional<std::string> readFileHead(const std::string& osPath, std::size_t maxBytes);
+// Nothing when it cannot be opened or read, or is no regular file (a FIFO or a device is opened without waiting and
+// left unread); `failure`, when given, says which (None after a failed read).
+std::optional<std::string> readFileHead(const std::string& osPath, std::size_t maxBytes,
+                                        platform::OpenFailure* failure = nullptr);
 
 // Replaces the file at an OS path with the bytes through a ReplacingFile: written to a temporary file beside it,
 // every write and the close checked, then renamed over it. False when anything failed; the old file then stays

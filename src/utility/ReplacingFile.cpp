@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,15 @@ std::string temporaryPathFor(const std::string& targetPath) {
 
 bool isLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
+// The file taking the target's place gets the target's permission bits: a file the user made private stays so. A
+// failure here only leaves the default bits; the content matters more.
+void keepTargetPermissions(int temporaryFile, const std::string& targetPath) {
+  struct stat target {};
+  if (stat(targetPath.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+    fchmod(temporaryFile, target.st_mode & 07777);
+  }
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string osTargetPath) : fTargetPath(std::move(osTargetPath)) {
@@ -68,6 +78,7 @@ bool ReplacingFile::commit() {
   if (!fFile) {
     return false;
   }
+  keepTargetPermissions(fileno(fFile.get()), fTargetPath);
   const bool written = std::ferror(fFile.get()) == 0 && std::fflush(fFile.get()) == 0;
   const bool closed = std::fclose(fFile.release()) == 0;
   fCommitted = written && closed && std::rename(fTemporaryPath.c_str(), fTargetPath.c_str()) == 0;

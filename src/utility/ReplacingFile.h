@@ -20,8 +20,9 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   std::FILE* file() const { return fFile.get(); }
-  // Flushes, closes and renames over the target. False (target untouched) when any step, or any earlier write the
-  // stream remembers, failed.
+  // Flushes, closes and renames over the target, which keeps its permission bits (a new target gets those the
+  // process's umask leaves). False (target untouched) when any step, or any earlier write the stream remembers,
+  // failed.
   bool commit();
 
  private:

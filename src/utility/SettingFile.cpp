@@ -1,16 +1,20 @@
 #include "utility/SettingFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
+#include "platform/files/RegularFileStream.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
+#include "utility/TextLineSplitter.h"
 
 SettingValues g_storedSettings;
 SettingValues g_runtimeSettings;
@@ -19,8 +23,14 @@ namespace {
 
 constexpr const char* kSettingFileName = "set.ini";
 constexpr std::int32_t kMaxDisplaySide = 8192;
-// The file is ten short lines; whatever follows this much is not read.
-constexpr std::size_t kMaxSettingFileBytes = 64 * 1024;
+// A settings line is a key, a blank and a number; a line longer than this is no setting and is skipped whole.
+constexpr std::size_t kMaxSettingLineBytes = 256;
+// The file is read in blocks of this size, never whole.
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
+// Lines not taken that are logged one by one; the rest are counted.
+constexpr int kMaxLoggedLines = 100;
+// How much of a line not taken its log line shows.
+constexpr int kShownLineBytes = 40;
 
 struct SettingKey {
   const char* name;
@@ -43,8 +53,16 @@ const std::array<SettingKey, 10> kKeys{{
 
 bool isStreamSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// The line read as a first word followed by a decimal integer; empty when no integer follows the word.
-std::optional<std::int32_t> valueAfterFirstWord(std::string_view line) {
+// The number after a line's first word, read as a stream extraction reads a decimal integer: blanks skipped, an
+// optional sign, digits up to the first other character.
+struct LineNumber {
+  bool found = false;    // digits were there
+  bool inRange = false;  // and their value fits 32 bits
+  std::int32_t value = 0;
+};
+
+LineNumber numberAfterFirstWord(std::string_view line) {
+  constexpr std::int64_t kBeyond32Bits = std::int64_t{1} << 32;
   std::size_t at = 0;
   while (at < line.size() && isStreamSpace(line[at])) {
     ++at;
@@ -52,14 +70,23 @@ std::optional<std::int32_t> valueAfterFirstWord(std::string_view line) {
   while (at < line.size() && !isStreamSpace(line[at])) {
     ++at;
   }
-  if (at == line.size()) {
-    return std::nullopt;
+  while (at < line.size() && isStreamSpace(line[at])) {
+    ++at;
   }
-  const std::optional<std::int64_t> value = tryStringToInt(line.substr(at));
-  if (!value || *value < INT32_MIN || *value > INT32_MAX) {
-    return std::nullopt;
+  const bool negative = at < line.size() && line[at] == '-';
+  if (at < line.size() && (line[at] == '-' || line[at] == '+')) {
+    ++at;
   }
-  return static_cast<std::int32_t>(*value);
+  LineNumber number;
+  std::int64_t magnitude = 0;
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+    number.found = true;
+    magnitude = std::min(magnitude * 10 + (line[at] - '0'), kBeyond32Bits);
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  number.inRange = value >= INT32_MIN && value <= INT32_MAX;
+  number.value = number.inRange ? static_cast<std::int32_t>(value) : 0;
+  return number;
 }
 
 const SettingKey* firstKeyInLine(std::string_view line) {
@@ -71,35 +98,112 @@ const SettingKey* firstKeyInLine(std::string_view line) {
   return nullptr;
 }
 
-void applyLine(std::string_view line, SettingValues& values) {
-  const SettingKey* key = firstKeyInLine(line);
-  if (key == nullptr) {
-    return;
+// The value a key holds now, as the file writes it.
+std::int32_t valueOf(const SettingKey& key, const SettingValues& values) {
+  return std::visit([&](auto member) { return static_cast<std::int32_t>(values.*member); }, key.member);
+}
+
+// One reading of a settings text: the values it fills, the number of the current line and how many lines not taken
+// were logged. Past kMaxLoggedLines they are only counted, so that a file of garbage cannot flood the log.
+struct SettingRead {
+  SettingValues& values;
+  int lineNumber = 0;
+  int logged = 0;
+  int unlogged = 0;
+};
+
+bool mayLog(SettingRead& read) {
+  if (read.logged < kMaxLoggedLines) {
+    ++read.logged;
+    return true;
   }
-  const std::optional<std::int32_t> value = valueAfterFirstWord(line);
-  if (!value) {
+  ++read.unlogged;
+  return false;
+}
+
+// Takes a key's number: an on/off key is on exactly for 1 (another number is out of its range: logged, off used); a
+// number beyond 32 bits is logged and the key keeps its value.
+void takeValue(const SettingKey& key, const LineNumber& number, SettingRead& read) {
+  if (!number.inRange) {
+    if (mayLog(read)) {
+      LOG_WRN("set.ini line %d: the %s value is out of range; %d is used", read.lineNumber, key.name,
+              valueOf(key, read.values));
+    }
     return;
   }
   std::visit(
       [&](auto member) {
-        using Field = std::remove_reference_t<decltype(values.*member)>;
+        using Field = std::remove_reference_t<decltype(read.values.*member)>;
         if constexpr (std::is_same_v<Field, bool>) {
-          values.*member = *value == 1;
+          read.values.*member = number.value == 1;
+          if (number.value != 0 && number.value != 1 && mayLog(read)) {
+            LOG_WRN("set.ini line %d: %s %d is neither 0 nor 1; 0 is used", read.lineNumber, key.name, number.value);
+          }
         } else {
-          values.*member = *value;
+          read.values.*member = number.value;
         }
       },
-      key->member);
+      key.member);
+}
+
+bool isBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return isStreamSpace(c); });
+}
+
+// One line of the file; every line that holds something but gives no value is logged with its number.
+void applyLine(std::string_view line, bool tooLong, SettingRead& read) {
+  ++read.lineNumber;
+  if (tooLong) {
+    if (mayLog(read)) {
+      LOG_WRN("set.ini line %d is longer than %zu bytes and is not read", read.lineNumber, kMaxSettingLineBytes);
+    }
+    return;
+  }
+  if (line.find('\0') != std::string_view::npos) {
+    if (mayLog(read)) {
+      LOG_WRN("set.ini line %d holds a NUL byte and is not read", read.lineNumber);
+    }
+    return;
+  }
+  if (isBlank(line)) {
+    return;
+  }
+  const SettingKey* key = firstKeyInLine(line);
+  if (key == nullptr) {
+    if (mayLog(read)) {
+      LOG_WRN("set.ini line %d names no setting and is not read: %.*s", read.lineNumber, kShownLineBytes,
+              std::string(line).c_str());
+    }
+    return;
+  }
+  const LineNumber number = numberAfterFirstWord(line);
+  if (!number.found) {
+    if (mayLog(read)) {
+      LOG_WRN("set.ini line %d gives %s no number and is not read", read.lineNumber, key->name);
+    }
+    return;
+  }
+  takeValue(*key, number, read);
+}
+
+void logUnloggedLines(const SettingRead& read) {
+  if (read.unlogged > 0) {
+    LOG_WRN("%d more lines of set.ini were not taken as they are; they are not logged one by one", read.unlogged);
+  }
 }
 
 std::string settingFileText(const SettingValues& values) {
   std::string text;
   for (const SettingKey& key : kKeys) {
-    const std::int32_t value = std::visit([&](auto member) { return static_cast<std::int32_t>(values.*member); },
-                                          key.member);
-    text += std::string(key.name) + " " + std::to_string(value) + "\r\n";
+    text += std::string(key.name) + " " + std::to_string(valueOf(key, values)) + "\r\n";
   }
   return text;
+}
+
+// The lines of a settings text, each applied to the values as it ends.
+TextLineSplitter settingLines(SettingRead& read) {
+  return TextLineSplitter(kMaxSettingLineBytes,
+                          [&read](std::string_view line, bool tooLong) { applyLine(line, tooLong, read); });
 }
 
 bool isDisplaySideUsable(std::int32_t side) { return side >= 1 && side <= kMaxDisplaySide; }
@@ -107,14 +211,33 @@ bool isDisplaySideUsable(std::int32_t side) { return side >= 1 && side <= kMaxDi
 }  // namespace
 
 bool readSettingFile() {
-  if (const std::optional<std::string> text = readFileHead(kSettingFileName, kMaxSettingFileBytes)) {
-    readSettingLines(*text, g_storedSettings);
+  std::error_code error;
+  if (!std::filesystem::exists(kSettingFileName, error)) {
+    return true;
+  }
+  platform::RegularFileStream file(kSettingFileName);
+  SettingRead read{g_storedSettings};
+  TextLineSplitter lines = settingLines(read);
+  std::vector<char> block(kReadBlockBytes);
+  while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
+    lines.add(std::string_view(block.data(), static_cast<std::size_t>(file.gcount())));
+  }
+  lines.finish();
+  logUnloggedLines(read);
+  if (!file.isOpen() || file.readFailed()) {
+    LOG_WRN("set.ini cannot be read%s; it is not rewritten at start-up",
+            file.failure() == platform::OpenFailure::NotRegularFile ? " (not a regular file)" : "");
+    return false;
   }
   return true;
 }
 
 void readSettingLines(std::string_view text, SettingValues& values) {
-  forEachLine(text, [&](std::string_view line) { applyLine(line, values); });
+  SettingRead read{values};
+  TextLineSplitter lines = settingLines(read);
+  lines.add(text);
+  lines.finish();
+  logUnloggedLines(read);
 }
 
 bool writeSettingFile() {

@@ -9,9 +9,13 @@
 extern SettingValues g_storedSettings;
 extern SettingValues g_runtimeSettings;
 
-// Reads "set.ini" (its first 64 KB) into the stored copy; a missing file changes nothing. Always true.
+// Reads "set.ini" into the stored copy: every line, however long the file (lines end at CR, LF or CR LF). A line
+// too long to be a setting, one holding a NUL byte, one naming no key, a key without a number and a number out of
+// the key's range are each logged with the line's number (an out-of-range number with the value used instead). A
+// missing file changes nothing. False when a file is there but cannot be read (or is no regular file, which is not
+// opened so as not to block): start-up then keeps it as it is instead of rewriting it.
 bool readSettingFile();
-// Applies each line of a settings text (lines end at a line feed) to the values, as readSettingFile does.
+// Applies each line of a settings text to the values, as readSettingFile does.
 void readSettingLines(std::string_view text, SettingValues& values);
 // Replaces "set.ini" with the stored copy (through a temporary file). False, with a log line (on standard error
 // when the log cannot be written), when it could not be written; the old file then stays whole.

@@ -63,6 +63,7 @@ TEST(DamagedArchive, EveryBrokenFieldFailsCleanly) {
   const DamageCase cases[] = {
       {"version above 6", [](PlainArchive& a) { a.put16(2, 7); }, nullptr},
       {"huge table block", [](PlainArchive& a) { a.put(4, 0xFFFFFFFF); }, nullptr},
+      {"empty table block", [](PlainArchive& a) { a.put(4, 0); }, nullptr},
       {"table block past the end", [](PlainArchive& a) { a.put(12, static_cast<std::uint32_t>(a.size())); }, nullptr},
       {"table block start wraps", [](PlainArchive& a) { a.put(12, 0xFFFFFFF0); }, nullptr},
       {"data start past the end", [](PlainArchive& a) { a.put(8, 0x7FFFFFFF); }, nullptr},

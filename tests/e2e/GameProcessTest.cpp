@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -175,9 +176,64 @@ TEST_F(GameProcessTest, ImageBombsInTheChartFoldersTakeNoMoreMemoryAtStartUp) {
       << log;
 }
 
-// A write over a file-size limit fails instead of ending the game: its log stops, it says so on standard error,
-// and it keeps running until its window is closed.
-TEST_F(GameProcessTest, UnderAFileSizeLimitTheGameRunsOnAndSaysOnStandardErrorThatItsLogIsFull) {
+// A hostile chart pack and an oversized window setting: a title of 10 MB, FIFOs (which no writer ever opens) as a
+// chart's play data and stage picture, and DISPLAY_WIDTH x DISPLAY_HEIGHT 8192 x 8192 on a desktop of 1000 x 1400.
+// The game reaches the title as it does without them, in about the memory it takes without them, and its window
+// closes; the setting stays as the user wrote it.
+TEST_F(GameProcessTest, HostileChartFilesAndAnOversizedWindowStartInBoundedMemoryAndClose) {
+  ScopedWorkingFolder folder;
+  copyAssets();
+  struct StartUp {
+    long peakKb;
+    long milliseconds;
+  };
+  auto startUp = [&](const char* screenshot) {
+    std::filesystem::remove("DEBUGLOG.txt");  // the wait below looks for the new run's lines only
+    const auto started = std::chrono::steady_clock::now();
+    GameProcess game(VK_GAME_BINARY, *display);
+    EXPECT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    const auto reached = std::chrono::steady_clock::now();
+    const long peak = peakResidentKilobytes(game.pid());
+    if (screenshot != nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_TRUE(display->saveScreen(std::filesystem::path(VK_SHOT_FOLDER) / screenshot));
+    }
+    EXPECT_EQ(game.closeWindowAndWait(), 0);
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(reached - started);
+    return StartUp{peak, static_cast<long>(taken.count())};
+  };
+  std::filesystem::create_directories("data/plain");
+  ScopedWorkingFolder::write("data/plain/a.bms", "#TITLE Plain\n#DIFFICULTY 1\n");
+  const StartUp plain = startUp(nullptr);
+
+  std::filesystem::create_directories("data/hostile");
+  ScopedWorkingFolder::write("data/hostile/a.bms",
+                             "#TITLE " + std::string(10 << 20, 'T') + "\n#STAGEFILE stage.png\n#DIFFICULTY 1\n");
+  for (const char* fifo : {"data/hostile/a.dat", "data/hostile/stage.png"}) ASSERT_EQ(mkfifo(fifo, 0600), 0);
+  ScopedWorkingFolder::write("set.ini", "DISPLAY_WIDTH 8192\r\nDISPLAY_HEIGHT 8192\r\n");
+  const StartUp hostile = startUp("title_8192_setting_x11.png");
+
+  // Wall times are recorded for the report, never checked.
+  RecordProperty("start_up_peak_kb_plain", std::to_string(plain.peakKb));
+  RecordProperty("start_up_peak_kb_hostile", std::to_string(hostile.peakKb));
+  RecordProperty("start_up_ms_plain", std::to_string(plain.milliseconds));
+  RecordProperty("start_up_ms_hostile", std::to_string(hostile.milliseconds));
+  EXPECT_LT(hostile.peakKb - plain.peakKb, 64 * 1024)
+      << plain.peakKb << " KB without them, " << hostile.peakKb << " KB with";
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  for (const char* line : {"header lines over 1024 bytes or texts over 256 bytes were cut: data\\hostile\\a.bms\n",
+                           "not a regular file, not read: data\\hostile\\a.dat\n",
+                           "cannot read img file = data\\hostile\\stage.png\n",
+                           "DISPLAY_WIDTH 8192 x DISPLAY_HEIGHT 8192 is larger than the desktop shows; the window is "}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  const std::string settings = ScopedWorkingFolder::read("set.ini");
+  EXPECT_NE(settings.find("\r\nDISPLAY_WIDTH 8192\r\nDISPLAY_HEIGHT 8192\r\n"), std::string::npos) << settings;
+}
+
+// Starts the game under a file-size limit: it runs on, says on standard error that its log is full, and ends normally
+// when its window is closed (not by SIGXFSZ).
+void runUnderAFileSizeLimit(const VirtualDisplay& display, rlim_t limitBytes) {
   ScopedWorkingFolder folder;
   copyAssets();
   int ends[2];
@@ -188,11 +244,11 @@ TEST_F(GameProcessTest, UnderAFileSizeLimitTheGameRunsOnAndSaysOnStandardErrorTh
   rlimit previous{};
   getrlimit(RLIMIT_FSIZE, &previous);
   rlimit small = previous;
-  small.rlim_cur = 512;
+  small.rlim_cur = limitBytes;
   dup2(ends[1], STDERR_FILENO);
   setrlimit(RLIMIT_FSIZE, &small);
   std::optional<GameProcess> game;
-  game.emplace(VK_GAME_BINARY, *display);
+  game.emplace(VK_GAME_BINARY, display);
   setrlimit(RLIMIT_FSIZE, &previous);
   dup2(savedStderr, STDERR_FILENO);
   close(savedStderr);
@@ -209,9 +265,17 @@ TEST_F(GameProcessTest, UnderAFileSizeLimitTheGameRunsOnAndSaysOnStandardErrorTh
   close(ends[0]);
   EXPECT_NE(errors.find("DEBUGLOG.txt cannot be written (File too large)"), std::string::npos) << errors;
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_LE(std::filesystem::file_size("DEBUGLOG.txt"), 512u);
+  EXPECT_LE(std::filesystem::file_size("DEBUGLOG.txt"), limitBytes);
   EXPECT_NE(game->closeWindowAndWait(), -1000) << "the game was ended by a signal";
 }
 
-}  // namespace
+// A write over a file-size limit fails instead of ending the game. With a limit of 0 nothing may be written before
+// main() ignores SIGXFSZ: the lines static initialisation logs wait in memory until then.
+TEST_F(GameProcessTest, UnderAFileSizeLimitTheGameRunsOnAndSaysOnStandardErrorThatItsLogIsFull) {
+  for (const rlim_t limitBytes : {rlim_t{0}, rlim_t{512}}) {
+    SCOPED_TRACE(limitBytes);
+    runUnderAFileSizeLimit(*display, limitBytes);
+  }
+}
 
+}  // namespace

@@ -12,7 +12,8 @@ set(publicPlatformHeaders
   platform/audio/IAudioClient.h platform/audio/IAudioClock.h
   platform/audio/IAudioRenderClient.h platform/audio/IMMDevice.h platform/audio/IMMDeviceEnumerator.h
   platform/audio/IUnknown.h platform/audio/Win32Event.h
-  platform/codepage/CodePage.h platform/crt/CrtRand.h platform/files/PathRules.h platform/filetime/FileTime.h
+  platform/codepage/CodePage.h platform/crt/CrtRand.h platform/files/OpenFailure.h platform/files/PathRules.h
+  platform/files/RegularFileStream.h platform/filetime/FileTime.h
   platform/kit/KitDraw.h platform/kit/KitFile.h platform/kit/KitHooks.h platform/kit/KitInput.h platform/kit/KitText.h
   platform/kit/KitWin32.h platform/kit/KitWindow.h
   platform/kitsound/KitSound.h)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "playmode/CSoundForPlayMode.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/judge/CJudge.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
+#include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 #include "utility/SettingFile.h"
 
@@ -271,8 +275,8 @@ TEST_F(PlaySounds, WithOutputPlayTheRecordingIsWrittenBesideTheMusicAndAFailureI
   };
   const Case cases[] = {
       {false, false, {}, {}},
-      {true, false, {"data\\song\\output_music.ogg"}, {}},
-      {true, true, {"data\\song\\output_music.ogg"}, {"プレイ時の音が出力できませんでした"}},
+      {true, false, {"data\\song\\output_music.wav"}, {}},
+      {true, true, {"data\\song\\output_music.wav"}, {"プレイ時の音が出力できませんでした"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.outputPlay) + std::to_string(c.saveFails));
@@ -285,6 +289,72 @@ TEST_F(PlaySounds, WithOutputPlayTheRecordingIsWrittenBesideTheMusicAndAFailureI
     EXPECT_EQ(arguments(fSound->callsOf("saveOutput")), c.saved);
     EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), c.errorScreens);
   }
+}
+
+// The recording holds WAV data and goes into the chart's folder whatever the chart's music name holds.
+TEST_F(PlaySounds, TheRecordingIsNamedAfterTheMusicsBaseNameInTheChartsFolder) {
+  const struct {
+    const char* music;
+    const char* recording;
+  } cases[] = {
+      {"music.ogg", "data\\song\\output_music.wav"},
+      {"..\\..\\..\\victim.txt", "data\\song\\output_victim.wav"},
+      {"../up/../x.y.mp3", "data\\song\\output_x.y.wav"},
+      {"sub\\\x83\\.wav", "data\\song\\output_\x83\\.wav"},  // the 0x5C is the second byte of a character
+      {"..", "data\\song\\output_..wav"},
+      {"\\", "data\\song\\output_.wav"},
+      {"noextension", "data\\song\\output_noextension.wav"},
+  };
+  g_runtimeSettings.OUTPUT_PLAY = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.music);
+    fSounds.loadMusic("data\\song", c.music, 0);
+    fSound->fCalls.clear();
+    EXPECT_EQ(fSounds.saveRecording(), 1);
+    EXPECT_EQ(arguments(fSound->callsOf("saveOutput")), std::vector<std::string>{c.recording});
+  }
+}
+
+// A chart pack naming "..\..\..\victim.txt" as its music, beside a folder "output_": the recording lands in the
+// chart's folder, and never in place of a file the game did not write there.
+TEST_F(PlaySounds, TheRecordingChangesNothingOutsideTheChartsFolderNorAFileTheGameDidNotWrite) {
+  namespace fs = std::filesystem;
+  ScopedWorkingFolder folder;
+  fs::create_directories("data/song/output_");
+  for (const char* file : {"victim.txt", "data/victim.txt", "data/song/victim.txt"}) {
+    ScopedWorkingFolder::write(file, "precious");
+  }
+  const auto everythingBut = [](const fs::path& skipped) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+      if (entry.is_regular_file() && entry.path() != skipped && entry.path().filename() != "DEBUGLOG.txt") {
+        files[entry.path()] = ScopedWorkingFolder::read(entry);
+      }
+    }
+    return files;
+  };
+  const fs::path recording = "./data/song/output_victim.wav";
+  const auto before = everythingBut(recording);
+  fSound->fWritesWav = true;
+  g_runtimeSettings.OUTPUT_PLAY = true;
+  fSounds.loadMusic("data\\song", "..\\..\\..\\victim.txt", 0);
+
+  ScopedWorkingFolder::write(recording, "the user's own file");
+  EXPECT_EQ(fSounds.saveRecording(), 1);
+  EXPECT_EQ(ScopedWorkingFolder::read(recording), "the user's own file");
+  EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{"プレイ時の音が出力できませんでした"});
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                .find("the recording is not written: a file the game did not write has its name: "
+                      "data\\song\\output_victim.wav\n"),
+            std::string::npos);
+
+  fs::remove(recording);
+  for (int save = 0; save < 2; ++save) {  // the second replaces the recording the first wrote
+    EXPECT_EQ(fSounds.saveRecording(), 1);
+    EXPECT_TRUE(soundManagement::CWaveData::isSavedFile(recording));
+    EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(everythingBut(recording), before);
 }
 
 // The display fails before its clock runs (a chart without notes): the driver still stops the music, joins the

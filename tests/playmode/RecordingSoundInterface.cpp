@@ -6,6 +6,7 @@
 #include "platform/kit/KitInput.h"
 #include "playmode/CSoundForPlayMode.h"
 #include "soundManagement/CSoundInterfaceHolder.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
 
 void RecordingSoundInterface::record(std::string name, std::string argument) {
   fCalls.push_back({std::move(name), std::move(argument), GetNowMilliseconds()});
@@ -40,7 +41,11 @@ bool RecordingSoundInterface::playSound(int soundId) {
 
 bool RecordingSoundInterface::saveOutput(const std::string& path) {
   record("saveOutput", path);
-  return !fSaveFails;
+  if (fSaveFails) return false;
+  if (!fWritesWav) return true;
+  soundManagement::CWaveData heard;
+  heard.setStereo({1, 2, 3}, {-1, -2, -3}, soundManagement::PcmWaveFormat{1, 2, 48000, 192000, 4, 16});
+  return heard.save(path);
 }
 
 bool RecordingSoundInterface::prepareMusic(int soundId, bool loop) {

@@ -1,6 +1,7 @@
 // A sound interface that plays nothing and records every call with the kit's time, made active in the sound holder
 // (and taken by the play sounds) for the scope of a ScopedActiveSoundInterface. Loads hand out fresh ids unless a
-// path is listed as failing; the silence and the recording succeed unless told otherwise.
+// path is listed as failing; the silence and the recording succeed unless told otherwise (and write a file when
+// told to).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ class RecordingSoundInterface : public soundManagement::ISoundInterface {
   std::set<std::string> fFailingPaths;  // loadSound gives kNoSoundId for these
   bool fSilenceFails = false;
   bool fSaveFails = false;
+  bool fWritesWav = false;  // saveOutput writes a short WAV file at its path
   std::function<void(const Call&)> fObserver;  // sees each call as it is recorded
 
  private:

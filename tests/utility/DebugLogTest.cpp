@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace {
@@ -105,6 +106,44 @@ TEST_F(DebugLogTest, EntriesGoToTheLogOfTheWorkingFolderEvenWhenTheFolderOrTheFi
   writeDebugLog("after replacement\n");
   EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "replaced\nafter replacement\n");
   EXPECT_EQ(ScopedWorkingFolder::read("old.txt"), "after removal\n");
+}
+
+TEST_F(DebugLogTest, EntriesHeldInMemoryTouchNoFileUntilTheFileIsTheTarget) {
+  ScopedWorkingFolder::write("DEBUGLOG.txt", "entry of the previous run\n");
+  setDebugLogTarget(DebugLogTarget::Memory);
+  {
+    FileSizeLimit nothing(0);  // as a start under "ulimit -f 0": any write to a file would fail
+    writeDebugLog("built %d\n", 1);
+    writeTaggedLog("WRN", "src/a.cpp", 3, "held %s", "too");
+  }
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "entry of the previous run\n");
+  setDebugLogTarget(DebugLogTarget::File);
+  writeDebugLog("after\n");
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"),
+            expectedHeading() + "built 1\n[WRN]src/a.cpp:3:held too\nafter\n");
+}
+
+TEST_F(DebugLogTest, HeldEntriesStayWithinTheirBoundAndTheLostOnesAreCounted) {
+  setDebugLogTarget(DebugLogTarget::Memory);
+  const std::string line(999, 'x');
+  const std::size_t fitting = kMaxHeldLogBytes / (line.size() + 1);
+  for (std::size_t i = 0; i < fitting + 3; ++i) {
+    writeDebugLog("%s\n", line.c_str());
+  }
+  setDebugLogTarget(DebugLogTarget::File);
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_LE(log.size(), expectedHeading().size() + kMaxHeldLogBytes + 100);
+  EXPECT_NE(log.find("\n3 entries logged before the start did not fit in memory and are lost\n"), std::string::npos);
+}
+
+TEST_F(DebugLogTest, EntriesSentNowhereAreNeitherWrittenNorHeld) {
+  setDebugLogTarget(DebugLogTarget::Nowhere);
+  writeDebugLog("dropped\n");
+  EXPECT_FALSE(std::filesystem::exists("DEBUGLOG.txt"));
+  setDebugLogTarget(DebugLogTarget::Memory);
+  writeDebugLog("held\n");
+  setDebugLogTarget(DebugLogTarget::File);
+  EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), expectedHeading() + "held\n");
 }
 
 TEST_F(DebugLogTest, WhatWasLoggedSurvivesTheProgramEndingAbruptly) {

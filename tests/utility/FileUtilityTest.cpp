@@ -1,6 +1,7 @@
 #include "utility/FileUtility.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -84,6 +85,50 @@ TEST(FileUtilityTest, ReplacingAFileKeepsTheOldOneWholeOnFailure) {
   EXPECT_EQ(ScopedWorkingFolder::read("f.txt"), "two");
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"f.txt"});
   EXPECT_FALSE(writeFileReplacing("no/such/folder/f.txt", "x"));
+}
+
+TEST(FileUtilityTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheDefaults) {
+  ScopedWorkingFolder folder;
+  namespace fs = std::filesystem;
+  const fs::perms defaults = [] {
+    EXPECT_TRUE(writeFileReplacing("new.txt", "x"));
+    return fs::status("new.txt").permissions();
+  }();
+  for (const fs::perms kept : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    ScopedWorkingFolder::write("f.txt", "old");
+    fs::permissions("f.txt", kept);
+    EXPECT_TRUE(writeFileReplacing("f.txt", "new"));
+    EXPECT_EQ(ScopedWorkingFolder::read("f.txt"), "new");
+    EXPECT_EQ(fs::status("f.txt").permissions(), kept);
+  }
+  EXPECT_TRUE(writeFileReplacing("other.txt", "x"));
+  EXPECT_EQ(fs::status("other.txt").permissions(), defaults);
+}
+
+TEST(FileUtilityTest, TheHeadOfAFileIsReadOnlyFromARegularFileAndNeverWaits) {
+  ScopedWorkingFolder folder;
+  ScopedWorkingFolder::write("plain.txt", "0123456789");
+  ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);  // no writer ever comes: opened as before, the read would wait for ever
+  std::filesystem::create_directory("folder");
+  struct Case {
+    const char* path;
+    std::optional<std::string> head;
+    platform::OpenFailure failure;
+  };
+  const Case cases[] = {
+      {"plain.txt", "0123", platform::OpenFailure::None},
+      {"missing.txt", std::nullopt, platform::OpenFailure::CannotOpen},
+      {"fifo.txt", std::nullopt, platform::OpenFailure::NotRegularFile},
+      {"folder", std::nullopt, platform::OpenFailure::NotRegularFile},
+      {"/dev/zero", std::nullopt, platform::OpenFailure::NotRegularFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::OpenFailure failure = platform::OpenFailure::None;
+    EXPECT_EQ(readFileHead(c.path, 4, &failure), c.head);
+    EXPECT_EQ(failure, c.failure);
+  }
 }
 
 TEST(FileUtilityTest, TheSweepRemovesOnlyTemporaryFilesNoOneWrites) {

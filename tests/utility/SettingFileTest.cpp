@@ -1,8 +1,11 @@
 #include "utility/SettingFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "support/FileSizeLimit.h"
 #include "support/ScopedWorkingFolder.h"
@@ -78,6 +81,70 @@ TEST_F(SettingFileTest, LinesSetTheFirstKeyFoundAnywhereInThem) {
     EXPECT_EQ(read.DISPLAY_WIDTH, c.expected.DISPLAY_WIDTH);
     EXPECT_EQ(read.DISPLAY_HEIGHT, c.expected.DISPLAY_HEIGHT);
   }
+}
+
+TEST_F(SettingFileTest, EveryKeyIsReadWhateverComesBeforeItAndEveryLineNotTakenIsLogged) {
+  {
+    std::ofstream file("set.ini", std::ios::binary);
+    file << "AUTO1PLV 3\r";
+    const std::string block(1 << 20, 'x');
+    for (int megabyte = 0; megabyte < 100; ++megabyte) file << block;  // one line of 100 MB
+    file << "\rFULLSCREEN 1\rgarbage here\r\n\r\n   \nSOUND_OFFSET -30\n";
+    file << std::string("AUTO 1\0 tail", 12) << "\r\n";
+    file << "AUTO2PLV 99999999999\nOUTPUT_PLAY 2\nALLOWEDTIME_JUSTSOUND x\nDISPLAY_WIDTH 360\rDISPLAY_HEIGHT 640";
+  }
+  EXPECT_TRUE(readSettingFile());
+  EXPECT_EQ(g_storedSettings.AUTO1PLV, 3);
+  EXPECT_TRUE(g_storedSettings.FULLSCREEN);
+  EXPECT_EQ(g_storedSettings.SOUND_OFFSET, -30);
+  EXPECT_FALSE(g_storedSettings.AUTO);
+  EXPECT_EQ(g_storedSettings.AUTO2PLV, 12);
+  EXPECT_FALSE(g_storedSettings.OUTPUT_PLAY);
+  EXPECT_EQ(g_storedSettings.ALLOWEDTIME_JUSTSOUND, 30);
+  EXPECT_EQ(g_storedSettings.DISPLAY_WIDTH, 360);
+  EXPECT_EQ(g_storedSettings.DISPLAY_HEIGHT, 640);
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  for (const char* line : {
+           "set.ini line 2 is longer than 256 bytes and is not read\n",
+           "set.ini line 4 names no setting and is not read: garbage here\n",
+           "set.ini line 8 holds a NUL byte and is not read\n",
+           "set.ini line 9: the AUTO2PLV value is out of range; 12 is used\n",
+           "set.ini line 10: OUTPUT_PLAY 2 is neither 0 nor 1; 0 is used\n",
+           "set.ini line 11 gives ALLOWEDTIME_JUSTSOUND no number and is not read\n",
+       }) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 + 6) << log;  // the heading and the six lines above
+
+  // The rewrite at start-up keeps every value the user wrote.
+  EXPECT_TRUE(writeSettingFile());
+  EXPECT_EQ(ScopedWorkingFolder::read("set.ini"),
+            "AUTO 0\r\nOUTPUT_PLAY 0\r\nFULLSCREEN 1\r\nSOUND_OFFSET -30\r\nAUTO1PLV 3\r\nAUTO2PLV 12\r\n"
+            "ALLOWEDTIME_JUSTSOUND 30\r\nALLOWEDTIME_GRGDSOUND 60\r\nDISPLAY_WIDTH 360\r\nDISPLAY_HEIGHT 640\r\n");
+}
+
+TEST_F(SettingFileTest, AFileOfGarbageLogsItsFirstLinesAndCountsTheRest) {
+  std::string garbage;
+  for (int i = 0; i < 1000; ++i) garbage += "not a setting\n";
+  readFrom(garbage + "AUTO1PLV 7\n");
+  EXPECT_EQ(g_storedSettings.AUTO1PLV, 7);
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_NE(log.find("set.ini line 100 names no setting"), std::string::npos);
+  EXPECT_EQ(log.find("set.ini line 101 names no setting"), std::string::npos);
+  EXPECT_NE(log.find("900 more lines of set.ini were not taken as they are; they are not logged one by one\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(SettingFileTest, ASettingsFileThatCannotBeReadIsNotTakenForAMissingOne) {
+  ASSERT_EQ(mkfifo("set.ini", 0600), 0);  // opened as before, the read would wait for a writer for ever
+  EXPECT_FALSE(readSettingFile());
+  EXPECT_TRUE(std::filesystem::is_fifo("set.ini"));
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                .find("set.ini cannot be read (not a regular file); it is not rewritten at start-up\n"),
+            std::string::npos);
+  std::filesystem::remove("set.ini");
+  EXPECT_TRUE(readSettingFile());
 }
 
 TEST_F(SettingFileTest, PartialFileIsCompletedInTableOrder) {

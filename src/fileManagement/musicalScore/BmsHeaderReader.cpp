@@ -50,7 +50,7 @@ bool readLine(const std::string& line, const KeyRule& rule, BmsHeader& header, s
     case BmsKey::Ignored:
       break;
     case BmsKey::BlueDataFile:
-      header.blueFileName = lineFrom(line, rule.valueAt);
+      header.blueFileName = lineFrom(line, rule.valueAt, header.fields.textCut);
       break;
   }
   return true;
@@ -61,7 +61,7 @@ bool readLine(const std::string& line, const KeyRule& rule, BmsHeader& header, s
 std::optional<BmsHeader> readBmsHeader(std::istream& chart) {
   BmsHeader header;
   std::int32_t difficultyNumber = kDefaultDifficultyNumber;
-  ChartLineReader reader(chart);
+  ChartLineReader reader(chart, ChartLineReader::kMaxHeaderLineBytes);
   std::string line;
   while (reader.next(line)) {
     const KeyRule* rule = firstKeyIn(line, kKeys);
@@ -75,6 +75,7 @@ std::optional<BmsHeader> readBmsHeader(std::istream& chart) {
       break;
     }
   }
+  header.fields.textCut |= reader.cutLines();
   if (difficultyNumber < kLowestDifficultyNumber || difficultyNumber > kHighestDifficultyNumber) {
     difficultyNumber = kDefaultDifficultyNumber;
   }

@@ -16,7 +16,8 @@ struct BmsHeader {
   std::string blueFileName;  // the "#BLUEDATAFILE" value, relative to the chart's folder; empty for none
 };
 
-// Empty for the blue-side file of a pair. A stream that cannot be read gives the start values.
+// Empty for the blue-side file of a pair. A stream that cannot be read gives the start values. Lines and texts are
+// kept within the limits of ChartLineReader and ChartHeaderFields; fields.textCut tells when something was cut.
 std::optional<BmsHeader> readBmsHeader(std::istream& chart);
 
 }  // namespace fileManagement::musicalScore

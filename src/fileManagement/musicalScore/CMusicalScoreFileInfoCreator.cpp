@@ -1,6 +1,5 @@
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,9 +8,11 @@
 #include "fileManagement/musicalScore/CBmsFileInfo.h"
 #include "fileManagement/musicalScore/CStageImageStore.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
+#include "fileManagement/musicalScore/ChartLineReader.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
 #include "fileManagement/musicalScore/VksHeaderReader.h"
 #include "platform/files/PathRules.h"
+#include "platform/files/RegularFileStream.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
 #include "utility/ReplacingFile.h"
@@ -47,13 +48,23 @@ std::optional<std::string_view> extensionOf(const std::string& lowerCasePath,
   return std::nullopt;
 }
 
-// The chart file opened for reading; a stream that reads nothing when it cannot be opened.
-std::ifstream openChart(const std::string& filePath) {
-  std::ifstream chart;
-  if (const std::optional<std::string> osPath = platform::findExistingPath(filePath)) {
-    chart.open(*osPath, std::ios::binary);
+// The OS path a chart file is opened at; empty (nothing opens) when the name cannot be found.
+std::string chartOsPath(const std::string& filePath) { return platform::findExistingPath(filePath).value_or(""); }
+
+// A chart name that is no regular file (a FIFO, a device, a folder) is skipped: reading it could hang the scan.
+bool isSkipped(const platform::RegularFileStream& chart, const std::string& filePath) {
+  if (chart.failure() != platform::OpenFailure::NotRegularFile) {
+    return false;
   }
-  return chart;
+  LOG_WRN("not a regular file, skipped: %s", filePath.c_str());
+  return true;
+}
+
+void logCutText(const ChartHeaderFields& fields, const std::string& filePath) {
+  if (fields.textCut) {
+    LOG_WRN("header lines over %zu bytes or texts over %zu bytes were cut: %s", ChartLineReader::kMaxHeaderLineBytes,
+            ChartHeaderFields::kMaxTextBytes, filePath.c_str());
+  }
 }
 
 // The common end of both header readers: the first chart of each difficulty in a folder is registered, with its
@@ -142,11 +153,15 @@ bool CMusicalScoreFileInfoCreator::createBmsFileInfo(CMusicalScoreFileInfoManage
                                                      CMusicFolderGroup& group, const std::string& folderPath,
                                                      const std::string& filePath,
                                                      const std::string& filePathWithoutExtension) {
-  std::ifstream chart = openChart(filePath);
+  platform::RegularFileStream chart(chartOsPath(filePath));
+  if (isSkipped(chart, filePath)) {
+    return true;
+  }
   const std::optional<BmsHeader> header = readBmsHeader(chart);
   if (!header) {
     return true;  // the blue side of a pair, registered through its red side
   }
+  logCutText(header->fields, filePath);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
   const std::string bluePath = folderPath + "\\" + header->blueFileName;
   return registerChart(registry, group, header->fields.difficulty, header->fields.title, filePathWithoutExtension,
@@ -160,8 +175,12 @@ bool CMusicalScoreFileInfoCreator::createVksFileInfo(CMusicalScoreFileInfoManage
                                                      CMusicFolderGroup& group, const std::string& folderPath,
                                                      const std::string& filePath,
                                                      const std::string& filePathWithoutExtension) {
-  std::ifstream chart = openChart(filePath);
+  platform::RegularFileStream chart(chartOsPath(filePath));
+  if (isSkipped(chart, filePath)) {
+    return true;
+  }
   const VksHeader header = readVksHeader(chart);
+  logCutText(header.fields, filePath);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
   return registerChart(registry, group, header.fields.difficulty, header.fields.title, filePathWithoutExtension,
                        [&](std::int32_t id, const CPlayDataRecord& playData) {

@@ -2,6 +2,7 @@
 // stored as read (blanks and all), and the play level and difficulty index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,8 @@ namespace fileManagement::musicalScore {
 struct ChartHeaderFields {
   static constexpr std::int32_t kDefaultPlayLevel = 1;
   static constexpr std::int32_t kDefaultDifficulty = 1;  // BASIC
+  // The longest text kept (in bytes): far more than any screen shows of a title, an artist or a file name.
+  static constexpr std::size_t kMaxTextBytes = 256;
 
   std::string bpm;
   std::string genre;
@@ -20,6 +23,7 @@ struct ChartHeaderFields {
   std::string soundFileName;  // relative to the chart's folder
   std::int32_t playLevel = kDefaultPlayLevel;
   std::int32_t difficulty = kDefaultDifficulty;  // 0 PRACTICE .. 4 LUNATIC
+  bool textCut = false;                          // a header line or a text was longer than the limits above
 };
 
 }  // namespace fileManagement::musicalScore

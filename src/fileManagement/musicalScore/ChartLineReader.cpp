@@ -1,9 +1,11 @@
 #include "fileManagement/musicalScore/ChartLineReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <locale>
 #include <sstream>
 
+#include "platform/codepage/CodePage.h"
 #include "utility/FileUtility.h"
 
 namespace fileManagement::musicalScore {
@@ -12,10 +14,59 @@ namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// The longest start of the UTF-8 text, at most maxBytes long, that ends between two characters.
+std::size_t utf8WholeCharacters(std::string_view text, std::size_t maxBytes) {
+  const std::size_t end = std::min(maxBytes, text.size());
+  std::size_t start = end;
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+    --start;  // back over continuation bytes to the last character's first byte
+  }
+  if (start == 0) {
+    return end;
+  }
+  const std::size_t lead = start - 1;
+  const auto first = static_cast<unsigned char>(text[lead]);
+  const std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+  return lead + length <= end ? end : lead;
+}
+
 }  // namespace
 
+bool ChartLineReader::readLine(std::string& line) {
+  if (fMaxLineBytes == kWholeLines) {
+    return static_cast<bool>(std::getline(fInput, line));
+  }
+  return readCappedLine(line);
+}
+
+// As std::getline, but holds at most one byte more than the cap (a carriage return before the line feed may still
+// be dropped); the rest of a longer line is skipped.
+bool ChartLineReader::readCappedLine(std::string& line) {
+  using Traits = std::istream::traits_type;
+  line.clear();
+  fLineTruncated = false;
+  std::streambuf* input = fInput.rdbuf();
+  if (input == nullptr || !fInput.good()) {
+    return false;
+  }
+  Traits::int_type c = input->sbumpc();
+  if (Traits::eq_int_type(c, Traits::eof())) {
+    fInput.setstate(std::ios::eofbit | std::ios::failbit);
+    return false;
+  }
+  for (; !Traits::eq_int_type(c, Traits::eof()) && Traits::to_char_type(c) != '\n'; c = input->sbumpc()) {
+    if (line.size() > fMaxLineBytes) {
+      fInput.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      fLineTruncated = true;
+      break;
+    }
+    line.push_back(Traits::to_char_type(c));
+  }
+  return true;
+}
+
 bool ChartLineReader::next(std::string& line) {
-  if (!std::getline(fInput, line)) {
+  if (!readLine(line)) {
     return false;
   }
   if (!line.empty() && line.back() == '\r') {
@@ -26,6 +77,11 @@ bool ChartLineReader::next(std::string& line) {
     line.erase(0, kUtf8ByteOrderMark.size());
   }
   fFirstLine = false;
+  if (fLineTruncated || line.size() > fMaxLineBytes) {
+    const std::size_t kept = std::min(line.size(), fMaxLineBytes);
+    line.resize(fUtf8 ? utf8WholeCharacters(line, kept) : platform::cp932WholeCharacterLength(line, kept));
+    fCutLines = true;
+  }
   if (fUtf8 && !line.empty()) {
     // Malformed UTF-8 converts to nothing; such a line is kept as it is.
     std::string converted = utf8ToAnsi(line);
@@ -36,7 +92,17 @@ bool ChartLineReader::next(std::string& line) {
   return true;
 }
 
-std::string lineFrom(const std::string& line, std::size_t n) { return line.size() > n ? line.substr(n) : ""; }
+std::string lineFrom(const std::string& line, std::size_t n, bool& cut) {
+  if (line.size() <= n) {
+    return "";
+  }
+  const std::string_view value = std::string_view(line).substr(n);
+  if (value.size() <= ChartHeaderFields::kMaxTextBytes) {
+    return std::string(value);
+  }
+  cut = true;
+  return std::string(value.substr(0, platform::cp932WholeCharacterLength(value, ChartHeaderFields::kMaxTextBytes)));
+}
 
 void readIntegerOfLine(const std::string& line, std::int32_t& value) {
   std::istringstream stream(line);
@@ -54,26 +120,26 @@ void readSharedField(const std::string& line, std::size_t valueAt, SharedField f
     case SharedField::None:
       break;
     case SharedField::Bpm:
-      fields.bpm = lineFrom(line, valueAt);
+      fields.bpm = lineFrom(line, valueAt, fields.textCut);
       break;
     case SharedField::Genre:
-      fields.genre = lineFrom(line, valueAt);
+      fields.genre = lineFrom(line, valueAt, fields.textCut);
       break;
     case SharedField::Title:
-      fields.title = lineFrom(line, valueAt);
+      fields.title = lineFrom(line, valueAt, fields.textCut);
       break;
     case SharedField::Artist:
-      fields.artist = lineFrom(line, valueAt);
+      fields.artist = lineFrom(line, valueAt, fields.textCut);
       break;
     case SharedField::ObjCreator:
-      fields.objCreator = lineFrom(line, valueAt);
+      fields.objCreator = lineFrom(line, valueAt, fields.textCut);
       break;
     case SharedField::StageFile:
-      fields.stageFile = lineFrom(line, valueAt);
+      fields.stageFile = lineFrom(line, valueAt, fields.textCut);
       break;
     case SharedField::SoundFile:
       if (fields.soundFileName.empty()) {
-        fields.soundFileName = lineFrom(line, valueAt);
+        fields.soundFileName = lineFrom(line, valueAt, fields.textCut);
       }
       break;
     case SharedField::PlayLevel:

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <locale>
-#include <memory>
 #include <sstream>
 #include <system_error>
 
+#include "fileManagement/musicalScore/ChartHeaderFields.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/files/PathRules.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -22,8 +23,6 @@ namespace fileManagement::musicalScore {
 
 namespace {
 
-// A play-data file is a few hundred bytes; anything far larger is not one and is not read into memory.
-constexpr std::size_t kMaxPlayDataFileSize = 1 << 16;
 // The cipher's block length: a whole file is a whole number of blocks.
 constexpr std::size_t kCipherBlock = 8;
 // Dated copies of one file made within the same minute get a number after the date.
@@ -55,11 +54,6 @@ constexpr std::array<DateKey, 5> kDateKeys{{
     {"#lastPlayDate", &CPlayDataRecord::lastPlayDate},
 }};
 constexpr std::size_t kValueKeys = kCountKeys.size() + kDateKeys.size();
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Which of the ten value keys the text gave, and whether every value of theirs could be read.
 struct KeysFound {
@@ -106,19 +100,25 @@ void parseLine(std::string_view text, CPlayDataRecord& record, KeysFound& keys) 
   }
 }
 
+// At most one byte more than a play-data file may hold, so that a larger file shows as such.
 std::optional<std::string> readSmallFile(const std::string& osPath, const std::string& cp932Path) {
-  FilePtr file(std::fopen(osPath.c_str(), "rb"));
-  if (!file) {
-    writeDebugLog("file open error:%s\n", cp932Path.c_str());
-    return std::nullopt;
+  platform::OpenFailure failure = platform::OpenFailure::None;
+  std::optional<std::string> bytes = readFileHead(osPath, kMaxPlayDataFileBytes + 1, &failure);
+  if (bytes) {
+    return bytes;
   }
-  std::string bytes(kMaxPlayDataFileSize + 1, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-  if (std::ferror(file.get())) {
-    writeDebugLog("I/O error: %s\n", cp932Path.c_str());
-    return std::nullopt;
+  switch (failure) {
+    case platform::OpenFailure::None:
+      writeDebugLog("I/O error: %s\n", cp932Path.c_str());
+      break;
+    case platform::OpenFailure::CannotOpen:
+      writeDebugLog("file open error:%s\n", cp932Path.c_str());
+      break;
+    case platform::OpenFailure::NotRegularFile:
+      LOG_WRN("not a regular file, not read: %s", cp932Path.c_str());
+      break;
   }
-  return bytes;
+  return std::nullopt;
 }
 
 // "<path>.<yyMMddhhmm>.bak", or with a number after the date when that name is taken.
@@ -152,7 +152,11 @@ bool keepUnreadableFile(const std::string& playDataPath) {
 }  // namespace
 
 std::string formatPlayDataText(const CPlayDataRecord& record, const std::string& title) {
-  std::string text = std::string(kMusicKey) + " " + title + "\r\n";
+  // The title only names the chart; cut as the header readers cut it, so that the file stays within what the
+  // reader takes whatever title a record was given.
+  const std::string_view keptTitle =
+      std::string_view(title).substr(0, platform::cp932WholeCharacterLength(title, ChartHeaderFields::kMaxTextBytes));
+  std::string text = std::string(kMusicKey) + " " + std::string(keptTitle) + "\r\n";
   char line[64];
   for (const CountKey& count : kCountKeys) {
     std::snprintf(line, sizeof line, " %" PRId32 "\r\n", record.*count.field);
@@ -183,7 +187,7 @@ std::optional<CPlayDataRecord> parsePlayDataText(std::string_view text) {
 }
 
 std::optional<CPlayDataRecord> decodePlayDataFile(std::string_view fileBytes) {
-  if (fileBytes.size() % kCipherBlock != 0 || fileBytes.size() > kMaxPlayDataFileSize) return std::nullopt;
+  if (fileBytes.size() % kCipherBlock != 0 || fileBytes.size() > kMaxPlayDataFileBytes) return std::nullopt;
   return parsePlayDataText(vernumTransform(g_playDataKey, fileBytes));
 }
 

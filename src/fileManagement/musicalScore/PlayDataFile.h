@@ -19,6 +19,10 @@ extern const std::string& g_playDataKey;
 
 namespace fileManagement::musicalScore {
 
+// A play-data file is a few hundred bytes; anything larger than this is not one and is not read into memory. The
+// writer keeps within it: the title in the "#music" line is cut as the header readers cut texts.
+constexpr std::size_t kMaxPlayDataFileBytes = 1 << 16;
+
 // Fills the record (already at its defaults) from the play-data file at this path (system code page). A missing,
 // unreadable or damaged file leaves the defaults, with a log line; nothing is shown to the user.
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);

@@ -46,7 +46,7 @@ void readLine(const std::string& line, const KeyRule& rule, VksHeader& header, s
     case VksKey::Ignored:
       break;
     case VksKey::Difficulty:
-      difficultyName = lineFrom(line, rule.valueAt);
+      difficultyName = lineFrom(line, rule.valueAt, header.fields.textCut);
       break;
     case VksKey::Shared:
       readSharedField(line, rule.valueAt, rule.field, header.fields);
@@ -62,7 +62,7 @@ void readLine(const std::string& line, const KeyRule& rule, VksHeader& header, s
 VksHeader readVksHeader(std::istream& chart) {
   VksHeader header;
   std::string difficultyName;
-  ChartLineReader reader(chart);
+  ChartLineReader reader(chart, ChartLineReader::kMaxHeaderLineBytes);
   std::string line;
   while (reader.next(line)) {
     const KeyRule* rule = firstKeyIn(line, kKeys);
@@ -74,6 +74,7 @@ VksHeader readVksHeader(std::istream& chart) {
     }
     readLine(line, *rule, header, difficultyName);
   }
+  header.fields.textCut |= reader.cutLines();
   header.fields.difficulty = difficultyOfName(difficultyName);
   return header;
 }

@@ -15,7 +15,8 @@ struct VksHeader {
   bool hasBluePart() const { return scoreType != 0; }
 };
 
-// A stream that cannot be read gives the start values.
+// A stream that cannot be read gives the start values. Lines and texts are kept within the limits of ChartLineReader
+// and ChartHeaderFields; fields.textCut tells when something was cut.
 VksHeader readVksHeader(std::istream& chart);
 
 }  // namespace fileManagement::musicalScore

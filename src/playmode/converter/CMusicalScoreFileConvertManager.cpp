@@ -1,10 +1,10 @@
 #include "playmode/converter/CMusicalScoreFileConvertManager.h"
 
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/files/PathRules.h"
+#include "platform/files/RegularFileStream.h"
 #include "playmode/PlayerColourSides.h"
 #include "playmode/converter/CBmsConverter.h"
 #include "playmode/converter/CVksConverter.h"
@@ -23,13 +23,16 @@ using fileManagement::musicalScore::CVksFileInfo;
 
 constexpr const char* kOpenFailedMessage = "譜面ファイルが開けませんでした。";
 
-// A chart file (CP932 path) opened for reading; a stream that is not open when the file cannot be found or read.
-std::ifstream openChart(const std::string& cp932Path) {
-  std::ifstream chart;
-  if (const std::optional<std::string> osPath = platform::findExistingPath(cp932Path)) {
-    chart.open(*osPath, std::ios::binary);
+// The OS path a chart file (CP932 path) is opened at; empty (nothing opens) when it cannot be found.
+std::string chartOsPath(const std::string& cp932Path) { return platform::findExistingPath(cp932Path).value_or(""); }
+
+// A chart stream is not open when the file cannot be read or is no regular file (a FIFO, a device, a folder); the
+// latter is logged, since the scan registered it as a file.
+bool isOpenChart(const platform::RegularFileStream& chart, const std::string& cp932Path) {
+  if (chart.failure() == platform::OpenFailure::NotRegularFile) {
+    LOG_WRN("not a regular file, not read: %s", cp932Path.c_str());
   }
-  return chart;
+  return chart.isOpen();
 }
 
 // The music start of a BMS chart: the red part's, or else the first pass's that found one, so that it does not
@@ -71,9 +74,9 @@ bool CMusicalScoreFileConvertManager::convert(const CMusicalScoreFileInfoManager
 bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeSlotList& rows1P,
                                                  TimeSlotList& rows2P, std::int32_t& objNum,
                                                  std::int32_t& musicStart, const std::function<bool()>& cancelled) {
-  std::ifstream firstRed = openChart(info.getFilePath());
-  std::ifstream secondRed = openChart(info.getFilePath());
-  std::ifstream blue = openChart(info.getBlueFilePath());
+  platform::RegularFileStream firstRed(chartOsPath(info.getFilePath()));
+  platform::RegularFileStream secondRed(chartOsPath(info.getFilePath()));
+  platform::RegularFileStream blue(chartOsPath(info.getBlueFilePath()));
   std::istream* part1P = &firstRed;
   std::istream* part2P = &secondRed;
   bool redIsSecondPass = false;
@@ -81,11 +84,11 @@ bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeS
     writeDebugLog("red vks be different from blue vks\n");
     writeDebugLog("file open: redfile = %s\n", info.getFilePath().c_str());
     writeDebugLog("file open: bluefile = %s\n", info.getBlueFilePath().c_str());
-    if (!firstRed.is_open()) {
+    if (!isOpenChart(firstRed, info.getFilePath())) {
       showErrorMessage(kOpenFailedMessage);
       return false;
     }
-    if (!blue.is_open()) {
+    if (!isOpenChart(blue, info.getBlueFilePath())) {
       showErrorMessage("青譜面ファイルが開けませんでした。\n赤譜面ファイルのデータでプレイします。");
     } else if (g_player1Blue == 0) {
       part2P = &blue;
@@ -96,7 +99,7 @@ bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeS
   } else {
     writeDebugLog("red vks be identical with blue vks\n");
     writeDebugLog("file open: file = %s\n", info.getFilePath().c_str());
-    if (!secondRed.is_open()) {
+    if (!isOpenChart(secondRed, info.getFilePath())) {
       showErrorMessage(kOpenFailedMessage);
       return false;
     }
@@ -131,8 +134,8 @@ bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeS
 bool CMusicalScoreFileConvertManager::convertVks(const CVksFileInfo& info, TimeSlotList& rows1P,
                                                  TimeSlotList& rows2P, std::int32_t& objNum,
                                                  std::int32_t& musicStart, const std::function<bool()>& cancelled) {
-  std::ifstream chart = openChart(info.getFilePath());
-  if (!chart.is_open()) {
+  platform::RegularFileStream chart(chartOsPath(info.getFilePath()));
+  if (!isOpenChart(chart, info.getFilePath())) {
     showErrorMessage(kOpenFailedMessage);
     return false;
   }

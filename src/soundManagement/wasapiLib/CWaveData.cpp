@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/files/PathRules.h"
+#include "platform/files/RegularFileStream.h"
 #include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
 #include "utility/ReplacingFile.h"
@@ -30,6 +31,16 @@ void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
 }
 
 void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+
+std::uint32_t getLittleEndian(const std::uint8_t* at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) {
+    value = value << 8 | at[i];
+  }
+  return value;
+}
+
+bool hasTag(const std::uint8_t* at, const char (&tag)[5]) { return std::equal(tag, tag + 4, at); }
 
 // 16 bits: the sample as it is; 8 bits: its high byte moved to the unsigned range (0 becomes 128).
 void putSample(std::span<std::uint8_t> data, std::size_t offset, std::int16_t sample, std::size_t width) {
@@ -174,6 +185,19 @@ bool CWaveData::save(const std::string& path) const {
     return false;
   }
   return true;
+}
+
+bool CWaveData::isSavedFile(const std::string& osPath) {
+  platform::RegularFileStream file(osPath);
+  std::uint8_t header[kHeaderSize];
+  if (!file.read(reinterpret_cast<char*>(header), kHeaderSize) || file.size() < 0) {
+    return false;
+  }
+  const std::uint64_t dataSize = static_cast<std::uint64_t>(file.size()) - kHeaderSize;
+  return hasTag(header, "RIFF") && getLittleEndian(header + 4, 4) == dataSize + kRiffSizeBeyondData &&
+         hasTag(header + 8, "WAVE") && hasTag(header + 12, "fmt ") && getLittleEndian(header + 16, 4) == kFmtBodySize &&
+         getLittleEndian(header + 20, 2) == kFormatPcm && hasTag(header + 36, "data") &&
+         getLittleEndian(header + 40, 4) == dataSize;
 }
 
 // Header and data of the whole file. The RIFF size field limits the data to 4 GB.

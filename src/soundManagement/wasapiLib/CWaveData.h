@@ -32,6 +32,9 @@ class CWaveData {
   // Writes the record as a WAV file, replacing any file of that name only once the new one is complete. True when
   // it was; otherwise an existing file stays as it was and no partial file is left.
   bool save(const std::string& path) const;
+  // True when the file (OS path) has exactly the layout save writes: a regular file, PCM, the 44-byte header
+  // giving the sizes of this very file. Any thread.
+  static bool isSavedFile(const std::string& osPath);
   // Gives the decoded sound back to the kit and empties both lists.
   void release();
 

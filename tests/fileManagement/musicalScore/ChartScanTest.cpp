@@ -1,6 +1,7 @@
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -167,6 +168,34 @@ TEST_F(ChartScanTest, ChartsWithoutAPictureShareTheDefaultOneLoadedOnce) {
   EXPECT_EQ(sizeOf(records[2]->fImageHandle), (std::pair<int, int>{100, 80})) << "small pictures stay as they are";
   EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("cannot read img file = data\\one\\missing.png\n"),
             std::string::npos);
+}
+
+// Files a hostile chart pack may hold: a title of 10 MB, and FIFOs (which no writer ever opens) in place of the
+// chart, its play data and its stage picture. The scan neither waits for them nor keeps more than its limits.
+TEST_F(ChartScanTest, HostileFilesNeitherHangTheScanNorGrowItsRecords) {
+  add("data/song/a.bms", "#TITLE " + std::string(10 << 20, 'T') + "\n#ARTIST " + std::string(300, 'A') +
+                             "\n#STAGEFILE stage.png\n#DIFFICULTY 2\n");
+  add("data/song/b.bms", "#TITLE fine\n#DIFFICULTY 3\n");
+  for (const char* fifo : {"data/song/a.dat", "data/song/stage.png", "data/song/c.bms"}) {
+    ASSERT_EQ(mkfifo((fFolder.path() / fifo).c_str(), 0600), 0) << fifo;
+  }
+  CMusicalScoreFileInfoManager registry;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+
+  const auto& records = registry.musicalScoreFileInfoList();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->getTitle(), std::string(ChartHeaderFields::kMaxTextBytes, 'T'));
+  EXPECT_EQ(records[0]->getArtist(), std::string(ChartHeaderFields::kMaxTextBytes, 'A'));
+  EXPECT_EQ(records[0]->fPlayData, CPlayDataRecord{});
+  EXPECT_EQ(records[0]->fImageHandle, -1);
+  EXPECT_EQ(records[1]->getTitle(), "fine");
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  for (const char* line : {"header lines over 1024 bytes or texts over 256 bytes were cut: data\\song\\a.bms\n",
+                           "not a regular file, not read: data\\song\\a.dat\n",
+                           "cannot read img file = data\\song\\stage.png\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  EXPECT_EQ(log.find("were cut: data\\song\\b.bms"), std::string::npos);
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fileManagement/musicalScore/BmsHeaderReader.h"
+#include "fileManagement/musicalScore/ChartLineReader.h"
 #include "fileManagement/musicalScore/VksHeaderReader.h"
 
 namespace fileManagement::musicalScore {
@@ -93,6 +94,59 @@ TEST(BmsHeaderReaderTest, BlueSideFileIsNoChartUntilTheBodyStarts) {
   EXPECT_FALSE(readBmsHeader(blue).has_value());
   EXPECT_EQ(bmsOf("#TITLE Red\n#00111:01\n#BLUEFLAG\n").fields.title, "Red");
   EXPECT_EQ(bmsOf("#BLUEDATAFILE\n").blueFileName, "");
+}
+
+std::string repeated(const std::string& unit, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+// A header takes bounded memory whatever its file holds: a line keeps its first kMaxHeaderLineBytes, a text its
+// first kMaxTextBytes, both cut between two characters; the reader says when it cut.
+TEST(HeaderReaderLimitsTest, LongLinesAndTextsAreCutBetweenCharactersAndFlagged) {
+  const std::size_t kText = ChartHeaderFields::kMaxTextBytes;
+  const std::string twoByte = "\x83\x5C";  // its second byte is a backslash
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string title;
+    std::string artist;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a title of exactly the limit", "#TITLE " + std::string(kText, 'a') + "\n", std::string(kText, 'a'), "", false},
+      {"a title of 10 MB", "#TITLE " + std::string(10 << 20, 'a') + "\n#ARTIST after\n", std::string(kText, 'a'),
+       "after", true},
+      {"a two-byte character across the limit", "#TITLE " + std::string(kText - 1, 'a') + twoByte + "\n",
+       std::string(kText - 1, 'a'), "", true},
+      {"two-byte characters past the limit", "#TITLE " + repeated(twoByte, kText / 2 + 1) + "\n",
+       repeated(twoByte, kText / 2), "", true},
+      {"a key past the line's limit is not seen",
+       std::string(ChartLineReader::kMaxHeaderLineBytes, ' ') + "#TITLE far\n#ARTIST near\n", "", "near", true},
+      {"a long UTF-8 line, cut before conversion between its characters",
+       "\xEF\xBB\xBF#TITLE " + repeated("\xE6\x9B\xB2", 1000) + "\n", repeated("\x8B\xC8", kText / 2), "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BmsHeader bms = bmsOf(c.text);
+    EXPECT_EQ(bms.fields.title, c.title);
+    EXPECT_EQ(bms.fields.artist, c.artist);
+    EXPECT_EQ(bms.fields.textCut, c.cut);
+    const VksHeader vks = vksOf(c.text);
+    EXPECT_EQ(vks.fields.title, c.title);
+    EXPECT_EQ(vks.fields.textCut, c.cut);
+  }
+  // A line of exactly the limit, its CR aside, is whole; one byte more is cut.
+  const std::string levelLine = "#PLAYLEVEL 7" + std::string(ChartLineReader::kMaxHeaderLineBytes - 12, ' ');
+  EXPECT_EQ(bmsOf(levelLine + "\r\n").fields.playLevel, 7);
+  EXPECT_FALSE(bmsOf(levelLine + "\r\n").fields.textCut);
+  EXPECT_TRUE(bmsOf(levelLine + " \r\n").fields.textCut);
+
+  const std::string longName(kText + 1, 'w');
+  EXPECT_EQ(bmsOf("#WAV01 " + longName + "\n").fields.soundFileName, longName.substr(0, kText));
+  EXPECT_EQ(bmsOf("#BLUEDATAFILE " + longName + "\n").blueFileName, longName.substr(0, kText));
+  EXPECT_TRUE(bmsOf("#BLUEDATAFILE " + longName + "\n").fields.textCut);
 }
 
 TEST(VksHeaderReaderTest, EveryKeyCutsItsValueAtItsPosition) {

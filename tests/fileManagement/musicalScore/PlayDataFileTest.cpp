@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -174,6 +177,48 @@ TEST_F(PlayDataFileTest, AnUnreadableFileGivesTheDefaultsAndIsKept) {
   EXPECT_TRUE(fs::is_symlink(file().parent_path() / names[1])) << names[1];
 }
 
+// Whatever the title and the values, the writer writes no file the reader would refuse as damaged (which every
+// later save would then move aside as another copy); a save keeps the file's permissions.
+TEST_F(PlayDataFileTest, TheWriterStaysWithinTheReadersLimitsAndKeepsTheFilesPermissions) {
+  CPlayDataRecord widest;
+  for (std::int32_t CPlayDataRecord::*count : {&CPlayDataRecord::maxScore, &CPlayDataRecord::minMissCount,
+                                               &CPlayDataRecord::maxJRCount, &CPlayDataRecord::playCount,
+                                               &CPlayDataRecord::achiRate}) {
+    widest.*count = INT32_MIN;
+  }
+  for (std::uint64_t CPlayDataRecord::*date : {&CPlayDataRecord::lastPlayDate, &CPlayDataRecord::lastScoreDate,
+                                               &CPlayDataRecord::lastMissDate, &CPlayDataRecord::lastJRDate,
+                                               &CPlayDataRecord::lastARDate}) {
+    widest.*date = UINT64_MAX;
+  }
+  for (const std::string& title : {std::string(100000, 't'), std::string(kMaxPlayDataFileBytes, '\x82')}) {
+    ASSERT_TRUE(writePlayData(widest, kPath, title));
+    EXPECT_LE(fs::file_size(file()), kMaxPlayDataFileBytes);
+    EXPECT_EQ(readBack(kPath), widest);
+    ASSERT_TRUE(writePlayData(played(), kPath, title));
+    EXPECT_EQ(songFolder(), std::vector<std::string>{"hard.dat"}) << "nothing was moved aside";
+  }
+
+  for (const fs::perms kept : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    fs::permissions(file(), kept);
+    ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+    EXPECT_EQ(fs::status(file()).permissions(), kept);
+  }
+}
+
+TEST_F(PlayDataFileTest, AFifoInThePlaceOfTheFileIsNotWaitedForAndIsKeptAside) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);  // no writer ever comes
+  EXPECT_EQ(readBack(kPath), CPlayDataRecord{});
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("not a regular file, not read: data\\song\\hard.dat\n"),
+            std::string::npos);
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  EXPECT_EQ(readBack(kPath), played());
+  const std::vector<std::string> names = songFolder();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(fs::is_fifo(file().parent_path() / names[1])) << names[1] << " keeps what was there";
+}
+
 TEST_F(PlayDataFileTest, PlainTextCases) {
   const std::string full = formatPlayDataText(played(), "Song");
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -221,32 +266,35 @@ TEST_F(PlayDataFileTest, PlainTextCases) {
   }
 }
 
-// Stands in for a save that a kill cuts short: a title long enough that the write takes a while.
-void saveWithoutEnd() {
-  CPlayDataRecord record;
-  record.maxScore = 1;
-  writePlayData(record, kPath, std::string(48 << 20, 'T'));
+// Saves the same results again and again until it is killed, so that a kill is likely to cut one save short (a
+// save is a few hundred bytes, written in far less time than a kill takes to arrive).
+[[noreturn]] void saveUntilKilled(const CPlayDataRecord& record) {
+  for (int save = 0; save < 1000000; ++save) {
+    writePlayData(record, kPath, std::string(ChartHeaderFields::kMaxTextBytes, 'T'));
+  }
   _exit(0);
 }
 
 TEST_F(PlayDataFileTest, AKillDuringASaveLeavesNoPlainTextAndTheNextStartSweepsTheTemporaryFile) {
   ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
   fs::path leftover;
-  for (int attempt = 0; attempt < 5 && leftover.empty(); ++attempt) {
+  for (int attempt = 0; attempt < 100 && leftover.empty(); ++attempt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) saveWithoutEnd();
-    // Killed as soon as its temporary file shows.
-    for (bool done = false; !done && leftover.empty();) {
+    if (child == 0) saveUntilKilled(played());
+    // Killed as soon as a temporary file shows; caught while it wrote when the file is still there after the kill.
+    bool ended = false;
+    while (!ended && leftover.empty()) {
       for (const auto& entry : fs::directory_iterator(file().parent_path())) {
         if (isTemporaryFileName(entry.path().filename().string())) leftover = entry.path();
       }
-      done = waitpid(child, nullptr, WNOHANG) == child;
+      ended = waitpid(child, nullptr, WNOHANG) == child;
     }
-    if (!leftover.empty()) {
+    if (!ended) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
+    if (!fs::exists(leftover)) leftover.clear();
   }
   ASSERT_FALSE(leftover.empty()) << "no save was caught while it wrote";
   for (const auto& [path, bytes] : allFiles()) {

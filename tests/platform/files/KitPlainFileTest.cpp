@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 #include <string>
@@ -105,7 +106,10 @@ TEST_F(KitPlainFile, StaleHandleNeverReachesALaterOpen) {
 
 TEST_F(KitPlainFile, OpenFailsWithZero) {
   temp_.addFolder("folder");
-  for (const std::string& path : {temp_.path() + "\\missing.txt", temp_.path() + "\\folder", std::string()}) {
+  // A FIFO no writer ever opens, as a picture or a sound: the open neither waits for one nor takes it.
+  ASSERT_EQ(mkfifo((temp_.path() + "/fifo.png").c_str(), 0600), 0);
+  for (const std::string& path : {temp_.path() + "\\missing.txt", temp_.path() + "\\folder",
+                                  temp_.path() + "\\fifo.png", std::string("/dev/zero"), std::string()}) {
     EXPECT_EQ(KitPlainFileOpen(path.c_str(), 0, 1, 0), 0u) << path;
   }
   EXPECT_EQ(KitPlainFileOpen(nullptr, 0, 1, 0), 0u);

@@ -51,6 +51,19 @@ const PlacementCase kPlacements[] = {
      [](int h) { return DrawImageRotatedXYScale(40, 30, 0, 0, 1.0, -1.0, 0.0, h, 1, 0); }, 40, 29, 43, 26, 40, 30},
 };
 
+// Headless there is no desktop to fit: the back buffer has the settings' size (the Xvfb end-to-end run shows a
+// setting larger than its desktop made smaller).
+TEST_F(KitDraw, TheDrawScreenSizeIsTheBackBuffersSize) {
+  int width = 0;
+  int height = 0;
+  EXPECT_EQ(GetDrawScreenSize(&width, &height), 0);
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight);
+  ShutdownKit();
+  EXPECT_EQ(GetDrawScreenSize(&width, &height), -1);
+  ASSERT_EQ(DxLib_Init(), 0);  // for the fixture's tear-down
+}
+
 TEST_F(KitDraw, PlacesAndTurnsImagesToThePixel) {
   int image = loadPixels(4, 4, markedCorner());
   for (const PlacementCase& c : kPlacements) {

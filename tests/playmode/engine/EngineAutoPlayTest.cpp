@@ -202,7 +202,7 @@ TEST(EngineAutoPlay, EveryJudgeSoundOfAWholeAutoPlayStartsInTheRecordingInThePer
     EXPECT_EQ(record.getCount(0), record.getNoteCount()) << "all JUST, player " << player;
   }
 
-  const std::vector<std::int16_t> recording = wavSamples("data/lantern_steps/output_lantern_steps.ogg");
+  const std::vector<std::int16_t> recording = wavSamples("data/lantern_steps/output_lantern_steps.wav");
   ASSERT_FALSE(recording.empty());
   const std::vector<std::int16_t> received = device->received();
   // The recording is the whole music as it was played, judge sounds mixed in; the device was given its start.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,6 +64,7 @@ TEST_P(WaveDataSave, WritesTheExactFile) {
   ASSERT_TRUE(record.save("out.wav"));
   EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), hexBytes(GetParam().expectedHex));
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"});
+  EXPECT_TRUE(CWaveData::isSavedFile("out.wav")) << "every file the writer writes is known as one of its own";
 }
 
 // Header rows: "RIFF" size "WAVE" / "fmt " 16 / tag channels rate bytes-per-second align bits / "data" size / data.
@@ -189,6 +191,41 @@ TEST_F(WaveDataFile, AFileThatCannotBePutInPlaceLeavesNothing) {
   EXPECT_EQ(capturedOutput(), "file write error.\n");
   EXPECT_TRUE(std::filesystem::is_directory("out.wav"));
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"});
+}
+
+// Only a file of exactly the writer's layout counts as one it wrote: anything else may be the user's.
+TEST_F(WaveDataFile, OnlyAFileOfTheWritersLayoutCountsAsSaved) {
+  CWaveData record;
+  record.setStereo({1, 2, 3}, {-1, -2, -3}, format(48000, 16));
+  ASSERT_TRUE(record.save("saved.wav"));
+  const std::string saved = ScopedWorkingFolder::read("saved.wav");
+  auto with = [&](std::size_t offset, const std::string& bytes) {
+    return saved.substr(0, offset) + bytes + saved.substr(std::min(saved.size(), offset + bytes.size()));
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } foreign[] = {
+      {"a text", "precious"},
+      {"empty", ""},
+      {"cut short", saved.substr(0, saved.size() - 1)},
+      {"one byte more", saved + "x"},
+      {"only the header", saved.substr(0, 44)},
+      {"another first tag", with(0, "RIFX")},
+      {"a float format", with(20, std::string("\x03\x00", 2))},
+      {"another chunk after fmt", with(36, "LIST")},
+  };
+  for (const auto& c : foreign) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkingFolder::write("other.wav", c.bytes);
+    EXPECT_FALSE(CWaveData::isSavedFile("other.wav"));
+  }
+  EXPECT_TRUE(CWaveData::isSavedFile("saved.wav"));
+  EXPECT_FALSE(CWaveData::isSavedFile("missing.wav"));
+  std::filesystem::create_directory("folder.wav");
+  EXPECT_FALSE(CWaveData::isSavedFile("folder.wav"));
+  ASSERT_EQ(mkfifo("fifo.wav", 0600), 0);
+  EXPECT_FALSE(CWaveData::isSavedFile("fifo.wav")) << "and it is not waited for";
 }
 
 TEST_F(WaveDataFile, ASavedFileReplacesTheOldOne) {

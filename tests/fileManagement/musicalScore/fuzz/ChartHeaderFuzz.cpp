@@ -1,5 +1,5 @@
 // Any bytes as a chart file, through both header readers (BMS family and the own format): they never crash or read
-// out of bounds, and what they give stays within its ranges.
+// out of bounds, and what they give stays within its ranges, every text within the length a record keeps.
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -10,7 +10,12 @@
 namespace {
 
 void checkFields(const fileManagement::musicalScore::ChartHeaderFields& fields) {
+  using fileManagement::musicalScore::ChartHeaderFields;
   if (fields.difficulty < 0 || fields.difficulty > 4) std::abort();
+  for (const std::string* text : {&fields.bpm, &fields.genre, &fields.title, &fields.artist, &fields.objCreator,
+                                  &fields.stageFile, &fields.soundFileName}) {
+    if (text->size() > ChartHeaderFields::kMaxTextBytes) std::abort();
+  }
 }
 
 }  // namespace

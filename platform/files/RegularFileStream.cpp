@@ -1,0 +1,10 @@
+#include "platform/files/RegularFileStream.h"
+
+namespace platform {
+
+RegularFileStream::RegularFileStream(const std::string& osPath)
+    : std::istream(nullptr), fBuffer(FileDescriptor::openRegularFile(osPath, &fFailure)) {
+  rdbuf(&fBuffer);
+}
+
+}  // namespace platform

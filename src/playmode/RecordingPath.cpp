@@ -1,0 +1,38 @@
+#include "playmode/RecordingPath.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/PathRules.h"
+#include "soundManagement/wasapiLib/CWaveData.h"
+
+namespace playmode {
+
+namespace {
+
+constexpr std::string_view kRecordingPrefix = "output_";
+constexpr std::string_view kRecordingExtension = ".wav";
+
+// The last name of a path, with the separators of the system code page; empty for a path of none.
+std::string baseNameOf(const std::string& cp932Path) {
+  const std::vector<std::string> names = platform::splitCp932Path(cp932Path);
+  return names.empty() ? std::string() : names.back();
+}
+
+// A dot is never the second byte of a two-byte character, so the last one found is the extension's.
+std::string withoutExtension(const std::string& name) { return name.substr(0, name.rfind('.')); }
+
+}  // namespace
+
+std::string recordingPathFor(const std::string& chartFolder, const std::string& musicFileName) {
+  return chartFolder + "\\" + std::string(kRecordingPrefix) + withoutExtension(baseNameOf(musicFileName)) +
+         std::string(kRecordingExtension);
+}
+
+bool mayWriteRecordingAt(const std::string& recordingPath) {
+  const std::optional<std::string> osPath = platform::findExistingPath(recordingPath);
+  return !osPath || soundManagement::CWaveData::isSavedFile(*osPath);
+}
+
+}  // namespace playmode
