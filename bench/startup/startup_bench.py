@@ -84,7 +84,10 @@ def make_flat(game_folder, target, folders):
 
 
 def make_demo(game_folder, target, folders, pictures):
-    picture = png_bytes(640, 480, 7)
+    # One picture on disk, linked into every folder that has one: each is still opened and decoded on its own.
+    picture = os.path.join(target, "stage-640x480.png")
+    with open(picture, "wb") as out:
+        out.write(png_bytes(640, 480, 7))
     for i in range(folders):
         demo = DEMO_FOLDERS[i % len(DEMO_FOLDERS)]
         song = os.path.join(target, "data", "%s_%05d" % (demo, i))
@@ -93,8 +96,7 @@ def make_demo(game_folder, target, folders, pictures):
         for chart in charts:
             shutil.copy(chart, song)
         if i < pictures:
-            with open(os.path.join(song, stage_file_of(charts[0])), "wb") as out:
-                out.write(picture)
+            os.link(picture, os.path.join(song, stage_file_of(charts[0])))
 
 
 def make_deep(game_folder, target, depth):
@@ -150,8 +152,9 @@ def peak_kb(pid):
 
 def press_space(display, pid):
     """Holds Space in the game's window for 30 ms, as a person would (the game reads keys once a frame)."""
-    subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--pid", str(pid), "windowfocus", "--sync",
-                    "keydown", "space", "sleep", "0.03", "keyup", "space"],
+    subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(pid),
+                    "--name", "Vostel Karn", "windowfocus", "--sync", "keydown", "space", "sleep", "0.03", "keyup",
+                    "space"],
                    env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -181,8 +184,13 @@ def run_once(binary, folder, display):
                 if line not in seen and line in log:
                     seen[line] = now
             if log.count(EXPLANATION) > explained:
+                # The explanation logs before it waits for its key: pressed again until the log goes on.
                 explained += 1
-                press_space(display, game.pid)
+                shown = len(log)
+                for _ in range(50):
+                    press_space(display, game.pid)
+                    if os.path.getsize(log_path) > shown:
+                        break
                 waited += time.monotonic() - now
                 continue
             time.sleep(0.001)
@@ -218,7 +226,7 @@ def main():
     server = XServer(args.display)
     try:
         print("%-16s %-40s %8s %8s %8s   (medians of %d rounds, A B A B ...)" % (
-            "library", "game", "title_s", "scan_s", "peak_mb", args.rounds))
+            "library", "game", "title_s", "scan_s", "peak_mb", args.rounds), flush=True)
         for name in args.libraries.split(","):
             folder = make_library(game_folder, scratch, name)
             runs = {binary: [] for binary in args.game}

@@ -36,13 +36,19 @@ void setModifiedTime(const std::string& osFolder, const timespec& time) {
 
 std::size_t foldersRead() { return FolderNameCache::instance().foldersRead(); }
 
-TEST(FolderNameCache, ASettledFolderIsReadOnceAndAgainOnlyAfterItChanged) {
+// A song folder with one chart, copied long ago; the paths name it in another letter case than on disk.
+class SettledSongFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    temp.addFile("song/chart.bms");
+    settle(song);
+  }
   TempFolder temp;
-  temp.addFile("song/chart.bms");
   const std::string song = temp.path() + "/song";
-  settle(song);
   const std::string cp932Song = temp.path() + "\\SONG";
+};
 
+TEST_F(SettledSongFolder, IsReadOnceAndAgainOnlyAfterItChanged) {
   ASSERT_EQ(findExistingPath(cp932Song + "\\CHART.BMS"), song + "/chart.bms");
   const std::size_t afterFirst = foldersRead();
   EXPECT_EQ(findExistingPath(cp932Song + "\\Chart.Bms"), song + "/chart.bms");
@@ -56,12 +62,8 @@ TEST(FolderNameCache, ASettledFolderIsReadOnceAndAgainOnlyAfterItChanged) {
   EXPECT_FALSE(findExistingPath(cp932Song + "\\CHART.BMS"));
 }
 
-TEST(FolderNameCache, AFolderTheGameWritesIntoIsReadAfreshWhateverItsTimeSays) {
-  TempFolder temp;
-  temp.addFile("song/chart.bms");
-  const std::string song = temp.path() + "/song";
-  settle(song);
-  const std::string cp932Dat = temp.path() + "\\SONG\\CHART.DAT";
+TEST_F(SettledSongFolder, IsReadAfreshAfterTheGameWroteIntoItWhateverItsTimeSays) {
+  const std::string cp932Dat = cp932Song + "\\CHART.DAT";
   ASSERT_FALSE(findExistingPath(cp932Dat));
 
   // A file system whose times are too coarse to show the change: the game's writers tell the cache themselves.
