@@ -219,6 +219,7 @@ def main():
                         "beside the first binary); kept for later runs")
     parser.add_argument("--display", type=int, default=97)
     args = parser.parse_args()
+    sys.setrecursionlimit(20000)  # os.walk goes down the deep library one call a level
     build = os.path.dirname(os.path.abspath(args.game[0]))
     game_folder = args.game_folder or os.path.join(build, "game")
     scratch = args.scratch or os.path.join(build, "bench-startup")

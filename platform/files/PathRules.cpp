@@ -144,12 +144,15 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path) {
   const std::vector<std::string> names = splitCp932Path(cp932Path);
   const std::string root = rootFolder(cp932Path);
   if (names.empty()) return root.empty() ? std::string(".") : root;
+  std::string tried;
   for (std::string (*convert)(std::string_view) : {unchanged, cp932ToUtf8}) {
     std::string whole = joinNames(root, names, convert);
+    if (whole == tried) continue;  // an ASCII path reads the same both ways: one look-up is enough
     if (osPathExists(whole)) {
       rememberParentFolder(root, names, convert);
       return whole;
     }
+    tried = std::move(whole);
   }
   Walk walk = walkNames(root, names);
   if (walk.resolvedCount < names.size()) return std::nullopt;
