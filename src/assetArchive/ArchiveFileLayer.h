@@ -3,7 +3,8 @@
 // file through the kit's plain file functions. Archives are searched before loose files: a path under a folder
 // that has an archive is never read from the loose folder. Archives stay open once used, and folders found without
 // an archive are remembered, so that loose files cost one search per folder, not one per open, until the layer is
-// reset or its settings change.
+// reset or its settings change. The layer's lock guards its tables only: the look-ups for archives on disk and the
+// opens of loose files run outside it, so threads that open files at once do not queue behind each other.
 #pragma once
 
 #include <cstdint>
