@@ -117,6 +117,12 @@ void rememberParentFolder(const std::string& root, const std::vector<std::string
                                                      joinNames(root, folderNames, convert));
 }
 
+std::optional<std::string> wholePathByWalk(const std::string& root, const std::vector<std::string>& names) {
+  Walk walk = walkNames(root, names);
+  if (walk.resolvedCount < names.size()) return std::nullopt;
+  return std::move(walk.osPath);
+}
+
 }  // namespace
 
 std::vector<std::string> splitCp932Path(std::string_view cp932Path) {
@@ -144,6 +150,11 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path) {
   const std::vector<std::string> names = splitCp932Path(cp932Path);
   const std::string root = rootFolder(cp932Path);
   if (names.empty()) return root.empty() ? std::string(".") : root;
+  // In a folder resolved before, the folder's kept names answer: no look-up of the whole path, whose cost in the
+  // system grows with its depth.
+  if (names.size() > 1 && FolderNameCache::instance().resolvedFolder(FolderKeys(root, names).of(names.size() - 1))) {
+    return wholePathByWalk(root, names);
+  }
   std::string tried;
   for (std::string (*convert)(std::string_view) : {unchanged, cp932ToUtf8}) {
     std::string whole = joinNames(root, names, convert);
@@ -154,9 +165,7 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path) {
     }
     tried = std::move(whole);
   }
-  Walk walk = walkNames(root, names);
-  if (walk.resolvedCount < names.size()) return std::nullopt;
-  return std::move(walk.osPath);
+  return wholePathByWalk(root, names);
 }
 
 void forgetFolderOf(const std::string& osPath) {
