@@ -139,7 +139,8 @@ bool CTouchStatus::readBatch(HTOUCHINPUT batch, int count, std::int32_t now) {
       record.y = point.y;
       record.state = stateOf(input.dwFlags);
       if (record.state == TouchRecord::kDown) {
-        record.downTime = now;
+        // The time the platform read the event, as early as it was known; the batch's own time when it has none.
+        record.downTime = input.dwTime != 0 ? static_cast<std::int32_t>(input.dwTime) : now;
         record.downX = point.x;
         record.downY = point.y;
       }

@@ -1,24 +1,12 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "platform/codepage/CodePage.h"
-#include "platform/files/OsFolder.h"
+#include "platform/files/FolderNameCache.h"
 #include "platform/files/PathRules.h"
 
 namespace platform {
 
 namespace {
-
-// What an entry counts as: a link to a file is a file, a link to a folder is neither.
-std::optional<EntryKind> entryKind(const std::string& osPath) {
-  struct stat info;
-  if (lstat(osPath.c_str(), &info) != 0) return std::nullopt;
-  if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
-  if (S_ISLNK(info.st_mode) && stat(osPath.c_str(), &info) != 0) return std::nullopt;
-  if (S_ISREG(info.st_mode)) return EntryKind::File;
-  return std::nullopt;
-}
 
 std::string cp932Name(const std::string& osName) { return isValidUtf8(osName) ? utf8ToCp932(osName) : osName; }
 
@@ -36,10 +24,12 @@ std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind
   std::vector<std::string> names;
   const std::optional<std::string> folder = findExistingPath(cp932Folder);
   if (!folder) return names;
+  const std::shared_ptr<const FolderSnapshot> listing = FolderNameCache::instance().listing(*folder);
+  if (!listing) return names;
   std::vector<SortKey> keys;
-  for (const std::string& osName : readOsFolderNames(*folder)) {
-    if (entryKind(joinOsPath(*folder, osName)) != kind) continue;
-    std::string name = cp932Name(osName);
+  for (const FolderSnapshot::Entry& entry : listing->entries()) {
+    if (entry.kind != kind) continue;
+    std::string name = cp932Name(entry.osName);
     keys.push_back({cp932AsciiUpper(name), std::move(name)});
   }
   std::sort(keys.begin(), keys.end());

@@ -1,6 +1,10 @@
 #include "platform/files/PathRules.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/codepage/CodePage.h"
+#include "platform/files/FolderNameCache.h"
 #include "platform/files/OsFolder.h"
 
 namespace platform {
@@ -20,55 +24,81 @@ std::string trimmedName(const std::string& name) {
   return end == std::string::npos ? name : name.substr(0, end + 1);
 }
 
-std::string asciiUpper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
+// The entry of the folder standing for the name, from the folder's kept listing; "." and ".." stand for themselves.
+struct Lookup {
+  std::optional<std::string> name;
+  bool folderUnreadable = false;
+};
 
-// The entry of `folder` that equals the name but for ASCII letter case; the lowest in byte order when several do.
-std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& cp932Name) {
-  const std::string wantedUtf8 = asciiUpper(cp932ToUtf8(cp932Name));
-  const std::string wantedBytes = cp932AsciiUpper(cp932Name);
-  std::optional<std::string> found;
-  for (const std::string& entry : readOsFolderNames(folder)) {
-    // UTF-8 names fold byte by byte, since no byte of a multibyte character is ASCII; others fold as CP932.
-    const bool matches = isValidUtf8(entry) ? asciiUpper(entry) == wantedUtf8 : cp932AsciiUpper(entry) == wantedBytes;
-    if (matches && (!found || entry < *found)) found = entry;
-  }
-  return found;
-}
-
-std::optional<std::string> findName(const std::string& folder, const std::string& cp932Name) {
-  if (osPathExists(joinOsPath(folder, cp932Name))) return cp932Name;
-  const std::string utf8Name = cp932ToUtf8(cp932Name);
-  if (osPathExists(joinOsPath(folder, utf8Name))) return utf8Name;
-  return findIgnoringCase(folder, cp932Name);
-}
-
-std::optional<std::string> findNameOrTrimmed(const std::string& folder, const std::string& cp932Name) {
-  if (std::optional<std::string> found = findName(folder, cp932Name)) return found;
+Lookup findName(const std::string& osFolder, const std::string& cp932Name) {
+  if (cp932Name == "." || cp932Name == "..") return {cp932Name};
+  const std::shared_ptr<const FolderSnapshot> listing = FolderNameCache::instance().listing(osFolder);
+  if (!listing) return {std::nullopt, true};
+  if (std::optional<std::string> found = listing->find(cp932Name)) return {std::move(found)};
   const std::string trimmed = trimmedName(cp932Name);
-  if (trimmed == cp932Name) return std::nullopt;
-  return findName(folder, trimmed);
+  if (trimmed == cp932Name) return {};
+  return {listing->find(trimmed)};
 }
 
-// The names resolved one after another from `folder`; stops at the first that cannot be found.
+// The folders on a path, named by the root and their CP932 names (the key of the resolved-folder cache): the folder
+// of the first `count` names is the key's first `ends[count]` bytes. No name holds a NUL, so keys cannot collide.
+struct FolderKeys {
+  std::string key;
+  std::vector<std::size_t> ends;
+
+  FolderKeys(const std::string& root, const std::vector<std::string>& names) : key(root) {
+    ends.push_back(key.size());
+    for (const std::string& name : names) {
+      (key += '\0') += name;
+      ends.push_back(key.size());
+    }
+  }
+  std::string of(std::size_t count) const { return key.substr(0, ends[count]); }
+};
+
+// The names resolved one after another; stops at the first that cannot be found.
 struct Walk {
   std::string osPath;
   std::size_t resolvedCount = 0;
+  bool folderUnreadable = false;
 };
 
-Walk walkNames(std::string folder, const std::vector<std::string>& names) {
-  Walk walk{std::move(folder)};
-  for (const std::string& name : names) {
-    const std::optional<std::string> found = findNameOrTrimmed(walk.osPath, name);
-    if (!found) break;
-    walk.osPath = joinOsPath(walk.osPath, *found);
-    ++walk.resolvedCount;
+// Folders above the last name looked for among those resolved before; beyond them the walk starts at the root.
+constexpr std::size_t kResolvedFoldersLookedFor = 8;
+
+// The deepest folder close above the last name that was resolved before: a path in or next to a folder met before
+// costs a few look-ups however deep it is.
+Walk startOfWalk(const std::string& root, const FolderKeys& keys, std::size_t nameCount) {
+  FolderNameCache& cache = FolderNameCache::instance();
+  const std::size_t nearest = nameCount > kResolvedFoldersLookedFor ? nameCount - kResolvedFoldersLookedFor : 1;
+  for (std::size_t count = nameCount; count-- > nearest;) {
+    if (std::optional<std::string> osFolder = cache.resolvedFolder(keys.of(count))) return {std::move(*osFolder), count};
+  }
+  return {root, 0};
+}
+
+Walk walkFrom(Walk walk, const std::vector<std::string>& names, const FolderKeys& keys) {
+  FolderNameCache& cache = FolderNameCache::instance();
+  for (; walk.resolvedCount < names.size(); ++walk.resolvedCount) {
+    Lookup found = findName(walk.osPath, names[walk.resolvedCount]);
+    if (!found.name) {
+      walk.folderUnreadable = found.folderUnreadable;
+      break;
+    }
+    walk.osPath = joinOsPath(walk.osPath, *found.name);
+    if (walk.resolvedCount + 1 < names.size()) cache.rememberResolvedFolder(keys.of(walk.resolvedCount + 1), walk.osPath);
   }
   return walk;
+}
+
+Walk walkNames(const std::string& root, const std::vector<std::string>& names) {
+  const FolderKeys keys(root, names);
+  const Walk start = startOfWalk(root, keys, names.size());
+  Walk walk = walkFrom(start, names, keys);
+  if (start.resolvedCount == 0 || !walk.folderUnreadable) return walk;
+  // A folder resolved earlier has gone (or cannot be read any more): the path is found again from the start.
+  FolderNameCache::instance().forgetResolvedFolder(keys.of(start.resolvedCount));
+  return walkFrom({root, 0}, names, keys);
 }
 
 std::string joinNames(std::string folder, const std::vector<std::string>& names, std::string (*convert)(std::string_view)) {
@@ -77,6 +107,21 @@ std::string joinNames(std::string folder, const std::vector<std::string>& names,
 }
 
 std::string unchanged(std::string_view name) { return std::string(name); }
+
+// The folder above the last name, found under its exact or UTF-8 names: later paths in it start there.
+void rememberParentFolder(const std::string& root, const std::vector<std::string>& names,
+                          std::string (*convert)(std::string_view)) {
+  if (names.size() < 2) return;
+  const std::vector<std::string> folderNames(names.begin(), names.end() - 1);
+  FolderNameCache::instance().rememberResolvedFolder(FolderKeys(root, folderNames).key,
+                                                     joinNames(root, folderNames, convert));
+}
+
+std::optional<std::string> wholePathByWalk(const std::string& root, const std::vector<std::string>& names) {
+  Walk walk = walkNames(root, names);
+  if (walk.resolvedCount < names.size()) return std::nullopt;
+  return std::move(walk.osPath);
+}
 
 }  // namespace
 
@@ -100,22 +145,43 @@ std::vector<std::string> splitCp932Path(std::string_view cp932Path) {
 }
 
 std::optional<std::string> findExistingPath(std::string_view cp932Path) {
-  if (cp932Path.find('\0') != std::string_view::npos) return std::nullopt;
+  // No OS path is longer than PATH_MAX, and its UTF-8 form is never shorter than the CP932 one.
+  if (cp932Path.find('\0') != std::string_view::npos || cp932Path.size() >= PATH_MAX) return std::nullopt;
   const std::vector<std::string> names = splitCp932Path(cp932Path);
   const std::string root = rootFolder(cp932Path);
   if (names.empty()) return root.empty() ? std::string(".") : root;
+  // In a folder resolved before, the folder's kept names answer: no look-up of the whole path, whose cost in the
+  // system grows with its depth.
+  if (names.size() > 1 && FolderNameCache::instance().resolvedFolder(FolderKeys(root, names).of(names.size() - 1))) {
+    return wholePathByWalk(root, names);
+  }
+  std::string tried;
   for (std::string (*convert)(std::string_view) : {unchanged, cp932ToUtf8}) {
     std::string whole = joinNames(root, names, convert);
-    if (osPathExists(whole)) return whole;
+    if (whole == tried) continue;  // an ASCII path reads the same both ways: one look-up is enough
+    if (osPathExists(whole)) {
+      rememberParentFolder(root, names, convert);
+      return whole;
+    }
+    tried = std::move(whole);
   }
-  Walk walk = walkNames(root, names);
-  if (walk.resolvedCount < names.size()) return std::nullopt;
-  return std::move(walk.osPath);
+  return wholePathByWalk(root, names);
+}
+
+void forgetFolderOf(const std::string& osPath) {
+  const std::size_t separator = osPath.rfind('/');
+  FolderNameCache::instance().forget(separator == std::string::npos ? std::string() : osPath.substr(0, std::max<std::size_t>(separator, 1)));
 }
 
 std::string osPathForWriting(std::string_view cp932Path) {
   const std::vector<std::string> names = splitCp932Path(cp932Path.substr(0, cp932Path.find('\0')));
-  const Walk walk = walkNames(rootFolder(cp932Path), names);
+  const std::string root = rootFolder(cp932Path);
+  // The folder the file goes into is read afresh: the game is about to change it.
+  if (!names.empty()) {
+    const Walk folder = walkNames(root, std::vector<std::string>(names.begin(), names.end() - 1));
+    FolderNameCache::instance().forget(folder.osPath);
+  }
+  const Walk walk = walkNames(root, names);
   const std::vector<std::string> missing(names.begin() + static_cast<std::ptrdiff_t>(walk.resolvedCount), names.end());
   return joinNames(walk.osPath, missing, cp932ToUtf8);
 }

@@ -1,12 +1,15 @@
 // How the program's CP932 paths, written for a case-insensitive Windows file system with "\" separators, are found
 // on this file system: separators are recognised only outside two-byte characters, names are converted to UTF-8,
 // letter case and trailing blanks and dots are forgiven as Windows forgives them. Folder listings come out sorted.
+// Folders are read through the process's folder name cache (FolderNameCache): each is read once per change.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files/FolderSnapshot.h"
 
 namespace platform {
 
@@ -23,7 +26,9 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path);
 // already exists under another letter case) found by the rules above, the remaining names converted to UTF-8.
 std::string osPathForWriting(std::string_view cp932Path);
 
-enum class EntryKind { File, Folder };
+// Any thread. After the game created, replaced, renamed or removed the file at `osPath`: its folder is read afresh at
+// the next look-up, even where the file system's time stamps are too coarse to show the change.
+void forgetFolderOf(const std::string& osPath);
 
 // The CP932 names of the files or of the folders in a folder, sorted by their upper-cased bytes. "." and ".." are
 // left out, and so are symbolic links to folders, so that a link loop cannot make a scan endless.

@@ -16,6 +16,8 @@ int PresentScreen() {
   kit::PlatformLoop::instance().call([] {
     kit::Renderer& renderer = kit::Renderer::instance();
     renderer.observe("PresentScreen");
+    // Rasterising the frame takes milliseconds: events are read meanwhile.
+    kit::PlatformLoop::instance().runAside([&renderer] { renderer.flushedBackBuffer(); });
     const raster::Surface& frame = kit::ScreenLog::instance().compose(renderer.flushedBackBuffer());
     kit::KitWindowState::instance().present(frame);
   });

@@ -63,7 +63,7 @@ class KitState {
 
 // Delivers the queued touch batches to the hook. Main thread only.
 void deliverWindowMessages();
-// Platform thread, between commands at least every 2 ms: reads every SDL event and queues the touch batches they
+// Platform thread, at every wake-up of its loop and between commands: reads every SDL event and queues the touch batches they
 // make, waking the main thread's waits.
 void pumpPlatformEventsHere();
 

@@ -1,5 +1,6 @@
 #include "platform/kit/KitText.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,20 @@ int GetStringWidth(const char* text, int byteLength, int font) {
   if (!usable() || text == nullptr || byteLength < 0) return -1;
   std::string copy(text, strnlen(text, static_cast<std::size_t>(byteLength)));
   return PlatformLoop::instance().call([&] { return FontTable::instance().width(font, copy); });
+}
+
+int GetStringWidths(const std::vector<std::string>& texts, int font, int* widths) {
+  if (widths == nullptr) return -1;
+  if (!usable()) {
+    std::fill_n(widths, texts.size(), -1);
+    return 0;
+  }
+  PlatformLoop::instance().call([&] {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      widths[i] = FontTable::instance().width(font, texts[i].substr(0, texts[i].find('\0')));
+    }
+  });
+  return 0;
 }
 
 int DrawStringWithFont(int x, int y, const char* text, unsigned int colour, int font, unsigned int, int) {

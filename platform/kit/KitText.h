@@ -3,11 +3,18 @@
 // A trailing lone lead byte is dropped; bad bytes never fail or hang a draw.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Any thread, waits. face null = the default face; size = pixel height; thickness = weight (approximate).
 int CreateFontToHandle(const char* face, int size, int thickness, int fontType, int charSet, int edgeSize,
                        int italic);
 // Any thread, waits. Exactly the width DrawStringWithFont draws. -1 for a bad font.
 int GetStringWidth(const char* text, int byteLength, int font);
+// Any thread, waits once for all. The widths of many texts at once, as GetStringWidth gives each (-1 for every text
+// with a bad font), written to `widths[0..texts.size())`; no round trip to the platform thread per text. 0; -1 for
+// a null array.
+int GetStringWidths(const std::vector<std::string>& texts, int font, int* widths);
 // Any thread, cmd. Edge colour 0 and horizontal writing are the only ones used.
 int DrawStringWithFont(int x, int y, const char* text, unsigned int colour, int font, unsigned int edgeColour,
                        int vertical);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/kit/FontTable.h"
 #include "platform/kit/ImageTable.h"
 #include "platform/kit/KitFile.h"
@@ -20,6 +22,30 @@ bool beforeInit() { return !KitState::instance().initialized.load(); }
 
 void idlePump() { kit::pumpPlatformEventsHere(); }
 
+// SDL's wake-up event, registered once: it only ends the platform thread's wait.
+Uint32 wakeEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+void waitForSdlEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
+void wakeSdlWait() {
+  SDL_Event wake{};
+  wake.type = wakeEventType();
+  SDL_PushEvent(&wake);
+}
+
+const kit::EventWait kSdlEventWait{waitForSdlEvent, wakeSdlWait};
+
+// The headless drivers have no event source to wait on (SDL would poll every millisecond): the loop waits for
+// commands instead, and the test seams that push events wake it with one.
+bool videoDriverCanWait() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  return name != "offscreen" && name != "dummy";
+}
+
 // The back buffer's size may come out smaller than the settings' (see KitWindowState::open): `settings` receives it.
 bool openOnPlatformThread(kit::WindowSettings& settings) {
   kit::KitWindowState& window = kit::KitWindowState::instance();
@@ -31,11 +57,15 @@ bool openOnPlatformThread(kit::WindowSettings& settings) {
     window.close();
     return false;
   }
+  if (videoDriverCanWait() && wakeEventType() != static_cast<Uint32>(-1)) {
+    PlatformLoop::instance().setEventWait(&kSdlEventWait);
+  }
   SDL_StartTextInput();
   return true;
 }
 
 void closeOnPlatformThread() {
+  PlatformLoop::instance().setEventWait(nullptr);
   kit::FontTable::instance().close();
   kit::Renderer::instance().release();
   kit::KitWindowState::instance().close();

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kDefaultExtension = "DXA";
 constexpr std::size_t kMaxExtensionLength = 63;
 constexpr std::size_t kMaxKeyTextLength = 12;
+constexpr const char* kTooManyOpenFiles = "同時に開けるファイルの数が限界を超えました\n";
 
 // Handle layout: the top 4 bits set, then a 13-bit generation of the slot, then the 15-bit slot number. The
 // generation changes at every open of a slot, so a stale handle does not reach the file opened after it.
@@ -89,31 +90,78 @@ std::string ArchiveFileLayer::makeAbsolutePath(const char* path, const std::stri
 }
 
 std::optional<ArchiveFileLayer::ArchiveLocation> ArchiveFileLayer::findArchiveForPath(const std::string& absolutePath) {
-  const std::size_t cached = cachedPrefixLength_;
-  if (cached > 0 && absolutePath.size() > cached && absolutePath[cached] == '/' &&
-      absolutePath.compare(0, cached, cachedArchivePath_, 0, cached) == 0) {
-    const int index = archiveTableOpen(cachedArchiveIndex_, cachedArchivePath_);
-    if (index < 0) return std::nullopt;
-    return ArchiveLocation{index, absolutePath.substr(cached + 1)};
-  }
-  for (std::size_t end = absolutePath.find('/', 1); end != std::string::npos; end = absolutePath.find('/', end + 1)) {
-    std::string candidate = absolutePath.substr(0, end) + "." + extension_;
-    if (foldersWithoutArchive_.contains(candidate)) continue;
-    const int index = archiveTableOpen(-1, candidate);
-    if (index < 0) {
-      // A full table says nothing about the folder.
-      if (archiveIndexByPath_.size() < kArchiveSlots) {
-        if (foldersWithoutArchive_.size() >= kMaxFoldersWithoutArchive) foldersWithoutArchive_.clear();
-        foldersWithoutArchive_.insert(std::move(candidate));
-      }
-    } else {
-      cachedArchivePath_ = candidate;
-      cachedPrefixLength_ = end;
-      cachedArchiveIndex_ = index;
-      return ArchiveLocation{index, absolutePath.substr(end + 1)};
+  std::string extension;
+  std::size_t searchFrom = 1;
+  {
+    std::lock_guard lock(mutex_);
+    const std::size_t cached = cachedPrefixLength_;
+    if (cached > 0 && absolutePath.size() > cached && absolutePath[cached] == '/' &&
+        absolutePath.compare(0, cached, cachedArchivePath_, 0, cached) == 0) {
+      const int index = archiveTableOpen(cachedArchiveIndex_, cachedArchivePath_);
+      if (index < 0) return std::nullopt;
+      return ArchiveLocation{index, absolutePath.substr(cached + 1)};
     }
+    extension = extension_;
+    searchFrom = searchedPrefixLocked(absolutePath) + 1;
+  }
+  for (std::size_t end = absolutePath.find('/', searchFrom); end != std::string::npos;
+       end = absolutePath.find('/', end + 1)) {
+    const std::string candidate = absolutePath.substr(0, end) + "." + extension;
+    if (const std::optional<int> open = openArchive(candidate)) {
+      return rememberFound(candidate, end, *open, absolutePath);
+    }
+    // The look-up on disk runs outside the lock, so that the opens of other threads do not queue behind it.
+    const bool present = archiveOpener_(candidate) != nullptr;
+    std::lock_guard lock(mutex_);
+    const int index = present ? archiveTableOpen(-1, candidate) : -1;
+    if (index >= 0) return rememberFoundLocked(candidate, end, index, absolutePath);
+    // A full table says nothing about the folder.
+    if (archiveIndexByPath_.size() < kArchiveSlots) rememberWithoutArchiveLocked(absolutePath.substr(0, end));
   }
   return std::nullopt;
+}
+
+// The folders on the path from the first on are all known to have no archive up to the returned length (0: none);
+// looked for from the deepest folder up, so a path in a folder searched before costs one look-up, however deep.
+std::size_t ArchiveFileLayer::searchedPrefixLocked(const std::string& absolutePath) const {
+  for (std::size_t end = absolutePath.rfind('/'); end != std::string::npos && end > 0;
+       end = absolutePath.rfind('/', end - 1)) {
+    if (foldersWithoutArchive_.contains(absolutePath.substr(0, end))) return end;
+  }
+  return 0;
+}
+
+void ArchiveFileLayer::rememberWithoutArchiveLocked(std::string folder) {
+  if (foldersWithoutArchive_.size() >= kMaxFoldersWithoutArchive ||
+      foldersWithoutArchiveBytes_ + folder.size() > kMaxFoldersWithoutArchiveBytes) {
+    foldersWithoutArchive_.clear();
+    foldersWithoutArchiveBytes_ = 0;
+  }
+  const std::size_t bytes = folder.size();
+  if (foldersWithoutArchive_.insert(std::move(folder)).second) foldersWithoutArchiveBytes_ += bytes;
+}
+
+std::optional<int> ArchiveFileLayer::openArchive(const std::string& candidate) {
+  std::lock_guard lock(mutex_);
+  if (!archiveIndexByPath_.contains(candidate)) return std::nullopt;
+  const int index = archiveTableOpen(-1, candidate);
+  if (index < 0) return std::nullopt;
+  return index;
+}
+
+ArchiveFileLayer::ArchiveLocation ArchiveFileLayer::rememberFound(const std::string& archivePath, std::size_t prefixLength,
+                                                                  int index, const std::string& absolutePath) {
+  std::lock_guard lock(mutex_);
+  return rememberFoundLocked(archivePath, prefixLength, index, absolutePath);
+}
+
+ArchiveFileLayer::ArchiveLocation ArchiveFileLayer::rememberFoundLocked(const std::string& archivePath,
+                                                                        std::size_t prefixLength, int index,
+                                                                        const std::string& absolutePath) {
+  cachedArchivePath_ = archivePath;
+  cachedPrefixLength_ = prefixLength;
+  cachedArchiveIndex_ = index;
+  return ArchiveLocation{index, absolutePath.substr(prefixLength + 1)};
 }
 
 int ArchiveFileLayer::archiveTableOpen(int hint, const std::string& archivePath) {
@@ -153,6 +201,7 @@ void ArchiveFileLayer::reset() {
 
 void ArchiveFileLayer::forgetSearchesLocked() {
   foldersWithoutArchive_.clear();
+  foldersWithoutArchiveBytes_ = 0;
   cachedArchivePath_.clear();
   cachedPrefixLength_ = 0;
   cachedArchiveIndex_ = -1;
@@ -175,6 +224,7 @@ bool ArchiveFileLayer::openInto(OpenFile& file, const char* path, int mode, int 
     file.plainHandle = KitPlainFileOpen(path, mode, 1, async);
     return file.plainHandle != 0;
   }
+  std::lock_guard lock(mutex_);
   file.inArchive = true;
   file.archiveIndex = location->archiveIndex;
   if (file.stream.openArchivedFile(archives_[location->archiveIndex]->state, location->innerPath, async) != 0) {
@@ -182,6 +232,15 @@ bool ArchiveFileLayer::openInto(OpenFile& file, const char* path, int mode, int 
     return false;
   }
   return true;
+}
+
+void ArchiveFileLayer::closeOpenedLocked(OpenFile& file) {
+  if (file.inArchive) {
+    releaseArchiveUse(file.archiveIndex);
+    file.stream.close();
+  } else {
+    KitPlainFileClose(file.plainHandle);
+  }
 }
 
 // Every slot below lowestFreeSlot_ is in use, so the search for the first free slot starts there.
@@ -196,26 +255,37 @@ KitFileHandle ArchiveFileLayer::nextHandleFor(std::size_t slot) {
   return kHandleTag | (KitFileHandle{generations_[slot]} << kSlotBits) | static_cast<KitFileHandle>(slot);
 }
 
+// The search and the open run mostly outside the lock (the loose file and the look-ups for archives on disk
+// entirely): threads that open files at once, as the picture decoders do, wait for each other only briefly.
 KitFileHandle ArchiveFileLayer::archiveStreamOpen(const char* path, int mode, int /*ignored*/, int async) {
   if (path == nullptr) return 0;
-  std::unique_lock lock(mutex_);
-  const std::optional<std::size_t> slot = firstFreeFileSlot();
-  if (openFileCount_ >= kOpenFileSlots || !slot) {
-    lock.unlock();
-    AppendKitErrorLog("同時に開けるファイルの数が限界を超えました\n");
-    return 0;
-  }
+  if (!hasFreeFileSlot()) return 0;
   std::unique_ptr<OpenFile> file(new (std::nothrow) OpenFile);
   if (!file) {
-    lock.unlock();
     AppendKitErrorLog("ファイルの情報を格納するメモリの確保に失敗しました\n");
     return 0;
   }
   if (!openInto(*file, path, mode, async)) return 0;
+  std::unique_lock lock(mutex_);
+  const std::optional<std::size_t> slot = firstFreeFileSlot();
+  if (!slot) {
+    closeOpenedLocked(*file);
+    lock.unlock();
+    AppendKitErrorLog(kTooManyOpenFiles);
+    return 0;
+  }
   file->handle = nextHandleFor(*slot);
   files_[*slot] = std::move(file);
   ++openFileCount_;
   return files_[*slot]->handle;
+}
+
+bool ArchiveFileLayer::hasFreeFileSlot() {
+  std::unique_lock lock(mutex_);
+  if (openFileCount_ < kOpenFileSlots && firstFreeFileSlot()) return true;
+  lock.unlock();
+  AppendKitErrorLog(kTooManyOpenFiles);
+  return false;
 }
 
 ArchiveFileLayer::OpenFile* ArchiveFileLayer::fileFor(KitFileHandle handle) const {
@@ -228,12 +298,7 @@ int ArchiveFileLayer::archiveStreamClose(KitFileHandle handle) {
   std::lock_guard lock(mutex_);
   OpenFile* file = fileFor(handle);
   if (file == nullptr) return -1;
-  if (file->inArchive) {
-    releaseArchiveUse(file->archiveIndex);
-    file->stream.close();
-  } else {
-    KitPlainFileClose(file->plainHandle);
-  }
+  closeOpenedLocked(*file);
   files_[handle & kSlotMask].reset();
   lowestFreeSlot_ = std::min<std::size_t>(lowestFreeSlot_, handle & kSlotMask);
   --openFileCount_;
@@ -291,5 +356,6 @@ int ArchiveFileLayer::setArchiveKeyString(const char* keyText) {
   }
   // An archive that did not open under the old key may open under the new one.
   foldersWithoutArchive_.clear();
+  foldersWithoutArchiveBytes_ = 0;
   return 0;
 }

@@ -3,7 +3,8 @@
 // file through the kit's plain file functions. Archives are searched before loose files: a path under a folder
 // that has an archive is never read from the loose folder. Archives stay open once used, and folders found without
 // an archive are remembered, so that loose files cost one search per folder, not one per open, until the layer is
-// reset or its settings change.
+// reset or its settings change. The layer's lock guards its tables only: the look-ups for archives on disk and the
+// opens of loose files run outside it, so threads that open files at once do not queue behind each other.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,10 @@ class ArchiveFileLayer {
   static constexpr std::size_t kOpenFileSlots = 32768;
   // Absolute paths longer than this are refused (the open fails).
   static constexpr std::size_t kMaxPathLength = 4096;
-  // Folders remembered without an archive; beyond this many the memory starts afresh.
+  // Folders remembered without an archive; beyond this many, or this many bytes of their paths, the memory starts
+  // afresh.
   static constexpr std::size_t kMaxFoldersWithoutArchive = 65536;
+  static constexpr std::size_t kMaxFoldersWithoutArchiveBytes = std::size_t{32} << 20;
 
   // `archiveOpener` opens the archive files themselves (the kit's plain file functions in the game).
   explicit ArchiveFileLayer(ArchiveFileOpener archiveOpener);
@@ -75,12 +78,24 @@ class ArchiveFileLayer {
     std::string innerPath;
   };
 
+  // Takes the lock itself, around each use of the tables; the look-ups on disk run outside it.
   std::optional<ArchiveLocation> findArchiveForPath(const std::string& absolutePath);
+  // The index of an archive already in the table (one more use), else empty.
+  std::optional<int> openArchive(const std::string& candidate);
+  std::size_t searchedPrefixLocked(const std::string& absolutePath) const;
+  void rememberWithoutArchiveLocked(std::string folder);
+  ArchiveLocation rememberFound(const std::string& archivePath, std::size_t prefixLength, int index,
+                                const std::string& absolutePath);
+  ArchiveLocation rememberFoundLocked(const std::string& archivePath, std::size_t prefixLength, int index,
+                                     const std::string& absolutePath);
   int archiveTableOpen(int hint, const std::string& archivePath);
   void releaseArchiveUse(int archiveIndex);
   void closeUnusedArchivesLocked();
   void forgetSearchesLocked();
+  // Without the lock held.
   bool openInto(OpenFile& file, const char* path, int mode, int async);
+  void closeOpenedLocked(OpenFile& file);
+  bool hasFreeFileSlot();
   std::optional<std::size_t> firstFreeFileSlot();
   OpenFile* fileFor(KitFileHandle handle) const;
   KitFileHandle nextHandleFor(std::size_t slot);
@@ -95,7 +110,8 @@ class ArchiveFileLayer {
   std::size_t lowestFreeSlot_ = 0;
   std::string extension_;
   std::optional<std::string> keyText_;
-  std::unordered_set<std::string> foldersWithoutArchive_;  // their archive paths, as the search builds them
+  std::unordered_set<std::string> foldersWithoutArchive_;  // their absolute paths, as the search builds them
+  std::size_t foldersWithoutArchiveBytes_ = 0;
   std::string cachedArchivePath_;
   std::size_t cachedPrefixLength_ = 0;
   int cachedArchiveIndex_ = -1;

@@ -44,9 +44,12 @@ bool CMusicScoreInfoObjManager::createObjList() {
   dispObjList.clear();
   fMusicScoreObjList.clear();
   fMusicInfoIdGroupList.assign(fRegistry.musicFolderGroupList().size(), {});
-  for (const auto& record : fRegistry.musicalScoreFileInfoList()) {
+  const auto& records = fRegistry.musicalScoreFileInfoList();
+  const std::vector<CMusicScoreObj::MeasuredTexts> measured = CMusicScoreObj::measureTexts(records);
+  for (const auto& record : records) {
     const auto id = static_cast<std::int32_t>(fMusicScoreObjList.size());
-    fMusicScoreObjList.push_back(std::make_unique<CMusicScoreObj>(id, record.get()));
+    fMusicScoreObjList.push_back(
+        std::make_unique<CMusicScoreObj>(id, record.get(), measured[static_cast<std::size_t>(id)]));
     const std::int32_t group = record->fMusicInfoId;
     if (group < 0 || static_cast<std::size_t>(group) >= fMusicInfoIdGroupList.size()) {
       writeDebugLog("%s:%d: Exception Fail fMusicScoreObjList:%d,fMusicInfoIdGroupList:%d\n", VK_SOURCE_PATH, __LINE__,

@@ -63,15 +63,30 @@ bool CMusicScoreObj::graphicInitialize() {
 
 const CMusicScoreObj::CellGraphics& CMusicScoreObj::cellGraphics() { return g_cellGraphics; }
 
-CMusicScoreObj::CMusicScoreObj(std::int32_t musicalScoreId,
-                               fileManagement::musicalScore::CMusicalScoreFileInfo* fileInfo)
-    : fMusicalScoreId(musicalScoreId), fMusicInfoId(fileInfo->fMusicInfoId), fFileInfo(fileInfo) {
-  fitText(fileInfo->getTitle(), fTitleWidth, fTitleScaleX);
-  fitText(fileInfo->getArtist(), fArtistWidth, fArtistScaleX);
+std::vector<CMusicScoreObj::MeasuredTexts> CMusicScoreObj::measureTexts(
+    const std::vector<std::unique_ptr<fileManagement::musicalScore::CMusicalScoreFileInfo>>& records) {
+  std::vector<std::string> texts;
+  texts.reserve(records.size() * 2);
+  for (const auto& record : records) {
+    texts.push_back(record->getTitle());
+    texts.push_back(record->getArtist());
+  }
+  std::vector<int> widths(texts.size(), -1);
+  GetStringWidths(texts, g_cellGraphics.font, widths.data());
+  std::vector<MeasuredTexts> measured(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) measured[i] = {widths[2 * i], widths[2 * i + 1]};
+  return measured;
 }
 
-void CMusicScoreObj::fitText(const std::string& text, std::int32_t& width, float& scaleX) {
-  const int measured = GetStringWidth(text.c_str(), static_cast<int>(text.size()), g_cellGraphics.font);
+CMusicScoreObj::CMusicScoreObj(std::int32_t musicalScoreId,
+                               fileManagement::musicalScore::CMusicalScoreFileInfo* fileInfo,
+                               const MeasuredTexts& measured)
+    : fMusicalScoreId(musicalScoreId), fMusicInfoId(fileInfo->fMusicInfoId), fFileInfo(fileInfo) {
+  fitText(measured.title, fTitleWidth, fTitleScaleX);
+  fitText(measured.artist, fArtistWidth, fArtistScaleX);
+}
+
+void CMusicScoreObj::fitText(int measured, std::int32_t& width, float& scaleX) {
   // A text the kit cannot measure is placed as if it were empty.
   const int w = measured > 0 ? toLogicalX(measured) : 0;
   if (w > kTextRoom) {

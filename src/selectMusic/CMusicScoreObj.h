@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace fileManagement::musicalScore {
 class CMusicalScoreFileInfo;
@@ -40,8 +42,19 @@ class CMusicScoreObj {
   // A difficulty index the pin and glyph tables have; a record from outside may carry any value.
   static bool isDifficulty(std::int32_t difficulty) { return difficulty >= 0 && difficulty < kDifficultyCount; }
 
-  // Measures title and artist in the cell font. The record is the registry's and outlives the entry.
-  CMusicScoreObj(std::int32_t musicalScoreId, fileManagement::musicalScore::CMusicalScoreFileInfo* fileInfo);
+  // Widths of a title and an artist in the cell font, in window pixels as the kit measures them (-1: unmeasured).
+  struct MeasuredTexts {
+    int title = -1;
+    int artist = -1;
+  };
+  // The title and artist widths of many records, measured in one wait for the platform thread. Main thread.
+  static std::vector<MeasuredTexts> measureTexts(
+      const std::vector<std::unique_ptr<fileManagement::musicalScore::CMusicalScoreFileInfo>>& records);
+
+  // Fits title and artist, measured by measureTexts, into the cell. The record is the registry's and outlives the
+  // entry.
+  CMusicScoreObj(std::int32_t musicalScoreId, fileManagement::musicalScore::CMusicalScoreFileInfo* fileInfo,
+                 const MeasuredTexts& measured);
 
   // Draws the cell with its top-left at (x, y), logical units; now in kit milliseconds paces the pulsing marks.
   // Advances the no-miss animation by one tile for each call on a played chart. Called within a frame, under the
@@ -61,8 +74,8 @@ class CMusicScoreObj {
   std::int32_t fClearMarkFrame = 0;
 
  private:
-  // Width in logical pixels of a text in the cell font, and the scale that fits it into kTextRoom.
-  static void fitText(const std::string& text, std::int32_t& width, float& scaleX);
+  // Width in logical pixels of a text measured in the cell font, and the scale that fits it into kTextRoom.
+  static void fitText(int measured, std::int32_t& width, float& scaleX);
   void drawTexts(int x, int y) const;
   void drawPlayResult(int x, int y, int now);
 };

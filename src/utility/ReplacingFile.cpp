@@ -13,6 +13,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/files/PathRules.h"
 #include "utility/DebugLog.h"
 
 namespace {
@@ -82,6 +83,7 @@ bool ReplacingFile::commit() {
   const bool written = std::ferror(fFile.get()) == 0 && std::fflush(fFile.get()) == 0;
   const bool closed = std::fclose(fFile.release()) == 0;
   fCommitted = written && closed && std::rename(fTemporaryPath.c_str(), fTargetPath.c_str()) == 0;
+  platform::forgetFolderOf(fTargetPath);
   return fCommitted;
 }
 
@@ -100,6 +102,7 @@ bool removeLeftoverTemporaryFile(const std::string& osPath) {
   const bool abandoned = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
   const bool removed = abandoned && unlink(osPath.c_str()) == 0;
   close(descriptor);
+  platform::forgetFolderOf(osPath);
   return removed;
 }
 

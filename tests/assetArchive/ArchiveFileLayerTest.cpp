@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,32 @@ TEST_F(ArchiveFileLayerTest, FoldersWithoutAnArchiveAreSearchedOnceUntilTheLayer
   EXPECT_EQ(readLoose("other/file.txt"), "other loose");
   layer.reset();
   EXPECT_EQ(readLoose("other/file.txt"), "other archived");
+}
+
+TEST_F(ArchiveFileLayerTest, ALookUpOnDiskDoesNotHoldTheOpensOfOtherThreadsBack) {
+  folder_.addFile("slow/x.txt", "slow loose");
+  std::promise<void> probing;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ArchiveFileLayer layer([&](const std::string& path) {
+    if (path.ends_with("/SLOW.atx")) {
+      probing.set_value();
+      released.wait();  // a slow disk, or a folder of ten thousand names
+    }
+    return KitPlainArchiveFile::open(path);
+  });
+  layer.setArchiveExtension("atx");
+  auto openAndClose = [&layer](const char* path) {
+    const KitFileHandle h = layer.archiveStreamOpen(path, 0, 0, 0);
+    return h != 0 && layer.archiveStreamClose(h) == 0;
+  };
+  std::future<bool> slow = std::async(std::launch::async, [&] { return openAndClose("slow/x.txt"); });
+  probing.get_future().wait();
+  std::future<bool> other = std::async(std::launch::async, [&] { return openAndClose("other/file.txt"); });
+  EXPECT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  release.set_value();
+  EXPECT_TRUE(slow.get());
+  EXPECT_TRUE(other.get());
 }
 
 TEST(ArchiveFileLayerPaths, MakesAbsoluteUpperCasePaths) {

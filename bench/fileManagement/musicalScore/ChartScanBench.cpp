@@ -152,6 +152,57 @@ void BM_StartUpScan(benchmark::State& state) {
 
 BENCHMARK(BM_StartUpScan)->Arg(0)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// `depth` song folders nested in one another under "nested<depth>/data", one chart each whose play data and stage
+// picture are missing (both looked up, the picture also through the archive layer's search); made once, dated an
+// hour back as a library copied long ago is.
+std::string nestedLibrary(int depth) {
+  const std::string root = "nested" + std::to_string(depth);
+  fs::path folder = library() / root / "data";
+  if (fs::exists(folder)) return root + "\\data";
+  std::vector<fs::path> folders{folder};
+  for (int level = 0; level < depth; ++level) {
+    folder /= "n";
+    fs::create_directories(folder);
+    folders.push_back(folder);
+    std::ofstream(folder / "chart.bms") << "#TITLE Nested " << level << "\r\n#PLAYLEVEL 3\r\n#DIFFICULTY 1\r\n"
+                                        << "#STAGEFILE stage.png\r\n#WAV01 music.ogg\r\n#00111:01000100\r\n";
+  }
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const fs::path& made : folders) fs::last_write_time(made, anHourAgo);
+  return root + "\\data";
+}
+
+// The walk's cost per folder stays the same at any depth: each path costs a few look-ups from the deepest folder
+// resolved before, not a walk from the root. Reports the scan time per folder.
+void BM_NestedFolderScan(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  const std::string root = nestedLibrary(depth);
+  std::size_t charts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetGraphMode(720, 1280, 32, 60);
+    ChangeWindowMode(1);
+    DxLib_Init();
+    CStageImageStore::getInstance().forgetAll();
+    state.ResumeTiming();
+    {
+      CMusicalScoreFileInfoManager registry;
+      CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, root);
+      charts = registry.musicalScoreFileInfoList().size();
+      state.PauseTiming();
+    }
+    ShutdownKit();
+    state.ResumeTiming();
+  }
+  state.counters["charts"] = static_cast<double>(charts);
+  // Folders per microsecond, inverted: microseconds per folder.
+  state.counters["us_per_folder"] =
+      benchmark::Counter(static_cast<double>(depth) * static_cast<double>(state.iterations()) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_NestedFolderScan)->Arg(375)->Arg(750)->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // The judge's two hot paths. One judgement pass: a batch of 10 touch-downs against 200 active notes of one side, each
 // down hitting the nearest of the notes in its box. Touch latency: a finger event put into SDL's queue, read by the
-// platform thread's event pump, made into a batch, handed to the main thread (woken in its wait, as in a play) and
-// through the touch reader to CJudge::judgeTouch, timed to the return of the pass; real threads and clock, headless.
+// platform thread, made into a batch, handed to the main thread (woken in its wait, as in a play) and through the
+// touch reader to CJudge::judgeTouch; timed to the start of the pass (p50, p99, worst) and to its return (p50); real
+// threads and clock. Headless by default; with SDL_VIDEODRIVER=x11 and a DISPLAY (bench/playmode/judge/
+// latency_rounds.py starts a private X server) the platform thread waits for events as in the game's window.
 // Run it from a scratch folder: the touch reader's consumers are built before main and log into the working folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -122,17 +124,24 @@ void BM_JudgeBatchOf10DownsAgainst200ActiveNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_JudgeBatchOf10DownsAgainst200ActiveNotes)->Unit(benchmark::kMicrosecond);
 
-// The judge as the touch reader reaches it, noting when each pass returned.
+// The judge as the touch reader reaches it, noting when each pass started and returned.
 class TimedJudge : public playmode::judge::CJudge {
  public:
   void judgeTouch(TouchRecord* records, int count, bool fromTouchScreen) override {
+    fEnteredAt = GetNowMicroseconds();
     CJudge::judgeTouch(records, count, fromTouchScreen);
     fReturnedAt = GetNowMicroseconds();
     ++fPasses;
   }
+  std::atomic<long long> fEnteredAt{0};
   std::atomic<long long> fReturnedAt{0};
   std::atomic<int> fPasses{0};
 };
+
+double percentile(const std::vector<double>& sorted, double fraction) {
+  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[std::min(index, sorted.size() - 1)];
+}
 
 // Waits (other thread) until the judge has returned from one more pass than `passes`; false after a second.
 bool awaitPass(const TimedJudge& judge, int passes) {
@@ -167,17 +176,19 @@ void BM_FingerEventToJudgeTouchReturned(benchmark::State& state) {
   startPlayClock(0);
 
   std::vector<double> latencies;
+  std::vector<double> returned;
   for (auto _ : state) {
     std::atomic<bool> done{false};
     std::thread fingers([&] {
       for (int i = 0; i < kLatencySamples; ++i) {
-        // Spread the events over the platform thread's 2 ms event pump.
+        // Spread the events over a few milliseconds, so none falls at a fixed phase of any periodic work.
         std::this_thread::sleep_for(std::chrono::microseconds(300 + (i * 373) % 2700));
         const int passes = judge.fPasses.load();
         const long long pushedAt = GetNowMicroseconds();
         KitTestPushFingerEvent(i, KitTestTouchKind::Down, 0.5, 0.75);
         if (!awaitPass(judge, passes)) break;
-        latencies.push_back(static_cast<double>(judge.fReturnedAt.load() - pushedAt));
+        latencies.push_back(static_cast<double>(judge.fEnteredAt.load() - pushedAt));
+        returned.push_back(static_cast<double>(judge.fReturnedAt.load() - pushedAt));
         KitTestPushFingerEvent(i, KitTestTouchKind::Up, 0.5, 0.75);
         if (!awaitPass(judge, passes + 1)) break;
       }
@@ -196,9 +207,12 @@ void BM_FingerEventToJudgeTouchReturned(benchmark::State& state) {
     return;
   }
   std::sort(latencies.begin(), latencies.end());
+  std::sort(returned.begin(), returned.end());
   state.counters["samples"] = static_cast<double>(latencies.size());
-  state.counters["median_us"] = latencies[latencies.size() / 2];
+  state.counters["p50_us"] = percentile(latencies, 0.50);
+  state.counters["p99_us"] = percentile(latencies, 0.99);
   state.counters["worst_us"] = latencies.back();
+  state.counters["returned_p50_us"] = percentile(returned, 0.50);
 }
 BENCHMARK(BM_FingerEventToJudgeTouchReturned)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

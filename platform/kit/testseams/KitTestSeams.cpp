@@ -111,6 +111,8 @@ void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double wind
   event.tfinger.pressure = 1.0f;
   event.tfinger.windowID = kit::KitWindowState::instance().windowId();
   SDL_PushEvent(&event);
+  // A window system wakes the platform thread itself; the headless drivers need a command to.
+  if (!PlatformLoop::instance().waitsForEvents()) PlatformLoop::instance().post([] {});
 }
 
 void KitTestSetDrawObserver(std::function<void(const std::string&)> observer) {

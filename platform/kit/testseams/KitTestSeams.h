@@ -29,7 +29,7 @@ enum class KitTestTouchKind { Down, Move, Up };
 void KitTestTouch(long long finger, KitTestTouchKind kind, double x, double y);
 void KitTestEndTouchPump();
 // Any thread. One finger event put into SDL's event queue, as a touch screen's driver would: the platform thread
-// reads it with its next SDL events. Position as fractions (0..1) of the window's width and height.
+// reads it as soon as it arrives. Position as fractions (0..1) of the window's width and height.
 void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double windowX, double windowY);
 
 // Sees a line per executed draw command (null to stop). Runs on the platform thread.

@@ -144,6 +144,7 @@ bool keepUnreadableFile(const std::string& playDataPath) {
     LOG_FAILURE("cannot move the unreadable play-data file aside, so it is not replaced: %s", playDataPath.c_str());
     return false;
   }
+  platform::forgetFolderOf(copy);
   const std::string copyName = playDataPath + copy.substr(osPath->size());
   LOG_WRN("moved the unreadable play-data file aside as %s before saving", copyName.c_str());
   return true;

@@ -25,6 +25,15 @@ namespace playmode::judge {
 
 namespace {
 
+// A touch-screen down is judged at the time its event was read (the record's down time), not when this pass runs;
+// a time that cannot be the down's own (later than now, or older than a second) gives way to now.
+constexpr std::int64_t kLongestTouchDelay = 1000;
+
+std::int32_t downTimeOf(const TouchRecord& record, std::int32_t now) {
+  const std::int64_t age = static_cast<std::int64_t>(now) - record.downTime;
+  return age >= 0 && age <= kLongestTouchDelay ? record.downTime : now;
+}
+
 using object::CLongObject;
 using object::CObject;
 using object::ObjPoint;
@@ -132,7 +141,8 @@ void CJudge::judgeRecord(const TouchRecord& record, CJudgeFinger& finger, bool f
   finger.y = fromTouchScreen ? toLogical(record.y, g_windowHeight, kLogicalHeight) : record.y;
   finger.downTime = record.downTime;
   if (record.state == TouchRecord::kDown) {
-    judgeDown(finger, fromTouchScreen, now, elapsed);
+    const std::int32_t touchedAt = fromTouchScreen ? downTimeOf(record, now) : now;
+    judgeDown(finger, fromTouchScreen, touchedAt, elapsed - (now - touchedAt));
   } else if (record.state == TouchRecord::kMove && finger.jrArmed) {
     judgeFlick(finger, now);
   }

@@ -61,6 +61,34 @@ TEST_F(JudgeTest, ATouchIsJudgedByItsDistanceFromTheTargetTimeAndOnlyLessThan128
   }
 }
 
+TEST_F(JudgeTest, ATouchScreenDownIsJudgedAtTheTimeItWasReadNotWhenThePassRuns) {
+  struct Case {
+    const char* name;
+    bool fromTouchScreen;
+    int readAt;  // the down's own time, from the play start; the pass runs at kTarget + 40
+    int kind;
+  };
+  const Case cases[] = {
+      {"read at the target, judged 40 ms later", true, kTarget, kJust},
+      {"read 130 ms ahead, when the note was not judgeable yet", true, kTarget - 130, kNotJudged},
+      {"the auto player's batch is judged when it is made", false, kTarget, kGreat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CObject* note = lane(1, kTarget, {359, 1050});
+    startPlay(c.readAt);
+    const TouchRecord touch = down(359, 1050);
+    at(kTarget + 40);
+    c.fromTouchScreen ? touchScreen({touch}) : autoPlayer({touch});
+    if (c.kind == kNotJudged) {
+      EXPECT_TRUE(note->isActive());
+    } else {
+      EXPECT_EQ(note->getResult(), c.kind);
+    }
+    nextCase();
+  }
+}
+
 TEST_F(JudgeTest, ANoteIsHitOnlyInsideTheBoxAroundTheTouchWhoseEdgesAreOutside) {
   struct Case {
     int dx;
