@@ -1,7 +1,7 @@
 #include "NoteFixture.h"
 
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 using playmode::object::CObjInfo;
 using playmode::object::ObjPoint;
