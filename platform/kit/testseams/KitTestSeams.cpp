@@ -111,6 +111,14 @@ void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double wind
   SDL_PushEvent(&event);
 }
 
+bool KitTestWindowIsFullScreen() {
+  return PlatformLoop::instance().call([] {
+    SDL_Window* window = SDL_GetWindowFromID(kit::KitWindowState::instance().windowId());
+    constexpr Uint32 kFullScreen = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window != nullptr && (SDL_GetWindowFlags(window) & kFullScreen) == kFullScreen;
+  });
+}
+
 void KitTestSetDrawObserver(std::function<void(const std::string&)> observer) {
   PlatformLoop::instance().call([&] {
     drawObserver() = std::move(observer);
