@@ -15,9 +15,16 @@ else()
   set(VK_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP932)
 endif()
 
+if(VK_SANITIZE AND VK_THREAD_SANITIZE)
+  message(FATAL_ERROR "VK_SANITIZE and VK_THREAD_SANITIZE cannot be combined: configure one build tree for each")
+endif()
 if(VK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(VK_THREAD_SANITIZE)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 find_package(PkgConfig REQUIRED)
@@ -70,11 +77,13 @@ function(vk_library name)
   endif()
 endfunction()
 
-# vk_test(<name> [LIBS libs...] [ENV vars...] [TIMEOUT seconds])
+# vk_test(<name> [THREADED] [LIBS libs...] [ENV vars...] [TIMEOUT seconds])
 # One GoogleTest program of the *.cpp files of the current folder, run through CTest. Tests and benchmarks link the
-# kit's test seams (kit_testseams); nothing else does.
+# kit's test seams (kit_testseams); nothing else does. THREADED marks a suite whose code runs on several threads (play
+# mode, sound engine, network, kit): it carries the CTest label "threaded" and is built by the target threaded_tests,
+# which the ThreadSanitizer stage of test.sh builds and runs alone.
 function(vk_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "TIMEOUT" "LIBS;ENV" ${ARGN})
   find_package(GTest REQUIRED)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
@@ -88,6 +97,13 @@ function(vk_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${VK_ROOT}/tests/lsan.supp;${ARG_ENV}")
+  if(ARG_THREADED)
+    set_property(TEST ${name} APPEND PROPERTY LABELS threaded)
+    if(NOT TARGET threaded_tests)
+      add_custom_target(threaded_tests)
+    endif()
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()
 
 # vk_bench(<name> [LIBS libs...])

@@ -320,24 +320,36 @@ void CDisplay::drawFrame(std::int32_t now, std::int32_t elapsed) {
   }
   fJudgeShow->draw(now);
   fReflecEffect->draw(elapsed);
-  drawNotes(fObjProductor->fObjList2P, fActiveRange2P, elapsed);
-  drawNotes(fObjProductor->fObjList1P, fActiveRange1P, elapsed);
+  drawNotes(elapsed);
 }
 
-// Player 2 first, so player 1's notes lie over player 2's; within a side lower indices over higher ones.
-void CDisplay::drawNotes(std::vector<CObject*>& notes, const ActiveRange& range, std::int32_t elapsed) {
-  const std::int32_t first = range.first;
-  const std::int32_t last = range.last;
-  for (std::int32_t j = first; j <= last; ++j) {
-    notes[j]->setNowAllImgPos(elapsed);
-  }
-  for (std::int32_t j = last; j >= first; --j) {
-    if (object::CLongObject* longNote = notes[j]->asLong(); longNote != nullptr) {
-      longNote->drawBody();
+// Three passes, each over player 2's range and then player 1's: positions, long-note bodies, note images. Every body
+// thus lies under every note image, also where the two sides' notes cross the middle of the field; in each pass
+// player 1's notes lie over player 2's, and within a side lower indices over higher ones.
+void CDisplay::drawNotes(std::int32_t elapsed) {
+  struct SideRange {
+    std::vector<CObject*>& notes;
+    std::int32_t first;
+    std::int32_t last;
+  };
+  const SideRange sides[] = {{fObjProductor->fObjList2P, fActiveRange2P.first, fActiveRange2P.last},
+                             {fObjProductor->fObjList1P, fActiveRange1P.first, fActiveRange1P.last}};
+  for (const SideRange& side : sides) {
+    for (std::int32_t j = side.first; j <= side.last; ++j) {
+      side.notes[j]->setNowAllImgPos(elapsed);
     }
   }
-  for (std::int32_t j = last; j >= first; --j) {
-    notes[j]->draw();
+  for (const SideRange& side : sides) {
+    for (std::int32_t j = side.last; j >= side.first; --j) {
+      if (object::CLongObject* longNote = side.notes[j]->asLong(); longNote != nullptr) {
+        longNote->drawBody();
+      }
+    }
+  }
+  for (const SideRange& side : sides) {
+    for (std::int32_t j = side.last; j >= side.first; --j) {
+      side.notes[j]->draw();
+    }
   }
 }
 

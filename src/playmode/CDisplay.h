@@ -84,7 +84,7 @@ class CDisplay {
   bool sideEndTime(const std::vector<object::CObject*>& notes, std::int32_t player, std::int32_t* endTime);
   bool scanSide(std::vector<object::CObject*>& notes, ActiveRange& range, std::int32_t elapsed);
   void drawFrame(std::int32_t now, std::int32_t elapsed);
-  void drawNotes(std::vector<object::CObject*>& notes, const ActiveRange& range, std::int32_t elapsed);
+  void drawNotes(std::int32_t elapsed);
   void endSide(SideEnd& side, std::int32_t now, std::int32_t elapsed);
   bool bonusesDrained();
   void logUnfinishedNotes(const std::vector<object::CObject*>& notes);

@@ -55,6 +55,7 @@ void CReflecEffect::reset(std::int32_t colourOfPlayer1) {
 }
 
 void CReflecEffect::clear() {
+  std::lock_guard lock(fFlashesMutex);
   for (Flash& flash : fFlashes) {
     flash = {kNoTime, -1, false};
   }
@@ -62,8 +63,9 @@ void CReflecEffect::clear() {
 
 bool CReflecEffect::setEffect(int x, int y, int elapsed, int player) {
   const bool rightWall = x > kMiddleX;
-  fFlashes[static_cast<std::size_t>((rightWall ? kRows : 0) + rowOf(y))] = {elapsed, flashImage(rightWall, player),
-                                                                            true};
+  const Flash flash{elapsed, flashImage(rightWall, player), true};
+  std::lock_guard lock(fFlashesMutex);
+  fFlashes[static_cast<std::size_t>((rightWall ? kRows : 0) + rowOf(y))] = flash;
   return true;
 }
 
@@ -75,27 +77,32 @@ int CReflecEffect::flashImage(bool rightWall, std::int32_t player) const {
   return blue ? fBlueLeftImage : fRedLeftImage;
 }
 
+CReflecEffect::Flashes CReflecEffect::takeShownFlashes(std::int32_t elapsed) {
+  std::lock_guard lock(fFlashesMutex);
+  for (Flash& flash : fFlashes) {
+    if (flash.active && elapsed - flash.time >= kLife) {
+      flash.active = false;
+    }
+  }
+  return fFlashes;
+}
+
 void CReflecEffect::draw(std::int32_t elapsed) {
+  const Flashes flashes = takeShownFlashes(elapsed);
   bool drawn = false;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    Flash& flash = fFlashes[static_cast<std::size_t>(slot)];
-    if (!flash.active) {
-      continue;
+    const Flash& flash = flashes[static_cast<std::size_t>(slot)];
+    if (flash.active) {
+      drawFlash(slot, flash, elapsed - flash.time);
+      drawn = true;
     }
-    const std::int32_t d = elapsed - flash.time;
-    if (d >= kLife) {
-      flash.active = false;
-      continue;
-    }
-    drawFlash(slot, d);
-    drawn = true;
   }
   if (drawn) {
     SetDrawBlend(kBlendAlpha, kOpaque);
   }
 }
 
-void CReflecEffect::drawFlash(int slot, std::int32_t d) const {
+void CReflecEffect::drawFlash(int slot, const Flash& flash, std::int32_t d) const {
   double scale = 1.0;
   int alpha = kOpaque;
   if (d < kGrowth) {
@@ -110,7 +117,7 @@ void CReflecEffect::drawFlash(int slot, std::int32_t d) const {
   const int x = rightWall ? kRightWallX - a : kLeftWallX;
   const int top = kRowY[slot % kRows] - a;
   SetDrawBlend(kBlendAlpha, alpha);
-  drawScaledImageStretched(x, top, x + a, top + b, fFlashes[static_cast<std::size_t>(slot)].image, 1);
+  drawScaledImageStretched(x, top, x + a, top + b, flash.image, 1);
 }
 
 }  // namespace playmode

@@ -1,11 +1,14 @@
 // Flashes the side wall where a note bounces: nine rows on each wall, each showing its latest bounce for 300 ms,
 // in the colour of the note's player. The note objects report every reflection through IReflecEffect.
 //
-// Threads: display thread only (notes report bounces while the display moves them).
+// Threads: notes report bounces on the display thread while it moves them, and on the thread that judged a gold note
+// (judge, touch or auto player) when the notes it launches start past a wall; the display thread draws. The flashes
+// are handed over under a lock of their own, which is taken last: no other lock is taken while it is held.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 #include "playmode/object/IReflecEffect.h"
 
@@ -19,10 +22,10 @@ class CReflecEffect : public object::IReflecEffect {
   bool graphicInitialize();
   // Per play, with the colour of player 1 (1 blue, 0 red): no flash shown.
   void reset(std::int32_t colourOfPlayer1);
-  // A note of that player bounced at (x, y) (logical units) at that play time: the row of y on the wall of x
-  // flashes. True.
+  // Any play thread. A note of that player bounced at (x, y) (logical units) at that play time: the row of y on the
+  // wall of x flashes. True.
   bool setEffect(int x, int y, int elapsed, int player) override;
-  // Once per frame, with the play time.
+  // Display thread, once per frame, with the play time.
   void draw(std::int32_t elapsed);
 
  private:
@@ -35,12 +38,17 @@ class CReflecEffect : public object::IReflecEffect {
     bool active;
   };
 
+  using Flashes = std::array<Flash, kSlotCount>;
+
   CReflecEffect();
   void clear();
   int flashImage(bool rightWall, std::int32_t player) const;
-  void drawFlash(int slot, std::int32_t d) const;
+  // The flashes still shown at that play time; those that have ended are put out.
+  Flashes takeShownFlashes(std::int32_t elapsed);
+  void drawFlash(int slot, const Flash& flash, std::int32_t d) const;
 
-  std::array<Flash, kSlotCount> fFlashes{};
+  std::mutex fFlashesMutex;  // guards fFlashes
+  Flashes fFlashes{};
   std::int32_t fColourOf1P = 0;
   std::int32_t fColourOf2P = 1;
   int fRedLeftImage = -1;

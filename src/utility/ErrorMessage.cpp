@@ -5,6 +5,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
 #include "utility/DebugLog.h"
+#include "utility/ErrorMessageProbe.h"
 #include "utility/FileUtility.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/ScopedMutexLock.h"
@@ -39,7 +40,7 @@ struct ErrorScreen {
 };
 
 std::recursive_mutex g_errorScreenMutex;
-std::function<void(const std::string&)> g_recorder;
+ErrorMessageSink g_sink = nullptr;
 
 void drawDialog(const ErrorScreen& screen, const std::vector<std::string>& lines) {
   drawScaledImage(0, 0, screen.captureImage, 0);
@@ -76,14 +77,14 @@ void showErrorMessage(const std::string& message) {
     drawFallback(message);
   }
   PresentScreen();
-  if (g_recorder) {
-    g_recorder(message);
+  if (g_sink != nullptr) {
+    g_sink(message);
   } else {
     WaitAnyKey();
   }
 }
 
-void setErrorMessageRecorder(std::function<void(const std::string&)> recorder) {
+void setErrorMessageSink(ErrorMessageSink sink) {
   ScopedMutexLock lock(g_errorScreenMutex);
-  g_recorder = std::move(recorder);
+  g_sink = sink;
 }

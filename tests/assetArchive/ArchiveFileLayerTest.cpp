@@ -1,15 +1,18 @@
 // The archive file layer over real files in a temporary working folder: archives before loose files, the path
-// forms that map to one archive, handles, settings, and the open-file limit.
+// forms that map to one archive, handles, settings, the open-file limit and the full archive table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assetArchive/ArchiveFileLayer.h"
 #include "assetArchive/ArchiveModule.h"
 #include "assetArchive/KitPlainArchiveFile.h"
+#include "assetArchive/MemoryArchiveFile.h"
 #include "platform/files/TempFolder.h"
 #include "platform/kit/testseams/KitTestSeams.h"
 #include "tests/assetArchive/ArchiveTestTree.h"
@@ -182,6 +185,65 @@ TEST_F(ArchiveFileLayerTest, ALookUpOnDiskDoesNotHoldTheOpensOfOtherThreadsBack)
   release.set_value();
   EXPECT_TRUE(slow.get());
   EXPECT_TRUE(other.get());
+}
+
+// Folders "a0000", "a0001", ... each with an archive "A0000.atx", ... (the same bytes in memory) that holds
+// "file.txt". The table has 4096 slots: a new archive that finds it full first closes every archive that no open
+// file uses, and fails only when every archive still has a file open.
+TEST_F(ArchiveFileLayerTest, AFullArchiveTableClosesTheArchivesNoFileUsesFirst) {
+  ArchivePacker packer({6, std::nullopt, false, 932});
+  packer.addFile("file.txt", "archived text", ArchiveCompression::Store);
+  const auto bytes = std::make_shared<const std::string>(packer.pack());
+  // The archive files opened: the table opens an archive once, and every file in it opens a handle of its own.
+  int archiveFileOpens = 0;
+  ArchiveFileLayer layer([&](const std::string& path) -> std::unique_ptr<ArchiveFile> {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() != 9 || name[0] != 'A' || !name.ends_with(".atx")) return nullptr;
+    ++archiveFileOpens;
+    return std::make_unique<MemoryArchiveFile>(bytes);
+  });
+  layer.setArchiveExtension("atx");
+  auto open = [&](int folder) {
+    char path[32];
+    std::snprintf(path, sizeof path, "a%04d/file.txt", folder);
+    return layer.archiveStreamOpen(path, 0, 0, 0);
+  };
+  // The archive files that opening and closing one file of the folder opens.
+  auto opensForAFileOf = [&](int folder) {
+    const int before = archiveFileOpens;
+    layer.archiveStreamClose(open(folder));
+    return archiveFileOpens - before;
+  };
+  constexpr int kSlots = static_cast<int>(ArchiveFileLayer::kArchiveSlots);
+
+  // Archive 0 keeps a file open; the other 4095 stay in the table with none.
+  const KitFileHandle kept = open(0);
+  ASSERT_NE(kept, 0u);
+  for (int folder = 1; folder < kSlots; ++folder) {
+    const KitFileHandle h = open(folder);
+    ASSERT_NE(h, 0u) << folder;
+    layer.archiveStreamClose(h);
+  }
+  EXPECT_EQ(opensForAFileOf(kSlots), 2) << "the table was full: a new archive comes in all the same";
+  char buffer[16] = {};
+  EXPECT_EQ(layer.archiveStreamRead(buffer, 1, sizeof buffer, kept), 13u);
+  EXPECT_EQ(std::string(buffer, 13), "archived text");
+  EXPECT_EQ(opensForAFileOf(0), 1) << "its file was open: the archive stayed in the table";
+  EXPECT_EQ(opensForAFileOf(1), 2) << "no file was open: the archive was closed for the newcomer";
+  layer.archiveStreamClose(kept);
+
+  // Every archive with a file open: a new one cannot come in until one of them has none.
+  layer.reset();
+  std::vector<KitFileHandle> held;
+  for (int folder = 0; folder < kSlots; ++folder) {
+    held.push_back(open(folder));
+    ASSERT_NE(held.back(), 0u) << folder;
+  }
+  EXPECT_EQ(opensForAFileOf(kSlots + 1), 0);
+  layer.archiveStreamClose(held[7]);
+  held[7] = open(kSlots + 1);
+  EXPECT_NE(held[7], 0u);
+  for (KitFileHandle h : held) layer.archiveStreamClose(h);
 }
 
 TEST(ArchiveFileLayerPaths, MakesAbsoluteUpperCasePaths) {

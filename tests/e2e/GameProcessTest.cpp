@@ -126,6 +126,40 @@ TEST_F(GameProcessTest, ACardThatCannotBeOpenedIsExplainedInLinuxTermsBeforeTheT
   }
 }
 
+// Start-ups that cannot go on: without the asset pack play mode cannot load its images, without the title's
+// background the title screen cannot start. Each shows its message, which waits for a key, logs why start-up ended
+// and exits with -1.
+TEST_F(GameProcessTest, AStartUpThatCannotGoOnShowsItsMessageLogsWhyAndExitsWithMinusOne) {
+  const struct {
+    const char* name;
+    bool assets;
+    const char* removed;  // an asset taken away
+    const char* message;
+  } cases[] = {
+      {"no asset pack", false, nullptr, "ErrMes:初期化に失敗しました。ソフト製作者に問い合わせてください。\n"},
+      {"no title background", true, "vostel/TitleBack.png",
+       "ErrMes:ERROR:n802:メモリを確保できません。または必要な画像がありません\nソフトを終了します。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkingFolder folder;
+    if (c.assets) copyAssets();
+    if (c.removed != nullptr) std::filesystem::remove(c.removed);
+    GameProcess game(VK_GAME_BINARY, *display);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.continueUntil(c.message)) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    // The press that is taken closes the window under the key, which xdotool reports as a failure.
+    game.pressUntilLogGrows("space");
+    ASSERT_TRUE(game.waitForLog("Failed to boot()")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    EXPECT_EQ(game.waitForExit(), 255);  // -1 as an exit status
+    const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+    const std::size_t instance = log.find("Failed to instanceInit");
+    ASSERT_NE(instance, std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to boot()", instance), std::string::npos) << log;
+    EXPECT_EQ(log.find("CTopUI::execute: enter."), std::string::npos) << log;
+  }
+}
+
 // The peak resident memory of a running process so far, in kilobytes.
 long peakResidentKilobytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");

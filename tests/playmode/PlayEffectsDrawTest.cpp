@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "playmode/CJudgeShow.h"
 #include "playmode/CReflecEffect.h"
 #include "playmode/PlayerColourSides.h"
+#include "playmode/object/CGoldObject.h"
+#include "playmode/object/CNormalNotLongObject.h"
+#include "playmode/object/NoteFixture.h"
 #include "support/DrawTrace.h"
 
 namespace {
@@ -277,6 +282,44 @@ TEST(ReflecEffectDraw, FlashesTakeTheColourOfTheNotesPlayer) {
   ASSERT_EQ(swapped.images.size(), 2u);
   EXPECT_EQ(swapped.images[0].image, blueLeft);
   EXPECT_EQ(swapped.images[1].image, redRight);
+}
+
+// A gold note judged after its launched note's own hit time (a chart whose speed puts a note's appear and hit times
+// together) launches that note already past its first wall: the flash is set on the thread that judged the gold note
+// while the display thread draws the flashes, and the display's next frame shows it.
+TEST(ReflecEffectDraw, ALateLaunchFlashesTheWallFromTheJudgingThreadAndTheNextFrameShowsIt) {
+  using playmode::object::CGoldObject;
+  using playmode::object::CNormalNotLongObject;
+  using playmode::object::CObjInfo;
+  CReflecEffect& flashes = CReflecEffect::getInstance();
+  flashes.reset(0);
+  CGoldObject gold(&flashes, false, 3);
+  CNormalNotLongObject launched(&flashes, false, 2);
+  ASSERT_EQ(launched.setVar(launchedInfo(1, {359, 165}, {274, 1050}, 2000, 0, &gold)), 1);
+  CObjInfo goldInfo = straightInfo(2, {359, 941}, {359, 165}, 0, 1000);
+  goldInfo.fDerivationList = {&launched};
+  ASSERT_EQ(gold.setVar(goldInfo), 1);
+
+  // The two threads run at the same time and signal each other with relaxed flags only, which order nothing: the
+  // flash reaches the frames only through the wall-flash display's own hand-over.
+  std::atomic<bool> drawing{false};
+  std::atomic<bool> judged{false};
+  std::thread judging([&] {
+    while (!drawing.load(std::memory_order_relaxed)) {
+      std::this_thread::yield();
+    }
+    gold.vanish(2050, 359, 165, true, 0);
+    judged.store(true, std::memory_order_relaxed);
+  });
+  while (!judged.load(std::memory_order_relaxed)) {
+    flashes.draw(2050);
+    drawing.store(true, std::memory_order_relaxed);
+  }
+  judging.join();
+  EXPECT_EQ(launched.getReflectedCount(), 1);
+  const Drawn next = flashesAt(2060);
+  ASSERT_EQ(next.images.size(), 1u);
+  EXPECT_EQ(next.images[0].x1, 19);  // the left wall, towards which the note was sent
 }
 
 // ---- full-combo bands ----

@@ -11,8 +11,8 @@
 #include "support/LogicalSizeKit.h"
 #include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 

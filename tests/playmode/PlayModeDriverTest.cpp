@@ -1,9 +1,12 @@
-// The play driver on its real threads: a whole play, a play ended by Esc, and a chart without notes.
+// The play driver on its real threads: a whole play, a play ended by Esc, and a chart without notes; and the colour
+// sides it draws for each play.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "PacedVirtualClock.h"
 #include "PlayKitEnvironment.h"
@@ -13,7 +16,10 @@
 #include "playmode/CDisplay.h"
 #include "playmode/CPlayMode.h"
 #include "playmode/PlayWorkerSignals.h"
+#include "playmode/PlayerColourSides.h"
+#include "playmode/converter/CMusicalScoreFileConvertManager.h"
 #include "playmode/judge/CJudge.h"
+#include "playmode/object/CObjProductor.h"
 #include "utility/DebugLog.h"
 
 namespace {
@@ -142,6 +148,60 @@ TEST(PlayModeDriver, ChartsThatCannotBePlayedReturnAtOnceWithTheirErrorResultAnd
       EXPECT_EQ(messages, std::vector<std::string>{c.message});
     }
   }
+}
+
+// Each note of a side as its chart rows give it: its hit time and the channel slot it came from (-1 for a top note),
+// in row order and, within a row, in slot order.
+std::vector<std::pair<int, int>> notesOf(const playmode::TimeSlotList& rows) {
+  constexpr std::size_t kFirstTopSlot = 8;
+  constexpr std::size_t kLastTopSlot = 13;
+  std::vector<std::pair<int, int>> notes;
+  for (const playmode::CTimeSlot& row : rows) {
+    for (std::size_t slot = 0; slot < playmode::CTimeSlot::kChannelCount; ++slot) {
+      if (!row.fChannelObj[slot].hasObject()) continue;
+      const bool top = slot >= kFirstTopSlot && slot <= kLastTopSlot;
+      notes.emplace_back(static_cast<int>(row.fHitTime), top ? -1 : static_cast<int>(slot));
+    }
+  }
+  return notes;
+}
+
+std::vector<std::pair<int, int>> notesOf(const std::vector<playmode::object::CObject*>& objects) {
+  std::vector<std::pair<int, int>> notes;
+  for (const playmode::object::CObject* note : objects) notes.emplace_back(note->getTargetTime(), note->getLaneSlot());
+  return notes;
+}
+
+// The first random number after the play's seed decides the colours: even gives player 1 red and the red part of a
+// chart that has a blue part, player 2 blue and the blue part; odd the other way round.
+TEST(PlayModeDriver, AnEvenFirstRandomNumberGivesPlayerOneTheRedPartAndAnOddOneTheBluePart) {
+  const std::int32_t chart = PlayKitEnvironment::chartIdOf("skyline_medium.bms");
+  ASSERT_GE(chart, 0);
+  playmode::TimeSlotList red;
+  playmode::TimeSlotList blue;
+  std::int32_t objectNum = 0;
+  std::int32_t musicStart = 0;
+  playmode::g_player1Blue = 0;
+  ASSERT_TRUE(playmode::CMusicalScoreFileConvertManager::convert(chart, red, blue, objectNum, musicStart));
+  ASSERT_NE(notesOf(red), notesOf(blue));
+
+  const struct {
+    unsigned int seed;
+    int firstRandom;  // of the classic generator after that seed
+    std::int32_t player1Blue;
+  } cases[] = {{0, 38, 0}, {1, 41, 1}, {2, 45, 1}, {5, 54, 0}};
+  playmode::CPlayMode& playMode = playmode::CPlayMode::getInstance();
+  const playmode::CObjProductor& notes = playmode::CObjProductor::getInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstRandom);
+    ASSERT_EQ(playMode.preparePlay(chart, c.seed), 0);
+    EXPECT_EQ(playmode::g_player1Blue, c.player1Blue);
+    EXPECT_EQ(playmode::g_player2Blue, 1 - c.player1Blue);
+    EXPECT_EQ(notesOf(notes.fObjList1P), notesOf(c.player1Blue == 1 ? blue : red));
+    EXPECT_EQ(notesOf(notes.fObjList2P), notesOf(c.player1Blue == 1 ? red : blue));
+    playMode.endPlay();
+  }
+  EXPECT_TRUE(PlayKitEnvironment::takeErrorMessages().empty());
 }
 
 }  // namespace

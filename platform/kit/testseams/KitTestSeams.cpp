@@ -115,6 +115,14 @@ void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double wind
   if (!PlatformLoop::instance().waitsForEvents()) PlatformLoop::instance().post([] {});
 }
 
+bool KitTestWindowIsFullScreen() {
+  return PlatformLoop::instance().call([] {
+    SDL_Window* window = SDL_GetWindowFromID(kit::KitWindowState::instance().windowId());
+    constexpr Uint32 kFullScreen = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window != nullptr && (SDL_GetWindowFlags(window) & kFullScreen) == kFullScreen;
+  });
+}
+
 void KitTestSetDrawObserver(std::function<void(const std::string&)> observer) {
   PlatformLoop::instance().call([&] {
     drawObserver() = std::move(observer);

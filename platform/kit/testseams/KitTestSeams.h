@@ -32,6 +32,9 @@ void KitTestEndTouchPump();
 // reads it as soon as it arrives. Position as fractions (0..1) of the window's width and height.
 void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double windowX, double windowY);
 
+// Whether the kit's window was opened in full-screen mode (over the whole desktop); false while none is open.
+bool KitTestWindowIsFullScreen();
+
 // Sees a line per executed draw command (null to stop). Runs on the platform thread.
 void KitTestSetDrawObserver(std::function<void(const std::string&)> observer);
 // Waits until every queued command has run.

@@ -206,7 +206,9 @@ TEST(DecodeMemoryBudget, ARequestWaitsForMemoryOthersHoldAndOneLargerThanTheBudg
   EXPECT_EQ(budget.inUse(), 0u);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocators end the program instead of failing an allocation, and ThreadSanitizer's shadow memory
+// does not fit under the limit: only the plain builds run this.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Resident plus reserved address space of this process, in bytes.
 std::size_t addressSpaceInUse() {
   std::ifstream statm("/proc/self/statm");

@@ -13,8 +13,8 @@
 #include "playmode/converter/CMusicalScoreFileConvertManager.h"
 #include "playmode/converter/CVksConverter.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
 #include "utility/FileUtility.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace playmode {
 

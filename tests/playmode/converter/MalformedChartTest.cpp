@@ -71,6 +71,8 @@ TEST_F(MalformedChartTest, EachFaultIsToldOnceAndTheRestOfTheChartStays) {
        "<DATA>\n#00015: 01\n#00115\n", true, 1, 0, {0}, 1},
       {"own format: an unknown channel code is skipped", Format::Vks, "<DATA>\n#0013Z: 01\n#00115: 01\n", true, 1,
        0, {2000}, 1},
+      {"own format: a tempo change naming a BPM id defined only on a later line fails", Format::Vks,
+       "<DATA>\n#00008: 01\n#BPM01: 150\n#00015: 01\n", false, 1, 0, {}, 0},
       {"own format: tempo changes out of order fail the timeline and the conversion", Format::Vks,
        "<DATA>\n#BPM01: 150\n#00008: 0001\n#00008: 01\n#00015: 01\n", false, 1, 0, {}, 0},
       {"own format: a long note closed before its start stays a tap", Format::Vks,

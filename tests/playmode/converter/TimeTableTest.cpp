@@ -108,6 +108,14 @@ TEST_F(TimeTableTest, BmsTimesFollowTempoBarLengthAndSpeed) {
        "#BPM 120\n#00011:01\n#00051:01\n#00013:0001\n",
        {{0, -2500, -2750, {{0, 1}}}, {1000, -1500, -1750, {{1, 1}}}},
        2, -1},
+      {"#BPM table lines are entries 1, 2, ... in file order whatever their keys, each read in single precision "
+       "(133.3 is 133.30000305175781)",
+       "#BPM 120\n#BPM02 133.3\n#BPM01 150\n#00008:0001\n#00108:0002\n#00011:0101\n#00111:0101\n",
+       {{0, -2500, -2750, {{0, 1}}},
+        {1000, -1250.5625891359941, -1475.618848049594, {{0, 1}}},
+        {1900.2250356543977, -350.3375534815964, -575.3938123951962, {{0, 1}}},
+        {2800.4500713087955, 800.4500713087955, 600.4500713087955, {{0, 1}}}},
+       4, -1},
       {"a bar left out by the grid cap lasts what an empty bar of its length lasts, to the last bit",
        "#BPM 120\n#00002:0.54\n" + tooFineBar(0) + "#00111:01\n",
        {{1080.0000000000002, -1419.9999999999998, -1669.9999999999998, {{0, 1}}}},
@@ -180,6 +188,15 @@ TEST_F(TimeTableTest, OwnFormatTimesFollowTempoBarLengthAndSpeed) {
        "<DATA>\n#00011: 05\n#00011: 0-\n#00015: 01\n#00016: 01\n",
        {{0, -2500, -2750, {{0, 1}, {1, 1}}}},
        2, 0},
+      {"#BPM is read in single precision (133.3 is 133.30000305175781) and the first definition of an id holds",
+       "<DATA>\n#BPM01: 133.3\n#BPM01: 240\n#00008: 01\n#00015: 0001\n#00115: 01\n",
+       {{900, -1350.5625891359941, -1575.618848049594, {{0, 1}}},
+        {1800, -450.56258913599413, -675.6188480495939, {{0, 1}}}},
+       2, 0},
+      {"#BAR is read in single precision: 0.11 is 0.10999999940395355, an eighth of bar 0 27.4999 ms, so 27",
+       "<DATA>\n#BAR000: 0.11\n#00015: 0001000000000000\n",
+       {{27, -2473, -2723, {{0, 1}}}},
+       1, 0},
       {"six units of a bar round half up to whole milliseconds: the next downbeat is at 2000",
        "<DATA>\n#00015: 010101010101\n#00115: 01\n",
        {{0, -2500, -2750, {{0, 1}}}, {333, -2167, -2417, {{0, 1}}}, {667, -1833, -2083, {{0, 1}}},
@@ -197,6 +214,42 @@ TEST_F(TimeTableTest, OwnFormatTimesFollowTempoBarLengthAndSpeed) {
     EXPECT_EQ(conversion.musicStart, test.musicStart);
   }
   EXPECT_TRUE(fScreens.empty());
+}
+
+// The timeline's rules that a chart author would not guess, with the error screens and warnings they give.
+TEST_F(TimeTableTest, OwnFormatTimelineKeepsItsOddRules) {
+  const struct {
+    const char* name;
+    std::string chart;
+    std::vector<ExpectedRow> rows;
+    std::size_t screens;
+    const char* warning;  // a log line that must be there; empty for none
+  } cases[] = {
+      {"a change inside a bar that exists from #BAR gives that bar no point at 0: its first half is not counted and "
+       "a note there gets the time -1",
+       "<DATA>\n#BAR003: 1\n#BPM01: 240\n#00308: 0001\n#00315: 0101\n#00415: 01\n",
+       {{-1, -1251, -1376, {{0, 1}}}, {6000, 4750, 4625, {{0, 1}}}, {6500, 5250, 5125, {{0, 1}}}},
+       1, "length(-0.500000) < 0 "},
+      {"a change after bars that exist from #BAR alone is refused: the chart keeps 120 BPM",
+       "<DATA>\n#BAR003: 1\n#BPM01: 240\n#00508: 01\n#00515: 01\n",
+       {{10000, 7500, 7250, {{0, 1}}}},
+       0, "prevBpmDataListSize == 0 inputIndex:4 barIndex:5"},
+      {"a change at a note's own position is in force for the note: 1000 ms at 120 BPM, appearing at 150 BPM",
+       "<DATA>\n#BPM01: 150\n#00008: 0001\n#00015: 0001\n",
+       {{1000, -1000, -1200, {{0, 1}}}},
+       0, ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    fScreens.clear();
+    const Conversion conversion = convertVksText(test.chart);
+    ASSERT_TRUE(conversion.converted);
+    expectRows(conversion.rows1P, test.rows);
+    EXPECT_EQ(fScreens.size(), test.screens);
+    if (*test.warning != '\0') {
+      EXPECT_EQ(logLinesWith(test.warning).size(), 1U);
+    }
+  }
 }
 
 TEST_F(TimeTableTest, OwnFormatUnitsSetChainsFixedLanesFreeNotesAndSpeedDigits) {

@@ -4,18 +4,18 @@
 
 #include "platform/kit/KitInput.h"
 #include "platform/kit/testseams/KitTestSeams.h"
-#include "playmode/object/NoteFixture.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/object/CNormalLongObject.h"
 #include "playmode/object/CNormalNotLongObject.h"
 #include "playmode/object/CObjProductor.h"
 #include "playmode/object/CTopNotLongObject.h"
+#include "playmode/object/NoteFixture.h"
 #include "playmode/playData/CJrGauge.h"
 #include "playmode/playData/CScoreInfoAdmin.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/SettingFile.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 

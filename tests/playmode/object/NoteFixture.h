@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "playmode/object/CGoldObject.h"
 #include "playmode/object/CObjInfo.h"
 #include "playmode/object/IReflecEffect.h"
 #include "support/ScopedWorkingFolder.h"
@@ -30,6 +31,11 @@ class FlashRecorder : public playmode::object::IReflecEffect {
 // A valid record of a lone note: index 0, one note in its row, straight path only.
 playmode::object::CObjInfo straightInfo(int player, playmode::object::ObjPoint create, playmode::object::ObjPoint target,
                                         int createTime, int targetTime);
+// The record of a note of `player` that `gold`, hit at goldPos, launches towards `target` by targetTime, filled as the
+// builder fills it: one prepared reflection in `direction`, the wall points of both directions.
+playmode::object::CObjInfo launchedInfo(int player, playmode::object::ObjPoint goldPos,
+                                        playmode::object::ObjPoint target, int targetTime, int direction,
+                                        playmode::object::CGoldObject* gold);
 
 class NoteTest : public ::testing::Test {
  protected:

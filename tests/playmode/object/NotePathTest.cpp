@@ -29,18 +29,7 @@ class LaunchTest : public NoteTest {
   void build(int launchedPlayer, ObjPoint goldPos, ObjPoint target, int targetTime, int direction) {
     fGold = std::make_unique<CGoldObject>(&fFlashes, false, 3);
     fNote = std::make_unique<CNormalNotLongObject>(&fFlashes, false, 2);
-    const int startY = launchedPlayer == 1 ? 274 : 941;
-    CObjInfo info = straightInfo(launchedPlayer, {goldPos.x, startY}, target, targetTime - 1000, targetTime);
-    info.fDerivationPointer = fGold.get();
-    info.ReflectionNum = 1;
-    info.ReflectionMaxNum = 2;
-    info.objStartDirection = direction;
-    for (int d = 0; d < 2; ++d) {
-      info.ReflecPosType1[d] = CObjProductor::calcReflecPosType1(goldPos.x, target.x, d, launchedPlayer);
-      const auto walls = CObjProductor::calcReflecPosType2(target.x, d, launchedPlayer);
-      info.ReflecPosType2[0][d] = walls[0];
-      info.ReflecPosType2[1][d] = walls[1];
-    }
+    const CObjInfo info = launchedInfo(launchedPlayer, goldPos, target, targetTime, direction, fGold.get());
     ASSERT_EQ(fNote->setVar(info), 1);
     CObjInfo gold = straightInfo(3 - launchedPlayer, {goldPos.x, 274}, goldPos, targetTime - 2000, targetTime - 1000);
     gold.fDerivationList = {fNote.get()};

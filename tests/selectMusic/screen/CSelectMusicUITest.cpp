@@ -13,7 +13,7 @@
 #include "support/ScopedWorkingFolder.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace musicSelect::test {
 namespace {

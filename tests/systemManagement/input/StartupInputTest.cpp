@@ -17,8 +17,8 @@
 #include "support/ScopedWorkingFolder.h"
 #include "systemManagement/CSystemManager.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
-#include "utility/ErrorMessage.h"
 #include "utility/ScopedMutexLock.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "support/ScopedWorkingFolder.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
 #include "utility/ProgramSettingFile.h"
 #include "utility/ScaledDrawing.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace userInterface::top {
 namespace {

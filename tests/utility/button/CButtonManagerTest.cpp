@@ -16,11 +16,11 @@
 #include "support/LogicalSizeKit.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
-#include "utility/ErrorMessage.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/button/CButtonOnOff.h"
 #include "utility/button/CButtonPullDown.h"
 #include "utility/button/FailingAllocation.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace utility::button {
 namespace {

@@ -5,12 +5,13 @@
 #include <filesystem>
 
 #include "platform/kit/KitDraw.h"
-#include "platform/kit/testseams/KitTestSeams.h"
-#include "platform/kit/KitWindow.h"
 #include "platform/kit/KitFixture.h"
+#include "platform/kit/KitWindow.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/DebugLog.h"
 #include "utility/ScaledDrawing.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "playmode/converter/CBmsConverter.h"
-#include "utility/ErrorMessage.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quietScreens = (setErrorMessageRecorder([](const std::string&) {}), true);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "playmode/converter/CVksConverter.h"
-#include "utility/ErrorMessage.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 
