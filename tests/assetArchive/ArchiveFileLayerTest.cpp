@@ -194,7 +194,10 @@ TEST_F(ArchiveFileLayerTest, AFullArchiveTableClosesTheArchivesNoFileUsesFirst) 
   ArchivePacker packer({6, std::nullopt, false, 932});
   packer.addFile("file.txt", "archived text", ArchiveCompression::Store);
   const auto bytes = std::make_shared<const std::string>(packer.pack());
-  // The archive files opened: the table opens an archive once, and every file in it opens a handle of its own.
+  // The archive files opened: an archive not in the table is opened to see that it exists and again for its place
+  // in the table, and every file in it opens a handle of its own.
+  constexpr int kOpensForANewArchive = 3;
+  constexpr int kOpensForAnArchiveInTheTable = 1;
   int archiveFileOpens = 0;
   ArchiveFileLayer layer([&](const std::string& path) -> std::unique_ptr<ArchiveFile> {
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -224,12 +227,12 @@ TEST_F(ArchiveFileLayerTest, AFullArchiveTableClosesTheArchivesNoFileUsesFirst) 
     ASSERT_NE(h, 0u) << folder;
     layer.archiveStreamClose(h);
   }
-  EXPECT_EQ(opensForAFileOf(kSlots), 2) << "the table was full: a new archive comes in all the same";
+  EXPECT_EQ(opensForAFileOf(kSlots), kOpensForANewArchive) << "the table was full: a new archive comes in all the same";
   char buffer[16] = {};
   EXPECT_EQ(layer.archiveStreamRead(buffer, 1, sizeof buffer, kept), 13u);
   EXPECT_EQ(std::string(buffer, 13), "archived text");
-  EXPECT_EQ(opensForAFileOf(0), 1) << "its file was open: the archive stayed in the table";
-  EXPECT_EQ(opensForAFileOf(1), 2) << "no file was open: the archive was closed for the newcomer";
+  EXPECT_EQ(opensForAFileOf(0), kOpensForAnArchiveInTheTable) << "its file was open: the archive stayed in the table";
+  EXPECT_EQ(opensForAFileOf(1), kOpensForANewArchive) << "no file was open: the archive was closed for the newcomer";
   layer.archiveStreamClose(kept);
 
   // Every archive with a file open: a new one cannot come in until one of them has none.
@@ -239,7 +242,7 @@ TEST_F(ArchiveFileLayerTest, AFullArchiveTableClosesTheArchivesNoFileUsesFirst) 
     held.push_back(open(folder));
     ASSERT_NE(held.back(), 0u) << folder;
   }
-  EXPECT_EQ(opensForAFileOf(kSlots + 1), 0);
+  EXPECT_EQ(open(kSlots + 1), 0u) << "refused while every archive in the table has a file open";
   layer.archiveStreamClose(held[7]);
   held[7] = open(kSlots + 1);
   EXPECT_NE(held[7], 0u);
