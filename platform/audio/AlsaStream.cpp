@@ -370,16 +370,15 @@ void AlsaStream::notifierLoop() {
 // Sleeps in poll on the device's descriptors, which the device demangles into its own events (a plugin device's
 // descriptor may be ready while the device has no room yet), then signals a free period. 0; an ALSA error.
 long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
-  std::vector<pollfd> descriptors = fDescriptors;
   lock.unlock();
-  poll(descriptors.data(), descriptors.size(), 2 * periodMilliseconds());
+  poll(fDescriptors.data(), fDescriptors.size(), 2 * periodMilliseconds());
   lock.lock();
   if (fStopNotifier) {
     return 0;
   }
   unsigned short events = 0;
-  const int demangled = snd_pcm_poll_descriptors_revents(fPcm, descriptors.data(),
-                                                         static_cast<unsigned>(descriptors.size()), &events);
+  const int demangled = snd_pcm_poll_descriptors_revents(fPcm, fDescriptors.data(),
+                                                         static_cast<unsigned>(fDescriptors.size()), &events);
   if (demangled < 0) {
     return demangled;
   }

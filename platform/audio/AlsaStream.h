@@ -85,7 +85,7 @@ class AlsaStream {
   std::vector<BYTE> fOutBuffer;
   UINT32 fOutFrames = 0;
   AudioEvent* fEvent = nullptr;
-  std::vector<pollfd> fDescriptors;
+  std::vector<pollfd> fDescriptors;  // set by start() before the notifier runs; then the notifier's alone
   // The device's timeline since the start: frames written, and the gaps of underruns. An underrun leaves the
   // stream prepared (fRecovering) until the next data, and the gap runs from the moment the written data ran out.
   UINT64 fTimelineEnd = 0;
