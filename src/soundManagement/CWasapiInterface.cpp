@@ -22,6 +22,8 @@ CWasapiInterface::CWasapiInterface(boost::shared_ptr<CWasapi> engine) : fEngine(
 
 CWasapiInterface::~CWasapiInterface() { endRenderThread(); }
 
+HRESULT CWasapiInterface::setUpResult() const { return fEngine->last_error ? fEngine->last_error->code() : S_OK; }
+
 bool CWasapiInterface::isAvailable() { return fEngine->available; }
 
 bool CWasapiInterface::isSoundId(int soundId, int line) const {

@@ -28,6 +28,10 @@ class CWasapiInterface : public ISoundInterface {
   // Stops the music and joins the render thread.
   ~CWasapiInterface() override;
 
+  // The result that ended the engine's set-up; S_OK when it kept none (the engine plays, or it failed before its
+  // device was asked).
+  HRESULT setUpResult() const;
+
   bool isAvailable() override;
   int loadSound(const std::string& path) override;
   bool deleteSound(int soundId) override;
