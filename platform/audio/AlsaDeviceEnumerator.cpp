@@ -6,6 +6,7 @@
 
 #include "platform/audio/AlsaEndpoint.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioLog.h"
 
 HRESULT AlsaDeviceEnumerator::GetDefaultAudioEndpoint(EDataFlow dataFlow, ERole, IMMDevice** endpoint) {
   if (endpoint == nullptr) {
@@ -19,6 +20,7 @@ HRESULT AlsaDeviceEnumerator::GetDefaultAudioEndpoint(EDataFlow dataFlow, ERole,
   if (deviceName.empty()) {
     int card = -1;
     if (snd_card_next(&card) < 0 || card < 0) {
+      appendAudioLog("sound: no sound card found, and no device named");
       return E_NOTFOUND;
     }
     deviceName = "hw:" + std::to_string(card) + ",0";

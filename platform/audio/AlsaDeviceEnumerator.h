@@ -9,6 +9,6 @@
 class AlsaDeviceEnumerator : public RefCounted<IMMDeviceEnumerator> {
  public:
   // Any thread, returns at once. S_OK; E_NOTFOUND for a capture flow or when no device is named and the machine has
-  // no sound card (a named device that does not exist fails later, at Activate); E_POINTER.
+  // no sound card (logged; a named device that does not exist fails later, at Activate); E_POINTER.
   HRESULT GetDefaultAudioEndpoint(EDataFlow dataFlow, ERole role, IMMDevice** endpoint) override;
 };

@@ -19,11 +19,14 @@ constexpr unsigned kPeriods = 2;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 constexpr std::size_t kBytesPerSample = 2;
 
-// The hardware parameters every stream of this layer has: interleaved signed 16-bit, no resampling.
-bool restrictToSixteenBit(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
-  return snd_pcm_hw_params_any(pcm, params) >= 0 && snd_pcm_hw_params_set_rate_resample(pcm, params, 0) >= 0 &&
-         snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
-         snd_pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16_LE) >= 0;
+// The hardware parameters every stream of this layer has: interleaved signed 16-bit, no resampling. 0; the ALSA
+// error of the first parameter the device refuses.
+int restrictToSixteenBit(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
+  int result = snd_pcm_hw_params_any(pcm, params);
+  if (result >= 0) result = snd_pcm_hw_params_set_rate_resample(pcm, params, 0);
+  if (result >= 0) result = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED);
+  if (result >= 0) result = snd_pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16_LE);
+  return std::min(result, 0);
 }
 
 unsigned chooseRate(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
@@ -41,8 +44,17 @@ unsigned chooseChannels(snd_pcm_t* pcm, snd_pcm_hw_params_t* params) {
   return snd_pcm_hw_params_set_channels_near(pcm, params, &channels) >= 0 ? channels : 0;
 }
 
-HRESULT openResult(int error) {
-  return error == -EBUSY || error == -EAGAIN ? AUDCLNT_E_DEVICE_IN_USE : E_NOTFOUND;
+bool isBusy(int error) { return error == -EBUSY || error == -EAGAIN; }
+
+// Why the device cannot be had, in the log: its name and ALSA's own words, so that a user can tell a busy card from
+// a misspelt name or a plug-in with no server behind it.
+HRESULT openResult(const std::string& deviceName, int error) {
+  if (isBusy(error)) {
+    appendAudioLog("sound: %s is busy: %s; another program holds it", deviceName.c_str(), snd_strerror(error));
+    return AUDCLNT_E_DEVICE_IN_USE;
+  }
+  appendAudioLog("sound: %s cannot be opened: %s", deviceName.c_str(), snd_strerror(error));
+  return E_NOTFOUND;
 }
 
 double milliseconds(UINT32 frames, DWORD rate) { return 1000.0 * frames / std::max<DWORD>(rate, 1); }
@@ -53,7 +65,7 @@ HRESULT AlsaStream::open(const std::string& deviceName, std::shared_ptr<AlsaStre
   snd_pcm_t* pcm = nullptr;
   const int opened = snd_pcm_open(&pcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (opened < 0) {
-    return openResult(opened);
+    return openResult(deviceName, opened);
   }
   stream.reset(new AlsaStream(pcm, deviceName));
   return S_OK;
@@ -73,20 +85,26 @@ HRESULT AlsaStream::mixFormat(DWORD& rate, WORD& channels) {
   std::lock_guard lock(fMutex);
   snd_pcm_hw_params_t* params = nullptr;
   snd_pcm_hw_params_alloca(&params);
-  if (!restrictToSixteenBit(fPcm, params)) {
+  if (const int refused = restrictToSixteenBit(fPcm, params); refused < 0) {
+    appendAudioLog("sound: %s takes no interleaved signed 16-bit samples: %s", fDeviceName.c_str(),
+                   snd_strerror(refused));
     return AUDCLNT_E_UNSUPPORTED_FORMAT;
   }
   // The channel count first, so that the rate is one the device has with those channels.
   channels = static_cast<WORD>(chooseChannels(fPcm, params));
   rate = chooseRate(fPcm, params);
-  return rate != 0 && channels != 0 ? S_OK : AUDCLNT_E_UNSUPPORTED_FORMAT;
+  if (rate == 0 || channels == 0) {
+    appendAudioLog("sound: %s offers no rate or channel count for signed 16-bit samples", fDeviceName.c_str());
+    return AUDCLNT_E_UNSUPPORTED_FORMAT;
+  }
+  return S_OK;
 }
 
 bool AlsaStream::supports(DWORD rate, WORD channels) {
   std::lock_guard lock(fMutex);
   snd_pcm_hw_params_t* params = nullptr;
   snd_pcm_hw_params_alloca(&params);
-  return restrictToSixteenBit(fPcm, params) && snd_pcm_hw_params_test_channels(fPcm, params, channels) == 0 &&
+  return restrictToSixteenBit(fPcm, params) == 0 && snd_pcm_hw_params_test_channels(fPcm, params, channels) == 0 &&
          snd_pcm_hw_params_test_rate(fPcm, params, rate, 0) == 0;
 }
 
@@ -97,7 +115,7 @@ HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period)
   }
   snd_pcm_hw_params_t* params = nullptr;
   snd_pcm_hw_params_alloca(&params);
-  if (!restrictToSixteenBit(fPcm, params) || snd_pcm_hw_params_set_channels(fPcm, params, channels) < 0 ||
+  if (restrictToSixteenBit(fPcm, params) < 0 || snd_pcm_hw_params_set_channels(fPcm, params, channels) < 0 ||
       snd_pcm_hw_params_set_rate(fPcm, params, rate, 0) < 0) {
     return AUDCLNT_E_UNSUPPORTED_FORMAT;
   }

@@ -23,7 +23,8 @@ class AudioEvent;
 class AlsaStream {
  public:
   // Any thread, returns at once (non-blocking open). Any ALSA device name. S_OK; AUDCLNT_E_DEVICE_IN_USE when
-  // another program holds the device; E_NOTFOUND when it cannot be opened.
+  // another program holds the device; E_NOTFOUND when it cannot be opened. A failure is logged with the device's
+  // name and ALSA's reason.
   static HRESULT open(const std::string& deviceName, std::shared_ptr<AlsaStream>& stream);
   ~AlsaStream();
   AlsaStream(const AlsaStream&) = delete;
@@ -32,7 +33,7 @@ class AlsaStream {
   // The audio client's, render client's and clock's calls, with their results (IAudioClient.h,
   // IAudioRenderClient.h, IAudioClock.h); any thread, serialised on the stream's mutex.
   // Now. 48000 Hz if the device takes it, else 44100, else the nearest; 2 channels if it takes them, else the
-  // nearest. S_OK; AUDCLNT_E_UNSUPPORTED_FORMAT when the device has no 16-bit format.
+  // nearest. S_OK; AUDCLNT_E_UNSUPPORTED_FORMAT, logged with ALSA's reason, when the device has no 16-bit format.
   HRESULT mixFormat(DWORD& rate, WORD& channels);
   // Now. The device takes 16-bit frames at exactly this rate and channel count.
   bool supports(DWORD rate, WORD channels);

@@ -28,15 +28,16 @@ CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
 CSoundInterfaceHolder CSoundInterfaceHolder::build() {
   SetAudioLogSink(writeAudioLogLine);
   SetDefaultAudioDeviceName(readProgramSettingValue("SOUND_DEVICE"));
-  return CSoundInterfaceHolder(createWasapiInterface());
+  return over(std::make_unique<CWasapiInterface>());
 }
 
-std::unique_ptr<ISoundInterface> CSoundInterfaceHolder::createWasapiInterface() {
-  return std::make_unique<CWasapiInterface>();
+CSoundInterfaceHolder CSoundInterfaceHolder::over(std::unique_ptr<CWasapiInterface> wasapiInterface) {
+  const HRESULT setUpResult = wasapiInterface->setUpResult();
+  return CSoundInterfaceHolder(std::move(wasapiInterface), setUpResult);
 }
 
-CSoundInterfaceHolder::CSoundInterfaceHolder(std::unique_ptr<ISoundInterface> wasapiInterface)
-    : fWasapiInterface(std::move(wasapiInterface)) {
+CSoundInterfaceHolder::CSoundInterfaceHolder(std::unique_ptr<ISoundInterface> wasapiInterface, HRESULT setUpResult)
+    : fWasapiInterface(std::move(wasapiInterface)), fSetUpResult(setUpResult) {
   if (wasapiAvailable()) {
     fUseWasapi = 1;
   } else {
@@ -49,7 +50,11 @@ bool CSoundInterfaceHolder::checkAvailable(int& errorNumber) {
   if (wasapiAvailable()) {
     return true;
   }
-  errorNumber = fallbackInterface().isAvailable() ? kExclusiveOutputUnavailable : kNoSoundOutput;
+  if (!fallbackInterface().isAvailable()) {
+    errorNumber = kNoSoundOutput;
+  } else {
+    errorNumber = fSetUpResult == AUDCLNT_E_DEVICE_IN_USE ? kExclusiveOutputUnavailable : kDeviceNotFoundOrUnsupported;
+  }
   return false;
 }
 

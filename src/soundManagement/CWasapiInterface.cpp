@@ -3,13 +3,26 @@
 #include <utility>
 
 #include "platform/kit/KitInput.h"
+#include "soundManagement/CDirectSoundInterface.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "utility/DebugLog.h"
+#include "utility/ErrorMessage.h"
 
 namespace soundManagement {
 
 using wasapiLib::CWasapi;
+
+namespace {
+
+// Nine lines at most: as many as the dialog holds.
+constexpr const char* kDeviceLostMessage =
+    "ERROR: 音遅延なしの環境(WASAPI排他モード環境)で音が出せなくなりました。\n\n"
+    "サウンドデバイスへの出力が失敗しました(デバイスが外れた、\n"
+    "書き込めないなど)。デバイス名と理由はログにあります。\n\n"
+    "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n";
+
+}  // namespace
 
 boost::shared_ptr<CWasapi> CWasapiInterface::processEngine() {
   static const boost::shared_ptr<CWasapi> engine(new CWasapi());
@@ -21,6 +34,8 @@ CWasapiInterface::CWasapiInterface() : CWasapiInterface(processEngine()) {}
 CWasapiInterface::CWasapiInterface(boost::shared_ptr<CWasapi> engine) : fEngine(std::move(engine)) {}
 
 CWasapiInterface::~CWasapiInterface() { endRenderThread(); }
+
+HRESULT CWasapiInterface::setUpResult() const { return fEngine->last_error ? fEngine->last_error->code() : S_OK; }
 
 bool CWasapiInterface::isAvailable() { return fEngine->available; }
 
@@ -43,7 +58,21 @@ int CWasapiInterface::storeBuffer(std::vector<std::int16_t> buffer) {
   return soundId;
 }
 
+int CWasapiInterface::storeSound(std::vector<std::int16_t> buffer, std::string origin) {
+  const int soundId = storeBuffer(std::move(buffer));
+  const auto index = static_cast<std::size_t>(soundId);
+  if (fSoundOrigins.size() <= index) {
+    fSoundOrigins.resize(index + 1);
+  }
+  fSoundOrigins[index] = std::move(origin);
+  return soundId;
+}
+
 int CWasapiInterface::loadSound(const std::string& path) {
+  useFallbackIfDeviceLost();
+  if (fOnFallback) {
+    return storeFallbackSound(fFallback->loadSound(path), path);
+  }
   writeDebugLog("soundfile read start:%s\n", path.c_str());
   std::vector<std::int16_t> buffer;
   {
@@ -57,15 +86,19 @@ int CWasapiInterface::loadSound(const std::string& path) {
       return kNoSoundId;
     }
   }
-  const int soundId = storeBuffer(std::move(buffer));
+  const int soundId = storeSound(std::move(buffer), path);
   writeDebugLog("soundfile read end:%s\n", path.c_str());
   return soundId;
 }
 
 bool CWasapiInterface::deleteSound(int soundId) {
+  useFallbackIfDeviceLost();
   writeDebugLog("delete soundBuffer start:%d\n", soundId);
   if (!isSoundId(soundId, __LINE__)) {
     return false;
+  }
+  if (fOnFallback) {
+    return deleteFallbackSound(soundId);
   }
   std::vector<std::int16_t>& buffer = g_soundBufferList[static_cast<std::size_t>(soundId)];
   if (!buffer.empty()) {
@@ -77,6 +110,10 @@ bool CWasapiInterface::deleteSound(int soundId) {
 }
 
 int CWasapiInterface::createNoSoundId(std::uint32_t milliseconds) {
+  useFallbackIfDeviceLost();
+  if (fOnFallback) {
+    return storeFallbackSound(fFallback->createNoSoundId(milliseconds), "");
+  }
   writeDebugLog("waveCleanData create start:%lu\n", static_cast<unsigned long>(milliseconds));
   std::vector<std::int16_t> buffer;
   {
@@ -89,12 +126,16 @@ int CWasapiInterface::createNoSoundId(std::uint32_t milliseconds) {
       return kNoSoundId;
     }
   }
-  const int soundId = storeBuffer(std::move(buffer));
+  const int soundId = storeSound(std::move(buffer), "");
   writeDebugLog("createNoSoundId end\n");
   return soundId;
 }
 
 bool CWasapiInterface::playSound(int soundId) {
+  if (fOnFallback) {
+    const int fallbackId = fallbackIdOf(soundId);
+    return fallbackId != kNoSoundId && fFallback->playSound(fallbackId);
+  }
   if (!isSoundId(soundId, __LINE__)) {
     return false;
   }
@@ -103,6 +144,11 @@ bool CWasapiInterface::playSound(int soundId) {
 }
 
 bool CWasapiInterface::saveOutput(const std::string& path) {
+  useFallbackIfDeviceLost();
+  if (!mayRecord()) {
+    LOG_WRN("the recording is not written: the exclusive sound output failed: %s", path.c_str());
+    return false;
+  }
   CWaveData record;
   if (!fEngine->get_output_wave_data(record)) {
     writeDebugLog("%s:%d:Failed to create waveData %s\n", VK_SOURCE_PATH, __LINE__, path.c_str());
@@ -116,11 +162,16 @@ bool CWasapiInterface::saveOutput(const std::string& path) {
 }
 
 bool CWasapiInterface::prepareMusic(int soundId, bool loop) {
+  useFallbackIfDeviceLost();
+  if (fOnFallback) {
+    return fFallback->prepareMusic(fallbackIdOf(soundId), loop);
+  }
   if (!isSoundId(soundId, __LINE__)) {
     return false;
   }
   endRenderThread();
   g_wasapiLoopFlag = loop;
+  fMusicFailed = false;
   fRenderThreadEnded = false;
   fRenderThread = std::thread(&CWasapiInterface::runMusicThread, this,
                               &g_soundBufferList[static_cast<std::size_t>(soundId)]);
@@ -148,6 +199,7 @@ void CWasapiInterface::runMusicThread(const std::vector<std::int16_t>* music) {
     } catch (const std::exception&) {
       writeDebugLog("%s:%d: Exception: audio play error\n", VK_SOURCE_PATH, __LINE__);
       stopEngine();
+      fMusicFailed = true;
     }
   } else if (fEngine->last_error) {
     writeDebugLog("%s:%d: Exception: audio stop error\n", VK_SOURCE_PATH, __LINE__);
@@ -163,6 +215,9 @@ void CWasapiInterface::stopEngine() {
 }
 
 bool CWasapiInterface::stopMusic() {
+  if (fOnFallback) {
+    return fFallback->stopMusic();
+  }
   std::lock_guard lock(fMutex);
   if (!fEngine->available) {
     return false;
@@ -173,6 +228,9 @@ bool CWasapiInterface::stopMusic() {
 }
 
 bool CWasapiInterface::startMusic() {
+  if (fOnFallback) {
+    return fFallback->startMusic();
+  }
   if (!fEngine->available) {
     return false;
   }
@@ -190,6 +248,78 @@ void CWasapiInterface::endRenderThread() {
     stopMusic();
   }
   fRenderThread.join();
+}
+
+// The one place that decides whether what the engine holds may be written: only what the device really played.
+bool CWasapiInterface::mayRecord() const { return !fOnFallback && !fMusicFailed; }
+
+// A device that was only late or silent for a while is tried again with the next music; one that failed for good is
+// left, once, for the kit's sound.
+void CWasapiInterface::useFallbackIfDeviceLost() {
+  if (fOnFallback || !fMusicFailed || !fRenderThreadEnded || !fEngine->device_lost()) {
+    return;
+  }
+  endRenderThread();
+  LOG_WRN("the exclusive sound output failed for good: every later sound plays through the kit's sound");
+  fFallback = std::make_unique<CDirectSoundInterface>();
+  makeEverySoundAgainForFallback();
+  fOnFallback = true;
+  showErrorMessage(kDeviceLostMessage);
+}
+
+// Sounds loaded once and kept (the select screen's music and tap) play on through the kit under their old ids.
+void CWasapiInterface::makeEverySoundAgainForFallback() {
+  std::vector<int> fallbackIds(g_soundBufferList.size(), kNoSoundId);
+  for (std::size_t soundId = 0; soundId < fSoundOrigins.size() && soundId < fallbackIds.size(); ++soundId) {
+    const std::optional<std::string>& origin = fSoundOrigins[soundId];
+    if (!origin || g_soundBufferList[soundId].empty()) {
+      continue;
+    }
+    fallbackIds[soundId] = origin->empty() ? fFallback->createNoSoundId(0) : fFallback->loadSound(*origin);
+  }
+  std::lock_guard lock(fFallbackIdsMutex);
+  fFallbackIds = std::move(fallbackIds);
+}
+
+// The id stays one of this interface's, so that ids made before and after the turn never meet; its buffer stays
+// empty.
+int CWasapiInterface::storeFallbackSound(int fallbackId, std::string origin) {
+  if (fallbackId == kNoSoundId) {
+    return kNoSoundId;
+  }
+  const int soundId = storeSound({}, std::move(origin));
+  std::lock_guard lock(fFallbackIdsMutex);
+  const auto index = static_cast<std::size_t>(soundId);
+  if (fFallbackIds.size() <= index) {
+    fFallbackIds.resize(index + 1, kNoSoundId);
+  }
+  fFallbackIds[index] = fallbackId;
+  return soundId;
+}
+
+bool CWasapiInterface::deleteFallbackSound(int soundId) {
+  int fallbackId = kNoSoundId;
+  {
+    std::lock_guard lock(fFallbackIdsMutex);
+    const auto index = static_cast<std::size_t>(soundId);
+    if (index < fFallbackIds.size()) {
+      fallbackId = std::exchange(fFallbackIds[index], kNoSoundId);
+    }
+  }
+  if (fallbackId != kNoSoundId) {
+    fFallback->deleteSound(fallbackId);
+    std::vector<std::int16_t>().swap(g_soundBufferList[static_cast<std::size_t>(soundId)]);
+    fFreeSoundIds.push_back(soundId);
+  }
+  return true;
+}
+
+int CWasapiInterface::fallbackIdOf(int soundId) {
+  std::lock_guard lock(fFallbackIdsMutex);
+  if (soundId < 0 || static_cast<std::size_t>(soundId) >= fFallbackIds.size()) {
+    return kNoSoundId;
+  }
+  return fFallbackIds[static_cast<std::size_t>(soundId)];
 }
 
 }  // namespace soundManagement

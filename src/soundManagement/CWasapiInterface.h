@@ -1,12 +1,17 @@
 // The sound interface over the exclusive-mode engine: every loaded sound is kept already converted to the device
 // format under an id (freed ids are reused, most recent first); effects are mixed into the playing music on the
 // caller's thread; the music is played by one render thread that prepareMusic starts, startMusic releases and
-// stopMusic ends; saveOutput writes what was played as a WAV file.
+// stopMusic ends; saveOutput writes what was played as a WAV file. When the device fails for good, the interface
+// says so once and goes on through the kit's sound: every id it handed out then stands for the kit's sound of the
+// same file, and nothing more is recorded.
 #pragma once
 
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,11 +33,19 @@ class CWasapiInterface : public ISoundInterface {
   // Stops the music and joins the render thread.
   ~CWasapiInterface() override;
 
+  // The result that ended the engine's set-up; S_OK when it kept none (the engine plays, or it failed before its
+  // device was asked).
+  HRESULT setUpResult() const;
+
   bool isAvailable() override;
+  // loadSound, deleteSound, createNoSoundId, saveOutput and prepareMusic are the main thread's, called where the
+  // screen may show a message: the first of them after a music ended on a device that failed for good turns the
+  // interface over to the kit's sound (and shows why). playSound, stopMusic and startMusic only follow that turn.
   int loadSound(const std::string& path) override;
   bool deleteSound(int soundId) override;
   int createNoSoundId(std::uint32_t milliseconds) override;
   bool playSound(int soundId) override;
+  // False, writing nothing, once a music ended on a device error: the play buffer then holds sound never heard.
   bool saveOutput(const std::string& path) override;
   // True once the render thread holds the music at its start gate; false at once when the id names no sound or
   // the render thread refuses the music (shorter than two periods, no memory for its copy).
@@ -50,12 +63,29 @@ class CWasapiInterface : public ISoundInterface {
   bool waitUntilArmed();
   bool isSoundId(int soundId, int line) const;
   int storeBuffer(std::vector<std::int16_t> buffer);
+  int storeSound(std::vector<std::int16_t> buffer, std::string origin);
+  bool mayRecord() const;
+  void useFallbackIfDeviceLost();
+  void makeEverySoundAgainForFallback();
+  int storeFallbackSound(int fallbackId, std::string origin);
+  bool deleteFallbackSound(int soundId);
+  int fallbackIdOf(int soundId);
 
   std::vector<int> fFreeSoundIds;
   std::recursive_mutex fMutex;  // serialises stopMusic
   boost::shared_ptr<wasapiLib::CWasapi> fEngine;
   std::thread fRenderThread;
   std::atomic<bool> fRenderThreadEnded{true};
+  std::atomic<bool> fMusicFailed{false};  // the last render thread ended on a device error
+
+  // The main thread's: by id, the file each sound was loaded from ("" for silence), so that the kit can make it again;
+  // none for an id this interface did not make.
+  std::vector<std::optional<std::string>> fSoundOrigins;
+  // Made on the main thread when the device is lost; from then on every operation goes to it.
+  std::unique_ptr<ISoundInterface> fFallback;
+  std::atomic<bool> fOnFallback{false};
+  std::mutex fFallbackIdsMutex;  // effects read the table on their own threads while the main thread loads
+  std::vector<int> fFallbackIds;  // by id: the fallback's id of the same sound; kNoSoundId for none
 };
 
 }  // namespace soundManagement

@@ -61,10 +61,12 @@ void useBackBufferSize() {
 }
 
 // Start-up goes on with the kit's sound whatever the check gives; it only decides which explanation the user sees.
+// The two explanations of an exclusive output that cannot be had share their first line and tell the two causes.
 void checkSoundOutput() {
+  using soundManagement::CSoundInterfaceHolder;
   int errorNumber = 0;
-  if (soundManagement::CSoundInterfaceHolder::getInstance().checkAvailable(errorNumber)) return;
-  if (errorNumber == soundManagement::CSoundInterfaceHolder::kExclusiveOutputUnavailable) {
+  if (CSoundInterfaceHolder::getInstance().checkAvailable(errorNumber)) return;
+  if (errorNumber == CSoundInterfaceHolder::kExclusiveOutputUnavailable) {
     if (getOsVersionCode() >= 2) {
       showErrorMessage(
           "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
@@ -76,7 +78,18 @@ void checkSoundOutput() {
           "・別のカードを使う: program.ini に SOUND_DEVICE=hw:1,0 のように書く\n\n"
           "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
     }
-  } else if (errorNumber == soundManagement::CSoundInterfaceHolder::kNoSoundOutput) {
+  } else if (errorNumber == CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported) {
+    if (getOsVersionCode() >= 2) {
+      showErrorMessage(
+          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+          "サウンドデバイスが見つからないか、16ビットの音を\n"
+          "受け付けません(デバイス名と理由はログにあります)。\n"
+          "次のどちらかを行ってから、もう一度起動してください。\n"
+          "・program.ini の SOUND_DEVICE を確かめる(aplay -L で一覧)\n"
+          "・16ビットを受け付けないカードは plughw: で開く(例: plughw:0,0)\n\n"
+          "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
+    }
+  } else if (errorNumber == CSoundInterfaceHolder::kNoSoundOutput) {
     showErrorMessage(
         "ERROR: 音再生環境が作成できません。\n\n"
         "音を出せるサウンドカードが見つかりません。\n"

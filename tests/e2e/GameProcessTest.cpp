@@ -1,8 +1,9 @@
 // The real game binary in a working folder that holds nothing but its image and sound folders (play mode loads its
 // images at start-up and the start-up fails without them), on a private X server driven by real key events: it
 // starts, writes its settings and log, runs the title screen and ends cleanly when its window is closed or Esc is
-// held. Told to open a sound card it cannot open, it explains what a Linux user can do, and a machine with no sound
-// output at all is told so (screenshots of both explanations are kept in the build tree).
+// held. Told to open a sound device that is not there or takes no 16-bit samples, it logs the device and ALSA's
+// reason and explains what a Linux user can do, and a machine with no sound output at all is told so (screenshots of
+// the explanations are kept in the build tree).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -94,18 +95,35 @@ TEST_F(GameProcessTest, EscOnTheTitleQuitsWithExitCodeZero) {
 
 struct SoundExplanationCase {
   const char* name;
+  const char* device;          // SOUND_DEVICE
   const char* kitSoundDriver;  // what the kit's sound plays through instead
+  const char* logLine;
   const char* explanation;
   const char* screenshot;
 };
 
-TEST_F(GameProcessTest, ACardThatCannotBeOpenedIsExplainedInLinuxTermsBeforeTheTitle) {
+// ALSA's configuration with one more device, "float_only", which takes 32-bit float samples and nothing else, as a
+// card that takes no 16-bit samples does; the file lies in the working folder.
+std::string alsaConfigWithAFloatOnlyDevice() {
+  ScopedWorkingFolder::write("float_only.conf",
+                             "pcm.float_only {\n  type lfloat\n  slave { pcm \"null\" format S32_LE }\n}\n");
+  return "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + (std::filesystem::current_path() / "float_only.conf").string();
+}
+
+// A device that cannot be had for another reason than another program holding it is not blamed on one.
+TEST_F(GameProcessTest, ASoundDeviceThatCannotServeIsExplainedInLinuxTermsBeforeTheTitle) {
+  constexpr const char* kNotFoundOrNot16Bit =
+      "ErrMes:ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+      "サウンドデバイスが見つからないか、16ビットの音を\n";
+  // ALSA numbers at most 32 cards (0 to 31): no machine has a card 31 with nothing before it.
   const SoundExplanationCase cases[] = {
-      {"the kit's sound plays instead", "dummy",
-       "ErrMes:ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
-       "別のプログラム(多くはPulseAudioやPipeWireなどのサウンド\n",
-       "exclusive_output_explanation_x11.png"},
-      {"no sound output at all", "no-such-driver",
+      {"no such device", "hw:31,0", "dummy", "sound: hw:31,0 cannot be opened: No such file or directory\n",
+       kNotFoundOrNot16Bit, "device_not_found_explanation_x11.png"},
+      {"a device without 16-bit samples", "float_only", "dummy",
+       "sound: float_only takes no interleaved signed 16-bit samples: Invalid argument\n", kNotFoundOrNot16Bit,
+       "device_without_16_bit_explanation_x11.png"},
+      {"no sound output at all", "hw:31,0", "no-such-driver",
+       "sound: hw:31,0 cannot be opened: No such file or directory\n",
        "ErrMes:ERROR: 音再生環境が作成できません。\n\n音を出せるサウンドカードが見つかりません。\n",
        "no_sound_output_explanation_x11.png"},
   };
@@ -113,11 +131,13 @@ TEST_F(GameProcessTest, ACardThatCannotBeOpenedIsExplainedInLinuxTermsBeforeTheT
     SCOPED_TRACE(c.name);
     ScopedWorkingFolder folder;
     copyAssets();
-    // ALSA numbers at most 32 cards (0 to 31): no machine has a card 31 with nothing before it.
-    ScopedWorkingFolder::write("program.ini", "SOUND_DEVICE=hw:31,0\n");
-    GameProcess game(VK_GAME_BINARY, *display, ".", {std::string("SDL_AUDIODRIVER=") + c.kitSoundDriver});
+    ScopedWorkingFolder::write("program.ini", std::string("SOUND_DEVICE=") + c.device + "\n");
+    GameProcess game(VK_GAME_BINARY, *display, ".",
+                     {std::string("SDL_AUDIODRIVER=") + c.kitSoundDriver, alsaConfigWithAFloatOnlyDevice()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLog(c.explanation)) << ScopedWorkingFolder::read("DEBUGLOG.txt");
+    EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find(c.logLine), std::string::npos)
+        << ScopedWorkingFolder::read("DEBUGLOG.txt");
     // The explanation is presented right after its log line and then waits for a key.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(display->saveScreen(std::filesystem::path(VK_SHOT_FOLDER) / c.screenshot));

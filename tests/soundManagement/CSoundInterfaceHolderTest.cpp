@@ -40,6 +40,7 @@ enum class Engine { Missing, Unavailable, Available };
 struct HolderCase {
   std::string name;
   Engine engine;
+  HRESULT setUpResult;  // what ended the engine's set-up
   int useWasapi;
   bool checkResult;
   int errorNumber;  // after the check; -1 = left as it was
@@ -49,7 +50,8 @@ void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
 
 class SoundInterfaceHolder : public testing::TestWithParam<HolderCase> {};
 
-TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndReportsTheCheck) {
+// The explanation follows why the engine has no device: only a busy one is blamed on another program.
+TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndExplainsWhyNot) {
   const HolderCase& c = GetParam();
   bool engineDestroyed = false;
   std::unique_ptr<ISoundInterface> engine;
@@ -58,7 +60,7 @@ TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndReportsTheCheck) 
   }
   ISoundInterface* const enginePointer = engine.get();
   {
-    CSoundInterfaceHolder holder(std::move(engine));
+    CSoundInterfaceHolder holder(std::move(engine), c.setUpResult);
     EXPECT_EQ(holder.fUseWasapi, c.useWasapi);
     EXPECT_EQ(holder.fWasapiInterface.get(), enginePointer);
     const bool fallback = c.useWasapi == 0;
@@ -78,18 +80,23 @@ TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndReportsTheCheck) 
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, SoundInterfaceHolder,
-    testing::Values(HolderCase{"NoEngineInThisBuild", Engine::Missing, 0, false,
+    testing::Values(HolderCase{"NoEngineInThisBuild", Engine::Missing, S_OK, 0, false,
+                               CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported},
+                    HolderCase{"AnotherProgramHoldsTheDevice", Engine::Unavailable, AUDCLNT_E_DEVICE_IN_USE, 0, false,
                                CSoundInterfaceHolder::kExclusiveOutputUnavailable},
-                    HolderCase{"EngineCannotOpenItsDevice", Engine::Unavailable, 0, false,
-                               CSoundInterfaceHolder::kExclusiveOutputUnavailable},
-                    HolderCase{"EnginePlays", Engine::Available, 1, true, -1}),
+                    HolderCase{"NoSuchDevice", Engine::Unavailable, E_NOTFOUND, 0, false,
+                               CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported},
+                    HolderCase{"TheDeviceTakesNo16BitSamples", Engine::Unavailable, AUDCLNT_E_UNSUPPORTED_FORMAT, 0,
+                               false, CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported},
+                    HolderCase{"EnginePlays", Engine::Available, S_OK, 1, true, -1}),
     [](const auto& info) { return info.param.name; });
 
 // In a process of its own, since the kit's sound device is opened once per process: with no output the kit's sound
-// can open either, the check says there is no sound output at all rather than blaming a sound server.
+// can open either, the check says there is no sound output at all rather than blaming a sound server, even when the
+// engine's device was busy.
 void checkWithoutAnyOutput() {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  CSoundInterfaceHolder holder(nullptr);
+  CSoundInterfaceHolder holder(nullptr, AUDCLNT_E_DEVICE_IN_USE);
   int errorNumber = -1;
   const bool available = holder.checkAvailable(errorNumber);
   // Without the static destructors: the test program's kit is still running.
@@ -102,7 +109,7 @@ TEST(SoundInterfaceHolderCheck, WithoutAnyOutputTheCheckSaysThereIsNoSoundAtAll)
 }
 
 TEST(SoundInterfaceHolderChoice, AnyOtherChoiceValueGivesNoInterface) {
-  CSoundInterfaceHolder holder(nullptr);
+  CSoundInterfaceHolder holder(nullptr, S_OK);
   holder.fUseWasapi = 2;
   EXPECT_EQ(holder.activeInterface(), nullptr);
 }

@@ -324,6 +324,11 @@ void CWasapi::wait_for_device() {
   }
 }
 
+bool CWasapi::device_lost() const {
+  UINT64 position = 0;
+  return audio_clock && audio_clock->GetPosition(&position, nullptr) == AUDCLNT_E_DEVICE_INVALIDATED;
+}
+
 std::size_t CWasapi::period_samples() const { return std::size_t{bytes_per_frame} * buffer_frames / 2; }
 
 std::size_t CWasapi::longest_sound_samples() const {

@@ -62,6 +62,9 @@ class CWasapi {
   bool create_clean_wave_data(CWaveData& record, std::uint32_t milliseconds) const;
   // 50 ms of a full-scale 1440 Hz sine, the play buffer until the first music.
   void create_test_tone();
+  // Any thread, while no render thread runs: the device refuses to go on for good (its stream failed and no longer
+  // even tells its position), as opposed to one that was only late or silent for a while.
+  bool device_lost() const;
 
  private:
   void set_up_device();

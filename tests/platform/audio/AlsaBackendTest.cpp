@@ -1,16 +1,21 @@
 // The real backend on this machine: with no sound card the enumerator says so and nothing else happens; a device
-// that does not exist is not found either, whatever cards the machine has, also when it is the one named.
+// that does not exist is not found either, whatever cards the machine has, also when it is the one named; and a
+// device that cannot serve is logged with its name and ALSA's reason.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AlsaEndpoint.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioLog.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/IAudioClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace {
 
@@ -60,6 +65,64 @@ TEST(AlsaBackend, TheNamedDeviceIsTheDefaultEndpoint) {
   device->Release();
   enumerator->Release();
   SetDefaultAudioDeviceName("");
+}
+
+std::vector<std::string> g_audioLog;
+
+void recordAudioLog(const char* line) { g_audioLog.emplace_back(line); }
+
+// ALSA's own configuration with one more device, which takes 32-bit float samples and nothing else, as a card that
+// takes no 16-bit samples does; the file lies in the test's working folder. ALSA reads its configuration again
+// whenever the list of files changes, so the device is gone again afterwards.
+class AlsaConfigWithAFloatOnlyDevice {
+ public:
+  AlsaConfigWithAFloatOnlyDevice() {
+    ScopedWorkingFolder::write("float_only.conf",
+                               "pcm.float_only {\n  type lfloat\n  slave { pcm \"null\" format S32_LE }\n}\n");
+    const std::string files = "/usr/share/alsa/alsa.conf:" + (fFolder.path() / "float_only.conf").string();
+    setenv("ALSA_CONFIG_PATH", files.c_str(), 1);
+  }
+  ~AlsaConfigWithAFloatOnlyDevice() { unsetenv("ALSA_CONFIG_PATH"); }
+  AlsaConfigWithAFloatOnlyDevice(const AlsaConfigWithAFloatOnlyDevice&) = delete;
+  AlsaConfigWithAFloatOnlyDevice& operator=(const AlsaConfigWithAFloatOnlyDevice&) = delete;
+
+ private:
+  ScopedWorkingFolder fFolder;
+};
+
+struct RefusedDeviceCase {
+  const char* name;
+  const char* device;
+  HRESULT activated;
+  HRESULT mixFormat;  // when activated
+  const char* logLine;
+};
+
+TEST(AlsaBackend, ADeviceThatCannotServeIsLoggedWithItsNameAndAlsasReason) {
+  const AlsaConfigWithAFloatOnlyDevice config;
+  const RefusedDeviceCase cases[] = {
+      {"no such device", "nosuchdev", E_NOTFOUND, S_OK, "sound: nosuchdev cannot be opened: No such file or directory"},
+      {"no 16-bit samples", "float_only", S_OK, AUDCLNT_E_UNSUPPORTED_FORMAT,
+       "sound: float_only takes no interleaved signed 16-bit samples: Invalid argument"},
+  };
+  SetAudioLogSink(recordAudioLog);
+  for (const RefusedDeviceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_audioLog.clear();
+    auto* endpoint = new AlsaEndpoint(c.device);
+    IAudioClient* client = nullptr;
+    ASSERT_EQ(endpoint->Activate(IID_IAudioClient, CLSCTX_INPROC_SERVER, nullptr, reinterpret_cast<void**>(&client)),
+              c.activated);
+    if (client != nullptr) {
+      WAVEFORMATEX* format = nullptr;
+      EXPECT_EQ(client->GetMixFormat(&format), c.mixFormat);
+      EXPECT_EQ(format, nullptr);
+      client->Release();
+    }
+    endpoint->Release();
+    EXPECT_EQ(g_audioLog, std::vector<std::string>{c.logLine});
+  }
+  SetAudioLogSink(nullptr);
 }
 
 }  // namespace

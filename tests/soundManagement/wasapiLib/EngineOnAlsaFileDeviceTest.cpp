@@ -1,10 +1,12 @@
 // The engine on the real ALSA backend, with ALSA's own "file" device over "null" in place of a card: it opens the
-// device, logs what the device granted, and the device gets exactly what the engine mixed, period by period.
+// device, logs what the device granted, and the device gets exactly what the engine mixed, period by period. A file
+// device that cannot write fails for good, and its interface goes on through the kit's sound.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,11 +15,16 @@
 #include "VirtualEngineFixture.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/virtual/AudioTestSeams.h"
+#include "platform/kitsound/KitSoundInternal.h"
+#include "platform/sounddecode/TestTone.h"
+#include "soundManagement/CWasapiInterface.h"
 #include "soundManagement/wasapiLib/CWasapi.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 
+using soundManagement::CWasapiInterface;
 using soundManagement::CWaveData;
 using soundManagement::wasapiLib::CWasapi;
 
@@ -74,6 +81,47 @@ TEST_F(EngineOnAlsaFileDevice, TheDeviceGetsExactlyWhatTheEngineMixed) {
   const std::string written = ScopedWorkingFolder::read("device.raw");
   ASSERT_EQ(written.size(), expected.size() * 2);
   EXPECT_EQ(std::memcmp(written.data(), expected.data(), written.size()), 0);
+}
+
+// The device opens, but every write into a folder that does not exist fails: the music stops at once, and the next
+// one plays through the kit after one message.
+TEST_F(EngineOnAlsaFileDevice, AFileDeviceThatCannotWriteHandsTheNextMusicToTheKit) {
+  const std::string device = "file:FILE=" + (std::filesystem::current_path() / "missing" / "device.raw").string() +
+                             ",FORMAT=raw";
+  AudioTestUseVirtualDevice(nullptr);
+  SetDefaultAudioDeviceName(device);
+  std::mutex messagesMutex;
+  std::vector<std::string> messages;
+  setErrorMessageRecorder([&](const std::string& message) {
+    std::lock_guard lock(messagesMutex);
+    messages.push_back(message);
+  });
+  {
+    CWasapiInterface sound(boost::shared_ptr<CWasapi>(new CWasapi()));
+    ASSERT_TRUE(sound.isAvailable()) << log();
+    const std::string music =
+        writeFile("music.wav", testtone::wav16(48000, 2, testtone::sine(48000, 2, 48000, 440, 8000)));
+    ASSERT_TRUE(sound.prepareMusic(sound.loadSound(music), false));
+    ASSERT_TRUE(sound.startMusic());
+    ASSERT_TRUE(eventually([&] { return log().find("Exception: audio play error\n") != std::string::npos; }));
+    EXPECT_NE(log().find("sound: " + device + " failed writing: Input/output error; the stream stops\n"),
+              std::string::npos)
+        << log();
+    sound.stopMusic();
+    EXPECT_FALSE(sound.saveOutput("play.wav"));
+    EXPECT_FALSE(std::filesystem::exists("play.wav"));
+
+    const int next = sound.loadSound(music);
+    ASSERT_TRUE(sound.prepareMusic(next, false));
+    ASSERT_TRUE(sound.startMusic());
+    const std::string line = "DxSoundfile read:" + music + " id:";
+    const std::string text = log();
+    ASSERT_NE(text.rfind(line), std::string::npos) << text;
+    EXPECT_EQ(KitSoundPlayingCount(std::stoi(text.substr(text.rfind(line) + line.size()))), 1);
+    EXPECT_TRUE(sound.stopMusic());
+  }
+  setErrorMessageRecorder({});
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Opening the device: the calls in order, the device format the engine asks for (by the mix format's real size),
 // the 10 ms period; and every refusal on the way leaving the engine unavailable with the device let go at once, so
-// the holder plays through the kit's sound.
+// the holder plays through the kit's sound and the start-up explains why: a busy device, or one that is not there or
+// takes no 16-bit samples.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -102,29 +104,40 @@ TEST_F(EngineSetUp, ThePlayBufferHoldsTheTestToneUntilTheFirstMusic) {
   EXPECT_EQ(record.fRight[1], second);
 }
 
+constexpr int kBusy = CSoundInterfaceHolder::kExclusiveOutputUnavailable;
+constexpr int kUnusable = CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported;
+
 struct RefusalCase {
   const char* name;
   VirtualAudioCall call;
   HRESULT result;
   bool errorKept;  // refusals before the guarded set-up keep no error
+  int explanation;
   int occurrence = 1;
 };
 
+std::string hex(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(result));
+  return text;
+}
+
 TEST_F(EngineSetUp, ARefusalAtAnyStepLeavesTheEngineUnavailableAndTheHolderFallsBack) {
   const RefusalCase cases[] = {
-      {"apartment", VirtualAudioCall::CoInitializeEx, E_OUTOFMEMORY, false},
-      {"event", VirtualAudioCall::CreateEventExA, E_OUTOFMEMORY, false},
-      {"enumerator", VirtualAudioCall::CoCreateInstance, E_NOINTERFACE, true},
-      {"no device", VirtualAudioCall::GetDefaultAudioEndpoint, E_NOTFOUND, true},
-      {"busy at activation", VirtualAudioCall::Activate, AUDCLNT_E_DEVICE_IN_USE, true},
-      {"mix format", VirtualAudioCall::GetMixFormat, E_OUTOFMEMORY, true},
-      {"format", VirtualAudioCall::IsFormatSupported, AUDCLNT_E_UNSUPPORTED_FORMAT, true},
-      {"busy at initialisation", VirtualAudioCall::Initialize, AUDCLNT_E_DEVICE_IN_USE, true},
-      {"period", VirtualAudioCall::GetBufferSize, AUDCLNT_E_NOT_INITIALIZED, true},
-      {"event handle", VirtualAudioCall::SetEventHandle, E_INVALIDARG, true},
-      {"render client", VirtualAudioCall::GetService, E_NOINTERFACE, true},
-      {"clock", VirtualAudioCall::GetService, E_NOINTERFACE, true, 2},
-      {"clock frequency", VirtualAudioCall::GetFrequency, E_POINTER, true},
+      {"apartment", VirtualAudioCall::CoInitializeEx, E_OUTOFMEMORY, false, kUnusable},
+      {"event", VirtualAudioCall::CreateEventExA, E_OUTOFMEMORY, false, kUnusable},
+      {"enumerator", VirtualAudioCall::CoCreateInstance, E_NOINTERFACE, true, kUnusable},
+      {"no card", VirtualAudioCall::GetDefaultAudioEndpoint, E_NOTFOUND, true, kUnusable},
+      {"no such device", VirtualAudioCall::Activate, E_NOTFOUND, true, kUnusable},
+      {"busy at activation", VirtualAudioCall::Activate, AUDCLNT_E_DEVICE_IN_USE, true, kBusy},
+      {"no 16-bit samples", VirtualAudioCall::GetMixFormat, AUDCLNT_E_UNSUPPORTED_FORMAT, true, kUnusable},
+      {"format", VirtualAudioCall::IsFormatSupported, AUDCLNT_E_UNSUPPORTED_FORMAT, true, kUnusable},
+      {"busy at initialisation", VirtualAudioCall::Initialize, AUDCLNT_E_DEVICE_IN_USE, true, kBusy},
+      {"period", VirtualAudioCall::GetBufferSize, AUDCLNT_E_NOT_INITIALIZED, true, kUnusable},
+      {"event handle", VirtualAudioCall::SetEventHandle, E_INVALIDARG, true, kUnusable},
+      {"render client", VirtualAudioCall::GetService, E_NOINTERFACE, true, kUnusable},
+      {"clock", VirtualAudioCall::GetService, E_NOINTERFACE, true, kUnusable, 2},
+      {"clock frequency", VirtualAudioCall::GetFrequency, E_POINTER, true, kUnusable},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,15 +151,16 @@ TEST_F(EngineSetUp, ARefusalAtAnyStepLeavesTheEngineUnavailableAndTheHolderFalls
       EXPECT_EQ(fEngine->last_error->code(), c.result);
       EXPECT_STREQ(fEngine->last_error->what(), "HRESULT ERROR");
       EXPECT_FALSE(fEngine->last_error->message().empty());
+      EXPECT_NE(log().find("exclusive sound output unavailable: " + hex(c.result)), std::string::npos);
     }
     EXPECT_FALSE(fDevice->started());
     EXPECT_EQ(fDevice->openStreamObjects(), 0) << "the device is let go, so that the kit's sound may open it";
 
-    CSoundInterfaceHolder holder(std::make_unique<CWasapiInterface>(fEngine));
+    CSoundInterfaceHolder holder = CSoundInterfaceHolder::over(std::make_unique<CWasapiInterface>(fEngine));
     EXPECT_EQ(holder.fUseWasapi, 0);
     int errorNumber = 0;
     EXPECT_FALSE(holder.checkAvailable(errorNumber));
-    EXPECT_EQ(errorNumber, CSoundInterfaceHolder::kExclusiveOutputUnavailable);
+    EXPECT_EQ(errorNumber, c.explanation);
     EXPECT_FALSE(holder.fWasapiInterface->startMusic());
     EXPECT_FALSE(holder.fWasapiInterface->stopMusic());
   }
@@ -160,11 +174,14 @@ TEST_F(EngineSetUp, ADeviceHeldByAnotherProgramIsRefusedAndAFreeOneIsChosen) {
   fEngine.reset(new soundManagement::wasapiLib::CWasapi());
   ASSERT_NE(fEngine->last_error, nullptr);
   EXPECT_EQ(fEngine->last_error->code(), AUDCLNT_E_DEVICE_IN_USE);
-  CSoundInterfaceHolder busy(std::make_unique<CWasapiInterface>(fEngine));
+  CSoundInterfaceHolder busy = CSoundInterfaceHolder::over(std::make_unique<CWasapiInterface>(fEngine));
   EXPECT_EQ(busy.fUseWasapi, 0);
+  int busyNumber = 0;
+  EXPECT_FALSE(busy.checkAvailable(busyNumber));
+  EXPECT_EQ(busyNumber, CSoundInterfaceHolder::kExclusiveOutputUnavailable);
 
   startEngine();
-  CSoundInterfaceHolder free(std::make_unique<CWasapiInterface>(fEngine));
+  CSoundInterfaceHolder free = CSoundInterfaceHolder::over(std::make_unique<CWasapiInterface>(fEngine));
   EXPECT_EQ(free.fUseWasapi, 1);
   int errorNumber = -1;
   EXPECT_TRUE(free.checkAvailable(errorNumber));
@@ -177,7 +194,7 @@ bool machineHasSoundCard() {
   return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos;
 }
 
-TEST_F(EngineSetUp, WithoutASoundCardTheRealDeviceIsNotFoundAndTheHolderFallsBack) {
+TEST_F(EngineSetUp, WithoutASoundCardTheRealDeviceIsNotFoundAndTheStartUpSaysSo) {
   if (machineHasSoundCard()) {
     GTEST_SKIP() << "this machine has a sound card";
   }
@@ -186,11 +203,11 @@ TEST_F(EngineSetUp, WithoutASoundCardTheRealDeviceIsNotFoundAndTheHolderFallsBac
   EXPECT_FALSE(fEngine->available);
   ASSERT_NE(fEngine->last_error, nullptr);
   EXPECT_EQ(fEngine->last_error->code(), E_NOTFOUND);
-  CSoundInterfaceHolder holder(std::make_unique<CWasapiInterface>(fEngine));
+  CSoundInterfaceHolder holder = CSoundInterfaceHolder::over(std::make_unique<CWasapiInterface>(fEngine));
   EXPECT_EQ(holder.fUseWasapi, 0);
   int errorNumber = 0;
   EXPECT_FALSE(holder.checkAvailable(errorNumber));
-  EXPECT_EQ(errorNumber, CSoundInterfaceHolder::kExclusiveOutputUnavailable);
+  EXPECT_EQ(errorNumber, CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported);
   EXPECT_NE(log().find("[90] end wasapi constructor\n"), std::string::npos);
 }
 
