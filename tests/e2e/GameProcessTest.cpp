@@ -221,9 +221,9 @@ TEST_F(GameProcessTest, ImageBombsInTheChartFoldersTakeNoMoreMemoryAtStartUp) {
 }
 
 // A hostile chart pack and an oversized window setting: a title of 10 MB, FIFOs (which no writer ever opens) as a
-// chart's play data and stage picture and in place of a chart, and DISPLAY_WIDTH x DISPLAY_HEIGHT 8192 x 8192 on a desktop of 1000 x 1400.
-// The game reaches the title as it does without them, in about the memory it takes without them, and its window
-// closes; the setting stays as the user wrote it.
+// chart's play data and stage picture and in place of a chart (logged), and DISPLAY_WIDTH x DISPLAY_HEIGHT 8192 x 8192
+// on a desktop of 1000 x 1400. The game reaches the title as it does without them, in about the memory it takes
+// without them, and its window closes; the setting stays as the user wrote it.
 TEST_F(GameProcessTest, HostileChartFilesAndAnOversizedWindowStartInBoundedMemoryAndClose) {
   ScopedWorkingFolder folder;
   copyAssets();
