@@ -3,7 +3,7 @@
 # ThreadSanitizer, then the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --tests
 
 jobs=$(nproc)
 run_suite() {

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# deps.sh [--tests]: installs the Debian packages the build and the game need, when any is missing; with --tests also
+# those only the tests need (compilers and libraries of the test and fuzz builds, the virtual X server and its tools).
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ clang pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build ccache g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libmpg123-dev libmp3lame-dev
   libasound2-dev libboost-dev libcairo2-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev libhwy-dev
+)
+test_packages=(
+  clang libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps netpbm python3
 )
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,13 +25,16 @@ std::string foldedOsName(const std::string& osName) {
   return isValidUtf8(osName) ? "u" + asciiUpper(osName) : "c" + cp932AsciiUpper(osName);
 }
 
-// What an entry counts as: a link to a file is a file, a link to a folder is neither.
+bool isSpecial(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode); }
+
+// What an entry counts as: a link to a file is a file, a link to a FIFO special, a link to a folder neither.
 std::optional<EntryKind> kindByStat(const std::string& osPath) {
   struct stat info;
   if (lstat(osPath.c_str(), &info) != 0) return std::nullopt;
   if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
   if (S_ISLNK(info.st_mode) && stat(osPath.c_str(), &info) != 0) return std::nullopt;
   if (S_ISREG(info.st_mode)) return EntryKind::File;
+  if (isSpecial(info.st_mode)) return EntryKind::Special;
   return std::nullopt;
 }
 
@@ -41,6 +44,11 @@ std::optional<EntryKind> kindOf(const std::string& osFolder, const dirent& entry
       return EntryKind::Folder;
     case DT_REG:
       return EntryKind::File;
+    case DT_FIFO:
+    case DT_CHR:
+    case DT_BLK:
+    case DT_SOCK:
+      return EntryKind::Special;
     case DT_LNK:
     case DT_UNKNOWN:
       return kindByStat(joinOsPath(osFolder, entry.d_name));

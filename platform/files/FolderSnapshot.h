@@ -13,13 +13,15 @@
 
 namespace platform {
 
-enum class EntryKind { File, Folder };
+// Special: a FIFO, a device or a socket. Listed so that a scan can name it; reading one could wait for ever.
+enum class EntryKind { File, Folder, Special };
 
 class FolderSnapshot {
  public:
   struct Entry {
     std::string osName;
-    // File for files and links to files, Folder for folders; nothing for links to folders and anything else.
+    // File for files and links to files, Folder for folders, Special for FIFOs, devices and sockets and links to
+    // them; nothing for links to folders, broken links and entries that cannot be examined.
     std::optional<EntryKind> kind;
   };
   // What identifies one state of a folder: a change of its entries gives a later modification time.

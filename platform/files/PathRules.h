@@ -30,7 +30,7 @@ std::string osPathForWriting(std::string_view cp932Path);
 // the next look-up, even where the file system's time stamps are too coarse to show the change.
 void forgetFolderOf(const std::string& osPath);
 
-// The CP932 names of the files or of the folders in a folder, sorted by their upper-cased bytes. "." and ".." are
+// The CP932 names of the entries of one kind in a folder (files, folders or special files), sorted by their upper-cased bytes. "." and ".." are
 // left out, and so are symbolic links to folders, so that a link loop cannot make a scan endless.
 // Names that are not UTF-8 on disk are given as they are. Empty when the folder cannot be read.
 std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind);

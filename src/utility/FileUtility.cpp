@@ -131,6 +131,10 @@ bool listFiles(std::string folderPath, std::vector<std::string>& list) {
   return true;
 }
 
+void listSpecialFiles(std::string folderPath, std::vector<std::string>& list) {
+  appendEntries(std::move(folderPath), platform::EntryKind::Special, list, false);
+}
+
 std::string fileTimeToString(std::uint64_t fileTime) {
   const FILETIME time = uint64ToFileTime(fileTime);
   SYSTEMTIME fields{};

@@ -34,6 +34,8 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive);
 // Appends the files of a folder as folder + "\" + name, sorted by name. Always true.
 bool listFiles(std::string folderPath, std::vector<std::string>& list);
+// Appends, as listFiles does, the entries of a folder that are neither files nor folders: FIFOs, devices, sockets.
+void listSpecialFiles(std::string folderPath, std::vector<std::string>& list);
 
 // A Windows file time (100 ns steps since 1601, local time) as "2016/07/08 09:05:03"; a value that is no date gives
 // "----/--/-- --:--:--".

@@ -65,19 +65,29 @@ TEST_F(GameProcessTest, StartsWithOnlyItsAssetsShowsTheTitleAndEndsWhenTheWindow
   EXPECT_EQ(log.find("Call DxLibEnd"), std::string::npos) << log;
 }
 
-TEST_F(GameProcessTest, ZeroWindowWidthStillStartsAt720x1280AndStaysStored) {
+// "set.ini" holds one rule: a line the reader does not take is logged and rewritten with the value used instead; a
+// value it takes but the game limits where it uses it (the computer's levels, a window size it cannot make) stays.
+TEST_F(GameProcessTest, SettingsTheReaderRefusesAreRewrittenAndValuesLimitedAtUseStayAsWritten) {
   ScopedWorkingFolder folder;
   copyAssets();
-  ScopedWorkingFolder::write("set.ini", "DISPLAY_WIDTH 0\r\n");
+  ScopedWorkingFolder::write("set.ini",
+                             "AUTO 5\r\nSOUND_OFFSET 99999999999\r\nFULLSCREEN on\r\nAUTO1PLV 20\r\nAUTO2PLV -3\r\n"
+                             "DISPLAY_WIDTH 9000\r\n");
   GameProcess game(VK_GAME_BINARY, *display);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.continueUntil("CTopUI::execute: enter.\n")) << ScopedWorkingFolder::read("DEBUGLOG.txt");
   EXPECT_EQ(game.closeWindowAndWait(), 0);
 
-  const std::string settings = ScopedWorkingFolder::read("set.ini");
-  EXPECT_NE(settings.find("\r\nDISPLAY_WIDTH 0\r\nDISPLAY_HEIGHT 1280\r\n"), std::string::npos) << settings;
+  EXPECT_EQ(ScopedWorkingFolder::read("set.ini"),
+            "AUTO 0\r\nOUTPUT_PLAY 0\r\nFULLSCREEN 0\r\nSOUND_OFFSET -90\r\nAUTO1PLV 20\r\nAUTO2PLV -3\r\n"
+            "ALLOWEDTIME_JUSTSOUND 30\r\nALLOWEDTIME_GRGDSOUND 60\r\nDISPLAY_WIDTH 9000\r\nDISPLAY_HEIGHT 1280\r\n");
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
-  EXPECT_NE(log.find("DISPLAY_WIDTH 0 x DISPLAY_HEIGHT 1280 cannot be used"), std::string::npos) << log;
+  for (const char* line : {"set.ini line 1: AUTO 5 is neither 0 nor 1; 0 is used",
+                           "set.ini line 2: the SOUND_OFFSET value is out of range; -90 is used",
+                           "set.ini line 3 gives FULLSCREEN no number and is not read",
+                           "DISPLAY_WIDTH 9000 x DISPLAY_HEIGHT 1280 cannot be used; the window is 720 x 1280"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
   EXPECT_EQ(log.find("Failed to boot()"), std::string::npos) << log;
 }
 
@@ -231,9 +241,9 @@ TEST_F(GameProcessTest, ImageBombsInTheChartFoldersTakeNoMoreMemoryAtStartUp) {
 }
 
 // A hostile chart pack and an oversized window setting: a title of 10 MB, FIFOs (which no writer ever opens) as a
-// chart's play data and stage picture, and DISPLAY_WIDTH x DISPLAY_HEIGHT 8192 x 8192 on a desktop of 1000 x 1400.
-// The game reaches the title as it does without them, in about the memory it takes without them, and its window
-// closes; the setting stays as the user wrote it.
+// chart's play data and stage picture and in place of a chart (logged), and DISPLAY_WIDTH x DISPLAY_HEIGHT 8192 x 8192
+// on a desktop of 1000 x 1400. The game reaches the title as it does without them, in about the memory it takes
+// without them, and its window closes; the setting stays as the user wrote it.
 TEST_F(GameProcessTest, HostileChartFilesAndAnOversizedWindowStartInBoundedMemoryAndClose) {
   ScopedWorkingFolder folder;
   copyAssets();
@@ -263,7 +273,9 @@ TEST_F(GameProcessTest, HostileChartFilesAndAnOversizedWindowStartInBoundedMemor
   std::filesystem::create_directories("data/hostile");
   ScopedWorkingFolder::write("data/hostile/a.bms",
                              "#TITLE " + std::string(10 << 20, 'T') + "\n#STAGEFILE stage.png\n#DIFFICULTY 1\n");
-  for (const char* fifo : {"data/hostile/a.dat", "data/hostile/stage.png"}) ASSERT_EQ(mkfifo(fifo, 0600), 0);
+  for (const char* fifo : {"data/hostile/a.dat", "data/hostile/stage.png", "data/hostile/b.bms"}) {
+    ASSERT_EQ(mkfifo(fifo, 0600), 0);
+  }
   ScopedWorkingFolder::write("set.ini", "DISPLAY_WIDTH 8192\r\nDISPLAY_HEIGHT 8192\r\n");
   const StartUp hostile = startUp("title_8192_setting_x11.png");
 
@@ -277,6 +289,7 @@ TEST_F(GameProcessTest, HostileChartFilesAndAnOversizedWindowStartInBoundedMemor
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
   for (const char* line : {"header lines over 1024 bytes or texts over 256 bytes were cut: data\\hostile\\a.bms\n",
                            "not a regular file, not read: data\\hostile\\a.dat\n",
+                           "not a regular file, skipped: data\\hostile\\b.bms\n",
                            "cannot read img file = data\\hostile\\stage.png\n",
                            "DISPLAY_WIDTH 8192 x DISPLAY_HEIGHT 8192 is larger than the desktop shows; the window is "}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << log;

@@ -60,6 +60,17 @@ bool isSkipped(const platform::RegularFileStream& chart, const std::string& file
   return true;
 }
 
+// The FIFOs, devices and sockets of a folder are never opened; those with a chart's name are named in the log.
+void logSpecialChartFiles(const std::string& folderPath) {
+  std::vector<std::string> specialFiles;
+  listSpecialFiles(folderPath, specialFiles);
+  for (const std::string& file : specialFiles) {
+    if (extensionOf(asciiLowerCase(file), g_scoreFileExtensions)) {
+      LOG_WRN("not a regular file, skipped: %s", file.c_str());
+    }
+  }
+}
+
 void logCutText(const ChartHeaderFields& fields, const std::string& filePath) {
   if (fields.textCut) {
     LOG_WRN("header lines over %zu bytes or texts over %zu bytes were cut: %s", ChartLineReader::kMaxHeaderLineBytes,
@@ -128,6 +139,7 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
     }
     createMusicScoreInfoObj(registry, *group, folderPath, file);
   }
+  logSpecialChartFiles(folderPath);
   if (group->fMusicalScoreCount > 0) {
     registry.addMusicFolderGroup(std::move(group));
   }

@@ -171,7 +171,8 @@ TEST_F(ChartScanTest, ChartsWithoutAPictureShareTheDefaultOneLoadedOnce) {
 }
 
 // Files a hostile chart pack may hold: a title of 10 MB, and FIFOs (which no writer ever opens) in place of the
-// chart, its play data and its stage picture. The scan neither waits for them nor keeps more than its limits.
+// chart, its play data and its stage picture. The scan neither waits for them nor keeps more than its limits, and
+// names the one in place of a chart in the log.
 TEST_F(ChartScanTest, HostileFilesNeitherHangTheScanNorGrowItsRecords) {
   add("data/song/a.bms", "#TITLE " + std::string(10 << 20, 'T') + "\n#ARTIST " + std::string(300, 'A') +
                              "\n#STAGEFILE stage.png\n#DIFFICULTY 2\n");
@@ -192,10 +193,12 @@ TEST_F(ChartScanTest, HostileFilesNeitherHangTheScanNorGrowItsRecords) {
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
   for (const char* line : {"header lines over 1024 bytes or texts over 256 bytes were cut: data\\song\\a.bms\n",
                            "not a regular file, not read: data\\song\\a.dat\n",
+                           "not a regular file, skipped: data\\song\\c.bms\n",
                            "cannot read img file = data\\song\\stage.png\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << log;
   }
   EXPECT_EQ(log.find("were cut: data\\song\\b.bms"), std::string::npos);
+  EXPECT_EQ(log.find("skipped: data\\song\\stage.png"), std::string::npos) << "only charts are named";
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/files/TempFolder.h"
@@ -96,7 +98,7 @@ TEST_F(PathRulesOnDisk, WritingPathsReuseExistingFoldersAndFiles) {
   for (const Case& c : cases) EXPECT_EQ(osPathForWriting(cp932(c.cp932Path)), os(c.osRelative)) << c.cp932Path;
 }
 
-TEST(FolderListing, SortedByUpperCaseAndLinkedFoldersSkipped) {
+TEST(FolderListing, SortedByUpperCaseByKindAndLinkedFoldersSkipped) {
   TempFolder temp;
   for (const char* file : {"b.txt", "a2.txt", "C.TXT", "A.txt", "\x83\x5C.bin"}) temp.addFile(std::string("list/") + file);
   for (const std::string& folder : {std::string("Sub"), std::string("alpha"), kHyoUtf8}) temp.addFolder("list/" + folder);
@@ -105,11 +107,14 @@ TEST(FolderListing, SortedByUpperCaseAndLinkedFoldersSkipped) {
   std::filesystem::create_directory_symlink(list / "Sub", list / "Sub" / "back");
   std::filesystem::create_symlink(list / "b.txt", list / "linked.txt");
   std::filesystem::create_symlink(list / "gone", list / "dangling");
+  ASSERT_EQ(mkfifo((list / "pipe.bms").c_str(), 0600), 0);
+  std::filesystem::create_symlink(list / "pipe.bms", list / "linked.bms");
 
   const std::string folder = temp.path() + "\\LIST.";
   EXPECT_EQ(listFolder(folder, EntryKind::File),
             (std::vector<std::string>{"A.txt", "a2.txt", "b.txt", "C.TXT", "linked.txt", "\x83\x5C.bin"}));
   EXPECT_EQ(listFolder(folder, EntryKind::Folder), (std::vector<std::string>{"alpha", "Sub", "表"}));
+  EXPECT_EQ(listFolder(folder, EntryKind::Special), (std::vector<std::string>{"linked.bms", "pipe.bms"}));
   EXPECT_TRUE(listFolder(folder + "\\Sub", EntryKind::Folder).empty());
   EXPECT_TRUE(listFolder(temp.path() + "\\missing", EntryKind::File).empty());
 }
