@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libmpg123-dev libmp3lame-dev
   libasound2-dev libboost-dev libcairo2-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev libhwy-dev
-  xvfb xdotool x11-apps netpbm python3
+  xvfb xdotool x11-apps x11-utils openbox netpbm python3
 )
 
 missing=()
