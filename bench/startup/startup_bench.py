@@ -9,6 +9,9 @@ figure. Every library is the demo songs copied many times:
   demo-N-P    N song folders of the demo kind (the three demo folders in turn: 7 charts per 3 folders), the first
               P of them with a 640 x 480 stage picture, the others without
   deep-N      N song folders nested in one another, one chart each, no stage pictures
+  bigpng-N    N song folders, one chart each, each with a 196 KB PNG (black) that declares 8192 x 8192
+  bigentry-N  N song folders, one chart each, each with an archive beside it that serves its stage picture: an
+              entry of 255 MB (a PNG header declaring 20000 x 20000, then zeros), needs --packer
 
 Figures of one run, read from the game's log "DEBUGLOG.txt" as it grows (polled every millisecond):
   title_s   from the start of the process to the title screen, less the time the start-up explanations of a
@@ -54,6 +57,23 @@ def png_bytes(width, height, tint):
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(
         b"IEND", b"")
+
+
+def declared_png(width, height, size, all_rows=True):
+    """A black RGB PNG declaring width x height (8192 x 8192 takes 196 KB); its IDAT holds every row when
+    all_rows, else the file is zeros up to `size` bytes after the header."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    if not all_rows:
+        head = b"\x89PNG\r\n\x1a\n" + header
+        return head + bytes(size - len(head))
+    compressor = zlib.compressobj(9)
+    row = bytes(3 * width + 1)
+    data = b"".join(compressor.compress(row) for _ in range(height)) + compressor.flush()
+    return b"\x89PNG\r\n\x1a\n" + header + chunk(b"IDAT", data) + chunk(b"IEND", b"")
 
 
 def stage_file_of(chart_path):
@@ -108,7 +128,52 @@ def make_deep(game_folder, target, depth):
         shutil.copy(chart, song)
 
 
-def make_library(game_folder, scratch, name):
+def make_pictured(game_folder, target, folders, picture_of):
+    """Song folders of one chart naming a stage picture; picture_of(song folder, picture name) makes it."""
+    chart = charts_of(game_folder, "lantern_steps")[0]
+    picture_name = stage_file_of(chart)
+    for i in range(folders):
+        song = os.path.join(target, "data", "song%05d" % i)
+        os.makedirs(song)
+        shutil.copy(chart, song)
+        picture_of(song, picture_name)
+
+
+def make_bigpng(game_folder, target, folders):
+    picture = os.path.join(target, "declared-8192.png")
+    with open(picture, "wb") as out:
+        out.write(declared_png(8192, 8192, 0))
+    make_pictured(game_folder, target, folders, lambda song, name: os.link(picture, os.path.join(song, name)))
+
+
+def make_bigentry(game_folder, target, folders, packer):
+    key = None
+    with open(os.path.join(game_folder, "program.ini"), encoding="latin-1") as program:
+        for line in program:
+            if line.startswith("ARCHIVE_KEY="):
+                key = line.split("=", 1)[1].strip()
+    packed = os.path.join(target, "entry-255mb")
+    os.makedirs(packed)
+    names = []
+
+    def picture_of(song, name):
+        names.append((song, name))
+
+    make_pictured(game_folder, target, folders, picture_of)
+    with open(os.path.join(packed, names[0][1]), "wb") as out:
+        out.write(declared_png(20000, 20000, 255 << 20, all_rows=False))
+    key_file = os.path.join(target, "key.txt")
+    with open(key_file, "w") as out:
+        out.write(key)
+    archive = os.path.join(target, "entry-255mb.atx")
+    subprocess.run([packer, "--key-file", key_file, packed, archive], check=True)
+    os.remove(key_file)
+    shutil.rmtree(packed)
+    for song, _ in names:
+        os.link(archive, song + ".atx")
+
+
+def make_library(game_folder, scratch, name, packer=None):
     target = os.path.join(scratch, name)
     if os.path.isdir(os.path.join(target, "data")):
         return target
@@ -116,7 +181,10 @@ def make_library(game_folder, scratch, name):
     copy_working_folder(game_folder, target)
     kind, *numbers = name.split("-")
     numbers = [int(n) for n in numbers]
-    {"flat": make_flat, "demo": make_demo, "deep": make_deep}[kind](game_folder, target, *numbers)
+    if kind == "bigentry":
+        numbers.append(packer)
+    {"flat": make_flat, "demo": make_demo, "deep": make_deep, "bigpng": make_bigpng,
+     "bigentry": make_bigentry}[kind](game_folder, target, *numbers)
     # Libraries are copied long before a start: their folders' times lie in the past.
     past = time.time() - 3600
     for root, dirs, _ in os.walk(target):
@@ -218,6 +286,8 @@ def main():
     parser.add_argument("--scratch", default=None, help="where the libraries are made (default: bench-startup "
                         "beside the first binary); kept for later runs")
     parser.add_argument("--display", type=int, default=97)
+    parser.add_argument("--packer", default=None, help="the archive packer, for bigentry-N (default: beside the "
+                        "first binary, tools/archivePacker/archivePacker)")
     args = parser.parse_args()
     sys.setrecursionlimit(20000)  # os.walk goes down the deep library one call a level
     build = os.path.dirname(os.path.abspath(args.game[0]))
@@ -229,7 +299,8 @@ def main():
         print("%-16s %-40s %8s %8s %8s   (medians of %d rounds, A B A B ...)" % (
             "library", "game", "title_s", "scan_s", "peak_mb", args.rounds), flush=True)
         for name in args.libraries.split(","):
-            folder = make_library(game_folder, scratch, name)
+            packer = args.packer or os.path.join(build, "tools", "archivePacker", "archivePacker")
+            folder = make_library(game_folder, scratch, name, packer)
             runs = {binary: [] for binary in args.game}
             for _ in range(args.rounds):
                 for binary in args.game:

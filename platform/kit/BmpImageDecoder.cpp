@@ -155,7 +155,7 @@ bool pushRows(SDL_Surface* loaded, ImageRowSink& sink) {
 DecodedImage decodeBmp(ImageSource& source, const ImageFit& fit) {
   const std::optional<BmpHeader> header = readHeader(source);
   if (!header) return {nullptr, ImageFailure::Unreadable};
-  if (!imageSizeAcceptable(header->width, header->height)) return {nullptr, ImageFailure::TooLarge};
+  if (!imageAccepted(header->width, header->height, fit)) return {nullptr, ImageFailure::TooLarge};
   SourceStream stream{&source, 0, source.size()};
   if (!holdsItsRows(*header, stream.size)) return {nullptr, ImageFailure::Unreadable};
   const ImageSize own{static_cast<int>(header->width), static_cast<int>(header->height)};

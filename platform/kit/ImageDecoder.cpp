@@ -14,6 +14,13 @@ bool imageSizeAcceptable(long long width, long long height) {
          width * height <= kMaxImagePixels;
 }
 
+bool imageAccepted(long long width, long long height, const ImageFit& fit) {
+  if (!imageSizeAcceptable(width, height)) return false;
+  if (!fit) return true;
+  const ImageSize kept = fit({static_cast<int>(width), static_cast<int>(height)});
+  return kept.width > 0 && kept.height > 0;
+}
+
 ImageSize keptSizeFor(ImageSize own, const ImageFit& fit) {
   if (!fit) return own;
   const ImageSize kept = fit(own);

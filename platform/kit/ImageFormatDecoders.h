@@ -12,6 +12,9 @@ namespace kit {
 
 // A size within the limits (the kept size of every decode is one too).
 bool imageSizeAcceptable(long long width, long long height);
+// A size within the limits that the fit takes: a fit refuses an image by keeping no pixels of it. Asked with the
+// header's size, before any decoding.
+bool imageAccepted(long long width, long long height, const ImageFit& fit);
 // The kept size for an image of this size, limited to 1..kMaxImageSide per side.
 ImageSize keptSizeFor(ImageSize own, const ImageFit& fit);
 // The decode budget's reservation for `bytes`; not granted when they exceed the budget.

@@ -146,7 +146,7 @@ DecodedImage decodeJpeg(ImageSource& source, const ImageFit& fit) {
     }
     const ImageSize own{static_cast<int>(std::min<JDIMENSION>(cinfo.image_width, INT32_MAX)),
                         static_cast<int>(std::min<JDIMENSION>(cinfo.image_height, INT32_MAX))};
-    if (!imageSizeAcceptable(own.width, own.height)) return {nullptr, ImageFailure::TooLarge};
+    if (!imageAccepted(own.width, own.height, fit)) return {nullptr, ImageFailure::TooLarge};
     const ImageSize kept = keptSizeFor(own, fit);
     cinfo.out_color_space = JCS_RGB;
     if (!underJpegErrorJump(jpeg.error, [&] { chooseScale(cinfo, kept); })) {

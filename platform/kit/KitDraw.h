@@ -64,8 +64,9 @@ int SetImageCreateOptionB(int on);
 // Any thread, waits. PNG, BMP, JPEG through the file layer. Handle; -1.
 int LoadImageFile(const char* path);
 // Any thread, waits. As LoadImageFile, but kept at the size `fit` picks from the image's own size (read from the
-// header before any pixel buffer; sides limited to 1..16384), resampled while it is decoded. *failure, when not
-// null, says why it failed (None on success). Handle; -1.
+// header before any pixel buffer; sides limited to 1..16384; a side of 0 refuses the image as TooLarge before it
+// is decoded), resampled while it is decoded. *failure, when not null, says why it failed (None on success).
+// Handle; -1.
 int LoadImageFileFitted(const char* path, const KitImageFit& fit, KitImageFailure* failure);
 // Any thread, waits. A new image: a whole loaded image's pixels resampled to width x height (averaged when
 // shrinking, interpolated when growing). Render targets, tiles and sub-images give -1. Handle; -1.

@@ -15,5 +15,6 @@ enum class KitImageFailure {
   OutOfMemory,  // an allocation failed
 };
 
-// Picks the size an image is kept at from its own size, once its header is read.
+// Picks the size an image is kept at from its own size, once its header is read; a size of no pixels (a side of 0)
+// refuses the image as too large before any of it is decoded.
 using KitImageFit = std::function<KitImageSize(KitImageSize own)>;

@@ -126,6 +126,7 @@ void pumpPlatformEventsHere() {
   if (KitWindowState::instance().isOpen()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
+    KitWindowState::instance().fitFrameToDesktop();
     if (SDL_GetNumTouchDevices() > 0) KitState::instance().touchDevice = true;
   }
   KitState& state = KitState::instance();

@@ -7,6 +7,7 @@
 
 #include "platform/codepage/CodePage.h"
 #include "platform/kit/KitInput.h"
+#include "platform/kit/WindowFit.h"
 #include "platform/raster/Surface.h"
 
 namespace kit {
@@ -22,16 +23,16 @@ bool isHeadless() {
   return driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
 }
 
-// A size larger than the desktop area scaled down to fit it, keeping its aspect; unchanged when there is no desktop
-// (the headless drivers only pretend to have one) or its size cannot be known.
-void fitToDesktop(bool fullScreen, int* width, int* height) {
-  if (isHeadless()) return;
+// The part of the desktop a window may take: the whole display for full screen, else the usable area (panels and
+// docks left out). False when there is no desktop (the headless drivers only pretend to have one) or its size
+// cannot be known.
+bool desktopArea(bool fullScreen, WindowRect* area) {
+  if (isHeadless()) return false;
   SDL_Rect desktop;
   const int known = fullScreen ? SDL_GetDisplayBounds(0, &desktop) : SDL_GetDisplayUsableBounds(0, &desktop);
-  if (known != 0 || desktop.w <= 0 || desktop.h <= 0) return;
-  double scale = std::min({1.0, static_cast<double>(desktop.w) / *width, static_cast<double>(desktop.h) / *height});
-  *width = std::max(1, static_cast<int>(*width * scale));
-  *height = std::max(1, static_cast<int>(*height * scale));
+  if (known != 0 || desktop.w <= 0 || desktop.h <= 0) return false;
+  *area = WindowRect{desktop.x, desktop.y, desktop.w, desktop.h};
+  return true;
 }
 }  // namespace
 
@@ -41,25 +42,37 @@ bool KitWindowState::open(const WindowSettings& settings) {
     return false;
   }
   // Nothing larger than the desktop can be shown: a larger back buffer would only cost memory (every window-sized
-  // image and capture grows with it) to be scaled down again.
-  fBufferWidth = settings.width;
-  fBufferHeight = settings.height;
-  fitToDesktop(!settings.windowed, &fBufferWidth, &fBufferHeight);
-  int w = fBufferWidth;
-  int h = fBufferHeight;
+  // image and capture grows with it) to be scaled down again. The frame's size is not known before the window is
+  // shown: this first fit leaves it out.
+  WindowRect placed{settings.x, settings.y, settings.width, settings.height};
+  WindowRect desktop;
+  if (desktopArea(!settings.windowed, &desktop)) placed = fitFramedWindow(desktop, FrameBorders{}, placed);
+  fBufferWidth = placed.width;
+  fBufferHeight = placed.height;
+  fFrameFitted = !settings.windowed || isHeadless();
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (!settings.windowed) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::string title = platform::cp932ToUtf8(settings.titleCp932);
-  int x = settings.windowed ? settings.x : SDL_WINDOWPOS_UNDEFINED;
-  int y = settings.windowed ? settings.y : SDL_WINDOWPOS_UNDEFINED;
-  fWindow = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
+  int x = settings.windowed ? placed.x : SDL_WINDOWPOS_UNDEFINED;
+  int y = settings.windowed ? placed.y : SDL_WINDOWPOS_UNDEFINED;
+  // Made for OpenGL from the start where there is a display: SDL would otherwise make the window again for an
+  // OpenGL renderer, and the window manager would place the new one by the old one's inner corner, its frame then
+  // reaching below the desktop by the frame's own top.
+  if (!isHeadless()) {
+    fWindow = SDL_CreateWindow(title.c_str(), x, y, placed.width, placed.height, flags | SDL_WINDOW_OPENGL);
+  }
+  if (fWindow == nullptr) fWindow = SDL_CreateWindow(title.c_str(), x, y, placed.width, placed.height, flags);
   if (fWindow == nullptr) {
     AppendKitErrorLog("SDL window: %s\n", SDL_GetError());
     return false;
   }
+  // Most window managers have told the frame's size by now; when one has, the back buffer takes the fitted size
+  // too, so that nothing is scaled. A later answer only shrinks the window (fitFrameToDesktop, on a later pump).
+  SDL_PumpEvents();
+  if (fitFrameToDesktop()) SDL_GetWindowSize(fWindow, &fBufferWidth, &fBufferHeight);
   // Frames are drawn on the CPU; the renderer only scales them into the window. Headless, a GPU renderer would
   // only be a software GL stack doing the same work.
   if (!isHeadless()) fRenderer = SDL_CreateRenderer(fWindow, -1, SDL_RENDERER_ACCELERATED);
@@ -75,6 +88,33 @@ bool KitWindowState::open(const WindowSettings& settings) {
     return false;
   }
   updateViewport();
+  return true;
+}
+
+bool KitWindowState::fitFrameToDesktop() {
+  if (fWindow == nullptr || fFrameFitted) return false;
+  if ((SDL_GetWindowFlags(fWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return false;
+  FrameBorders borders;
+  if (SDL_GetWindowBordersSize(fWindow, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
+    return false;
+  }
+  if (borders.top <= 0 && borders.left <= 0 && borders.bottom <= 0 && borders.right <= 0) return false;
+  fFrameFitted = true;
+  WindowRect desktop;
+  if (!desktopArea(false, &desktop)) return false;
+  WindowRect window;
+  SDL_GetWindowSize(fWindow, &window.width, &window.height);
+  // Only the size changes: the window was asked for at the desktop's usable corner, where the window manager put
+  // the frame's corner. A move now would go by a position the window manager may not have reported yet (seen: the
+  // frame moved down by its own title bar).
+  const WindowRect fitted = fitFramedWindow(desktop, borders, window);
+  if (fitted.width == window.width && fitted.height == window.height) return false;
+  SDL_SetWindowSize(fWindow, fitted.width, fitted.height);
+  AppendKitErrorLog(
+      "Window: with its frame (%d, %d, %d, %d pixels at the top, left, bottom, right) the window is %d x %d, inside "
+      "the desktop's %d x %d\n",
+      borders.top, borders.left, borders.bottom, borders.right, fitted.width, fitted.height, desktop.width,
+      desktop.height);
   return true;
 }
 

@@ -29,8 +29,14 @@ class KitWindowState {
   static KitWindowState& instance();
 
   // SDL video, the window, a renderer and the back buffer's texture; false on failure. The back buffer has the
-  // settings' size, scaled down (keeping its aspect) to what the desktop can show.
+  // settings' size, scaled down (keeping its aspect) to what the desktop can show, the window's frame included
+  // when the window manager has told its size by the time the window is shown.
   bool open(const WindowSettings& settings);
+  // Platform thread, on every pump until it has acted once: when the window manager has told the size of the frame
+  // around the window (with some, seconds after it is shown), makes the window small enough, keeping its shape, that
+  // the frame too fits in the desktop's usable area (the frame's corner stays at the usable corner, where the window
+  // was asked for); a back buffer made before keeps its size and is shown scaled. True when it changed the window.
+  bool fitFrameToDesktop();
   void close();
   bool isOpen() const { return fWindow != nullptr; }
   int bufferWidth() const { return fBufferWidth; }
@@ -51,6 +57,7 @@ class KitWindowState {
   SDL_Texture* fTexture = nullptr;
   int fBufferWidth = 0;
   int fBufferHeight = 0;
+  bool fFrameFitted = false;
   // Letterbox rectangle of the back buffer inside the window, in window pixels.
   double fViewX = 0, fViewY = 0, fViewW = 1, fViewH = 1;
 };

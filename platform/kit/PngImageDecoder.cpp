@@ -90,7 +90,7 @@ std::optional<ImageSize> headerSize(ImageSource& source) {
 DecodedImage decodePng(ImageSource& source, const ImageFit& fit) {
   const std::optional<ImageSize> own = headerSize(source);
   if (!own) return {nullptr, ImageFailure::Unreadable};
-  if (!imageSizeAcceptable(own->width, own->height)) return {nullptr, ImageFailure::TooLarge};
+  if (!imageAccepted(own->width, own->height, fit)) return {nullptr, ImageFailure::TooLarge};
   try {
     PngReadStruct read;
     if (!read.made()) return {nullptr, ImageFailure::OutOfMemory};

@@ -28,10 +28,16 @@ bool isMp3(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, std::size_t maxFrames) {
-  if (isWav(bytes)) return decodeWav(bytes, maxFrames);
-  if (startsWith(bytes, "OggS")) return decodeVorbis(bytes, maxFrames);
-  if (isMp3(bytes)) return decodeMp3(bytes, maxFrames);
+std::size_t DecodeLimits::framesAt(int rate) const {
+  if (rate <= 0) return 0;
+  const auto perSecond = static_cast<std::size_t>(rate);
+  return seconds > frames / perSecond ? frames : seconds * perSecond;
+}
+
+std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
+  if (isWav(bytes)) return decodeWav(bytes, limits);
+  if (startsWith(bytes, "OggS")) return decodeVorbis(bytes, limits);
+  if (isMp3(bytes)) return decodeMp3(bytes, limits);
   return std::nullopt;
 }
 

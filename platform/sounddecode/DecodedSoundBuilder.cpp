@@ -4,7 +4,8 @@
 
 namespace sounddecode {
 
-DecodedSoundBuilder::DecodedSoundBuilder(int rate, int channels, std::size_t maxFrames) : fMaxFrames(maxFrames) {
+DecodedSoundBuilder::DecodedSoundBuilder(int rate, int channels, const DecodeLimits& limits)
+    : fMaxFrames(limits.framesAt(rate)) {
   fSound.rate = rate;
   fSound.channels = channels;
 }

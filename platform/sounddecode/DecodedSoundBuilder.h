@@ -1,4 +1,4 @@
-// Collects decoded audio of any channel count into a DecodedSound's two-values-per-frame layout, under a size cap.
+// Collects decoded audio of any channel count into a DecodedSound's two-values-per-frame layout, under a length cap.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,8 @@ namespace sounddecode {
 
 class DecodedSoundBuilder {
  public:
-  DecodedSoundBuilder(int rate, int channels, std::size_t maxFrames);
+  // The cap: the frames `limits` allow at `rate`.
+  DecodedSoundBuilder(int rate, int channels, const DecodeLimits& limits);
 
   int rate() const { return fSound.rate; }
   int channels() const { return fSound.channels; }

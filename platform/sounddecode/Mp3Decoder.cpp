@@ -54,14 +54,14 @@ Mpg123 openMp3(MemoryReader& reader) {
 }
 
 // Applies a format announcement: the first one sets the sound's format, a different later one fails.
-bool acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& builder, std::size_t maxFrames) {
+bool acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& builder, const DecodeLimits& limits) {
   long rate = 0;
   int channels = 0;
   int encoding = 0;
   if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) return false;
   if (rate <= 0 || channels < 1 || encoding != MPG123_ENC_SIGNED_16) return false;
   if (!builder) {
-    builder.emplace(static_cast<int>(rate), channels, maxFrames);
+    builder.emplace(static_cast<int>(rate), channels, limits);
     return true;
   }
   return builder->rate() == rate && builder->channels() == channels;
@@ -69,7 +69,7 @@ bool acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& bui
 
 }  // namespace
 
-std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, std::size_t maxFrames) {
+std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
   MemoryReader reader(bytes);
   Mpg123 handle = openMp3(reader);
   if (!handle) return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, std::
     std::size_t done = 0;
     const int result = mpg123_read(handle.get(), block, sizeof block, &done);
     if (result == MPG123_NEW_FORMAT) {
-      if (!acceptFormat(handle.get(), builder, maxFrames)) return std::nullopt;
+      if (!acceptFormat(handle.get(), builder, limits)) return std::nullopt;
       continue;
     }
     if (done > 0 && (!builder || !builder->append(std::span(block, done / 2)))) return std::nullopt;

@@ -12,6 +12,6 @@
 namespace sounddecode {
 
 // Nothing when no frame decodes or the rate or channels change midway.
-std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, std::size_t maxFrames);
+std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, const DecodeLimits& limits);
 
 }  // namespace sounddecode

@@ -44,15 +44,25 @@ bool sameFormat(const vorbis_info* info, const DecodedSoundBuilder& builder) {
   return info != nullptr && info->rate == builder.rate() && info->channels == builder.channels();
 }
 
+// The stream's length as its last page tells it (the file is in memory, so libvorbisfile has read that page on
+// opening): a sound too long is refused before any of it is decoded. A stream whose pages tell less than it holds
+// is stopped at the cap while decoding.
+bool tellsLongerThan(OggVorbis_File* file, std::size_t maxFrames) {
+  const ogg_int64_t total = ov_pcm_total(file, -1);
+  return total > 0 && static_cast<std::uint64_t>(total) > maxFrames;
+}
+
 }  // namespace
 
-std::optional<DecodedSound> decodeVorbis(std::span<const std::uint8_t> bytes, std::size_t maxFrames) {
+std::optional<DecodedSound> decodeVorbis(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
   MemoryReader reader(bytes);
   VorbisFile file = openVorbis(reader);
   if (!file) return std::nullopt;
   const vorbis_info* info = ov_info(file.get(), -1);
   if (info == nullptr || info->rate <= 0 || info->rate > INT_MAX || info->channels < 1) return std::nullopt;
-  DecodedSoundBuilder builder(static_cast<int>(info->rate), info->channels, maxFrames);
+  const int rate = static_cast<int>(info->rate);
+  if (tellsLongerThan(file.get(), limits.framesAt(rate))) return std::nullopt;
+  DecodedSoundBuilder builder(rate, info->channels, limits);
 
   constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
   std::int16_t block[8192];

@@ -11,6 +11,6 @@
 namespace sounddecode {
 
 // Every link of a chained stream must share the first link's rate and channels.
-std::optional<DecodedSound> decodeVorbis(std::span<const std::uint8_t> bytes, std::size_t maxFrames);
+std::optional<DecodedSound> decodeVorbis(std::span<const std::uint8_t> bytes, const DecodeLimits& limits);
 
 }  // namespace sounddecode

@@ -123,7 +123,7 @@ SampleReader sampleReaderFor(const WavFormat& format) {
 
 }  // namespace
 
-std::optional<DecodedSound> decodeWav(Bytes bytes, std::size_t maxFrames) {
+std::optional<DecodedSound> decodeWav(Bytes bytes, const DecodeLimits& limits) {
   if (bytes.size() < 12) return std::nullopt;
   const WavChunks chunks = findChunks(bytes);
   if (!chunks.fmt || !chunks.data) return std::nullopt;
@@ -134,9 +134,9 @@ std::optional<DecodedSound> decodeWav(Bytes bytes, std::size_t maxFrames) {
   const std::size_t sampleBytes = static_cast<std::size_t>(format->bits / 8);
   const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(format->channels);
   const std::size_t frames = chunks.data->size() / frameBytes;
-  if (frames > maxFrames) return std::nullopt;
+  if (frames > limits.framesAt(format->rate)) return std::nullopt;
 
-  DecodedSoundBuilder builder(format->rate, format->channels, maxFrames);
+  DecodedSoundBuilder builder(format->rate, format->channels, limits);
   builder.reserve(frames);
   const SampleReader readSample = sampleReaderFor(*format);
   constexpr std::size_t kBlockFrames = 4096;

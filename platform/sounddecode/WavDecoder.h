@@ -12,6 +12,6 @@ namespace sounddecode {
 
 // `bytes` start with "RIFF", size, "WAVE". Chunks are walked with every size checked against the buffer; a data
 // chunk that claims more than the file holds is cut at the end of the file (a recording that was never closed).
-std::optional<DecodedSound> decodeWav(std::span<const std::uint8_t> bytes, std::size_t maxFrames);
+std::optional<DecodedSound> decodeWav(std::span<const std::uint8_t> bytes, const DecodeLimits& limits);
 
 }  // namespace sounddecode

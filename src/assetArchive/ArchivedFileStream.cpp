@@ -1,17 +1,19 @@
 #include "assetArchive/ArchivedFileStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assetArchive/ArchiveLzDecoder.h"
 
 namespace {
 
-bool decodeCompressedFile(const ArchiveState& archive, const ArchiveFileEntry& entry, ArchiveFile& file,
-                          std::vector<std::uint8_t>* decoded) {
+// The compressed file's stream, its head checked; its tokens are decoded as the file is read.
+bool startCompressedFile(const ArchiveState& archive, const ArchiveFileEntry& entry, ArchiveFile& file,
+                         ArchiveLzStream* lz) {
   if (entry.dataSize > kArchiveMaxDecodedFileSize || entry.compressedSize > kArchiveMaxDecodedFileSize) return false;
   std::vector<std::uint8_t> packed(entry.compressedSize);
   if (archive.readFileData(file, entry, 0, packed.data(), packed.size()) != packed.size()) return false;
-  return decodeArchiveLz(packed, decoded, entry.dataSize) && decoded->size() == entry.dataSize;
+  return lz->start(std::move(packed), entry.dataSize) && lz->size() == entry.dataSize;
 }
 
 }  // namespace
@@ -23,8 +25,8 @@ int ArchivedFileStream::openArchivedFile(const ArchiveState& archive, std::strin
   std::unique_ptr<ArchiveFile> file = archive.openArchiveHandle();
   if (!file) return -1;
   if (entry->compressed) {
-    if (!decodeCompressedFile(archive, *entry, *file, &decoded_)) {
-      decoded_.clear();
+    if (!startCompressedFile(archive, *entry, *file, &lz_)) {
+      lz_ = ArchiveLzStream();
       return -1;
     }
   } else {
@@ -44,7 +46,10 @@ std::size_t ArchivedFileStream::read(void* destination, std::size_t n) {
   if (n > entry_.dataSize - position_) n = static_cast<std::size_t>(entry_.dataSize - position_);
   std::size_t got = n;
   if (entry_.compressed) {
-    std::memcpy(destination, decoded_.data() + position_, n);
+    // Damaged tokens end the file where they start.
+    lz_.decodeUntil(position_ + n);
+    got = static_cast<std::size_t>(std::min<std::uint64_t>(n, lz_.decoded() - std::min(lz_.decoded(), position_)));
+    if (got > 0) std::memcpy(destination, lz_.data() + position_, got);
   } else {
     got = archive_->readFileData(*file_, entry_, position_, destination, n);
   }
@@ -74,8 +79,7 @@ int ArchivedFileStream::eof() const { return atEnd_ ? -1 : 0; }
 void ArchivedFileStream::close() {
   archive_ = nullptr;
   entry_ = ArchiveFileEntry{};
-  decoded_.clear();
-  decoded_.shrink_to_fit();
+  lz_ = ArchiveLzStream();
   file_.reset();
   atEnd_ = false;
   position_ = 0;

@@ -1,5 +1,6 @@
-// One file opened inside an archive, served as a stream of plain bytes. A compressed file is decoded whole at
-// open, so reads and seeks on it are memory copies; a stored file is read on demand through a handle of its own.
+// One file opened inside an archive, served as a stream of plain bytes. A compressed file's stream is read at open
+// and decoded as far as reads reach (its size is known from the entry at once), so reads and seeks on it are memory
+// copies after the first decoding; a stored file is read on demand through a handle of its own.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "assetArchive/ArchiveFile.h"
 #include "assetArchive/ArchiveFormat.h"
+#include "assetArchive/ArchiveLzStream.h"
 #include "assetArchive/ArchiveState.h"
 
 class ArchivedFileStream {
@@ -18,8 +20,9 @@ class ArchivedFileStream {
   ArchivedFileStream& operator=(const ArchivedFileStream&) = delete;
 
   // Finds `path` in `archive` and makes it readable. 0, or -1 for a missing file, a file whose bytes lie outside
-  // the archive, a short read or a decode error. The archive must stay open while the stream is. No asynchronous
-  // reads: the flag is accepted and the file is read at once.
+  // the archive, a short read or a damaged stream head. Damage inside a compressed file's tokens ends the file
+  // early: a read there returns what lies before it and sets the end flag. The archive must stay open while the
+  // stream is. No asynchronous reads: the flag is accepted and the file is read at once.
   int openArchivedFile(const ArchiveState& archive, std::string_view path, int async);
   // Copies up to n bytes from the read position; 0 at the end. A short read of the archive file returns what was
   // read and sets the end flag.
@@ -38,7 +41,7 @@ class ArchivedFileStream {
  private:
   const ArchiveState* archive_ = nullptr;
   ArchiveFileEntry entry_;
-  std::vector<std::uint8_t> decoded_;
+  ArchiveLzStream lz_;
   std::unique_ptr<ArchiveFile> file_;
   bool atEnd_ = false;
   std::uint64_t position_ = 0;

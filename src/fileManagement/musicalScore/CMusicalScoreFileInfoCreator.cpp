@@ -13,6 +13,7 @@
 #include "fileManagement/musicalScore/VksHeaderReader.h"
 #include "platform/files/PathRules.h"
 #include "platform/files/RegularFileStream.h"
+#include "platform/kit/KitWindow.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
 #include "utility/ReplacingFile.h"
@@ -115,6 +116,7 @@ bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(CMusicalScoreFileI
                                                              const std::string& rootFolder) {
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo enter.\n");
   searchVksFile(registry, rootFolder);
+  if (IsWindowClosed() != 0) writeDebugLog("ScoreInfoCreator: the window was closed, the scan stopped.\n");
   CStageImageStore::getInstance().finishLoading();
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo exit.\n");
   return true;
@@ -122,6 +124,9 @@ bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(CMusicalScoreFileI
 
 bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& registry,
                                                  const std::string& folderPath) {
+  // A closed window ends the game: the folders not yet walked are left alone (asked once a folder, so a close is
+  // seen within one folder's work).
+  if (IsWindowClosed() != 0) return true;
   // Sorted, and without links to folders: ids are stable and a link loop cannot register charts twice.
   std::vector<std::string> subFolders;
   listSubFolders(folderPath, subFolders, false);

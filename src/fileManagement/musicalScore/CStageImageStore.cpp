@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/kit/KitDraw.h"
+#include "platform/kit/KitWindow.h"
 #include "utility/DebugLog.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/ScopedMutexLock.h"
@@ -47,9 +48,15 @@ std::size_t largestPictureBytes() {
   return bytesOf({toWindowX(CStageImageStore::kLargestDrawnWidth), toWindowY(CStageImageStore::kLargestDrawnHeight)});
 }
 
+// The kept size, or no size (refused) for a picture larger than a chart may name.
+KitImageSize keptSizeOf(KitImageSize own, std::size_t allowance) {
+  if (static_cast<long long>(own.width) * own.height > CStageImageStore::kLargestPicturePixels) return {0, 0};
+  return sizeWithin(largestKeptSize(own), allowance);
+}
+
 int loadStagePicture(const std::string& path, std::size_t allowance, KitImageFailure* failure) {
   return LoadImageFileFitted(
-      path.c_str(), [allowance](KitImageSize own) { return sizeWithin(largestKeptSize(own), allowance); }, failure);
+      path.c_str(), [allowance](KitImageSize own) { return keptSizeOf(own, allowance); }, failure);
 }
 
 void logFailure(const std::string& path, KitImageFailure failure) {
@@ -109,14 +116,18 @@ void CStageImageStore::admitQueued() {
   }
 }
 
+// A picture still waiting when the window is closed is not decoded: the game is ending, and start-up ends with the
+// decodes already running (each one bounded by the largest picture a chart may name).
 void CStageImageStore::decode(Picture& picture, std::size_t allowance, std::size_t reserved) {
   KitImageFailure failure = KitImageFailure::None;
-  const int handle = loadStagePicture(picture.path, allowance, &failure);
+  const bool closed = IsWindowClosed() != 0;
+  const int handle = closed ? -1 : loadStagePicture(picture.path, allowance, &failure);
   const std::size_t bytes = handle != -1 ? imageBytes(handle) : 0;
   ScopedMutexLock lock(fMutex);
   picture.handle = handle;
   picture.bytes = bytes;
   picture.failure = failure;
+  picture.skipped = closed;
   fCommittedBytes = fCommittedBytes - reserved + bytes;
 }
 
@@ -158,7 +169,7 @@ void CStageImageStore::finishLoading() {
 }
 
 void CStageImageStore::handOut(Picture& picture) {
-  if (picture.handle == -1) logFailure(picture.path, picture.failure);
+  if (picture.handle == -1 && !picture.skipped) logFailure(picture.path, picture.failure);
   const std::int32_t shown = picture.handle != -1 ? picture.handle : defaultImage();
   for (std::int32_t* waiting : picture.waiting) *waiting = shown;
   fPlaced.emplace(picture.path, picture.handle);

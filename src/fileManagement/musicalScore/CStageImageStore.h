@@ -31,6 +31,9 @@ class CStageImageStore {
   // The pixels of all stage pictures together (4 bytes a pixel; the default picture aside). Up to about 700
   // pictures keep the largest drawn size at the logical window size; beyond that every picture gets its share.
   static constexpr std::size_t kHeldBudgetBytes = std::size_t{160} << 20;
+  // The largest picture a chart may name, in pixels as its header declares them: decoding costs what the picture
+  // declares, however small it is kept, so a larger one is refused before it is decoded.
+  static constexpr long long kLargestPicturePixels = 4096LL * 4096LL;
 
   // The scan's store, with the budget above.
   static CStageImageStore& getInstance();
@@ -61,6 +64,7 @@ class CStageImageStore {
     std::int32_t handle = -1;
     std::size_t bytes = 0;
     KitImageFailure failure = KitImageFailure::None;
+    bool skipped = false;  // not decoded: the window was closed first
   };
 
   void admitQueued();

@@ -39,17 +39,17 @@ void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 using StageImageStoreTest = ChartFolderFixture;
 
 TEST_F(StageImageStoreTest, ImageBombsInAChartFolderAreRefusedOrKeptSmallWithinBoundedMemory) {
-  // A BMP header of a few hundred bytes claiming 30000 x 30000 under a PNG name, and four 8192 x 8192 PNGs that
-  // would take 256 MB each decoded whole.
+  // A BMP header of a few hundred bytes claiming 30000 x 30000 under a PNG name and a PNG of 8192 x 8192 (within
+  // what the kit decodes, but decoding it costs what it declares): refused by their headers. A picture of the
+  // largest size a chart may name, 4096 x 4096 (64 MB decoded whole), is kept at the drawn size.
   add("vostel/defaultMusicImg.png", fixtures::plainPng(40, 30, 0xFF000000u));
   add("data/bomb/claim.png", fixtures::bmpClaiming(30000, 30000, 1080));
-  const std::string large = fixtures::plainPng(8192, 8192, 0xFF336699u);
-  const char* difficulties[] = {"1", "2", "3", "4", "5"};
+  add("data/bomb/huge.png", fixtures::plainPng(8192, 8192, 0xFF336699u));
+  add("data/bomb/largest.png", fixtures::plainPng(4096, 4096, 0xFF336699u));
+  const char* pictures[] = {"claim.png", "huge.png", "largest.png", "largest.png", "largest.png"};
   for (int i = 0; i < 5; ++i) {
-    const std::string picture = i == 0 ? "claim.png" : "large" + std::to_string(i) + ".png";
-    if (i > 0) add("data/bomb/" + picture, large);
     add("data/bomb/" + std::to_string(i) + ".bms",
-        std::string("#DIFFICULTY ") + difficulties[i] + "\n#STAGEFILE " + picture + "\n");
+        "#DIFFICULTY " + std::to_string(i + 1) + "\n#STAGEFILE " + pictures[i] + "\n");
   }
   resetPeakResident();
   const long before = peakResidentKilobytes();
@@ -60,17 +60,88 @@ TEST_F(StageImageStoreTest, ImageBombsInAChartFolderAreRefusedOrKeptSmallWithinB
   const auto& records = registry.musicalScoreFileInfoList();
   ASSERT_EQ(records.size(), 5u);
   EXPECT_NE(g_defaultMusicImageHandle, -1);
-  EXPECT_EQ(records[0]->fImageHandle, g_defaultMusicImageHandle) << "the chart shows without its picture";
-  for (int id = 1; id < 5; ++id) {
+  for (int id = 0; id < 2; ++id) {
+    EXPECT_EQ(records[id]->fImageHandle, g_defaultMusicImageHandle) << pictures[id] << " is shown";
+  }
+  for (int id = 2; id < 5; ++id) {
     EXPECT_EQ(sizeOf(records[id]->fImageHandle), (std::pair<int, int>{235, 235}));
     EXPECT_EQ(KitTestReadPixel(records[id]->fImageHandle, 117, 117), 0xFF336699u);
   }
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
-  EXPECT_NE(log.find("stage picture too large, the chart shows without it: data\\bomb\\claim.png\n"),
-            std::string::npos)
-      << log;
-  // Decoded whole, the four pictures would pass a gigabyte; row by row each takes a few rows.
+  for (const char* refused : {"claim.png", "huge.png"}) {
+    EXPECT_NE(log.find(std::string("stage picture too large, the chart shows without it: data\\bomb\\") + refused +
+                       "\n"),
+              std::string::npos)
+        << log;
+  }
+  // Decoded whole, the pictures would pass 300 MB; row by row each takes a few rows.
   EXPECT_LT(grown, 96 * 1024) << "peak grew by " << grown << " KB";
+}
+
+// A picture larger than a chart may name is refused by its header: only its first bytes are read, so one in an
+// archive is not decoded whole first (the archive decodes as far as it is read).
+TEST_F(StageImageStoreTest, APictureTooLargeIsRefusedFromItsHeaderAlone) {
+  add("vostel/defaultMusicImg.png", fixtures::plainPng(40, 30, 0xFF000000u));
+  // An IHDR with nothing after it: refused as too large by the size alone, unreadable once within the size.
+  const std::string header = fixtures::plainPng(1, 1, 0xFF000000u).substr(0, 33);
+  const struct {
+    int width, height;
+    const char* logged;
+  } cases[] = {
+      {4097, 4096, "stage picture too large, the chart shows without it: "},
+      {16384, 1025, "stage picture too large, the chart shows without it: "},
+      {4096, 4096, "cannot read img file = "},
+      {16384, 1, "cannot read img file = "},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+    SCOPED_TRACE(name);
+    std::string claiming = header;
+    for (int i = 0; i < 4; ++i) {
+      claiming[16 + i] = static_cast<char>(static_cast<std::uint32_t>(c.width) >> (24 - 8 * i));
+      claiming[20 + i] = static_cast<char>(static_cast<std::uint32_t>(c.height) >> (24 - 8 * i));
+    }
+    add("data/c/" + name, claiming);
+    std::int32_t handle = -1;
+    CStageImageStore store(CStageImageStore::kHeldBudgetBytes);
+    store.requestImage("data\\c\\" + name, &handle);
+    store.finishLoading();
+    EXPECT_EQ(handle, g_defaultMusicImageHandle);
+    const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+    EXPECT_NE(log.find(c.logged + std::string("data\\c\\") + name), std::string::npos) << log;
+  }
+}
+
+// Once the window is closed, pictures not yet decoded are left alone (the game is ending): nothing is read or logged.
+TEST_F(StageImageStoreTest, PicturesAskedForAfterTheWindowClosedAreNotDecoded) {
+  add("vostel/defaultMusicImg.png", fixtures::plainPng(40, 30, 0xFF000000u));
+  add("data/c/claim.png", fixtures::bmpClaiming(30000, 30000, 1080));
+  KitTestCloseWindow();
+  std::int32_t handle = -1;
+  {
+    CStageImageStore store(CStageImageStore::kHeldBudgetBytes);
+    store.requestImage("data\\c\\claim.png", &handle);
+    store.requestImage("data\\c\\missing.png", &handle);
+    store.finishLoading();
+  }
+  KitTestReopenWindow();
+  EXPECT_EQ(handle, g_defaultMusicImageHandle);
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_EQ(log.find("claim.png"), std::string::npos) << log;
+  EXPECT_EQ(log.find("missing.png"), std::string::npos) << log;
+}
+
+// The scan stops at a closed window: no further folder is walked, the log says why.
+TEST_F(StageImageStoreTest, AClosedWindowStopsTheScan) {
+  add("data/a/a.bms", "#TITLE A\n#STAGEFILE stage.png\n");
+  add("data/b/b.bms", "#TITLE B\n");
+  KitTestCloseWindow();
+  CMusicalScoreFileInfoManager registry;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+  KitTestReopenWindow();
+  EXPECT_TRUE(registry.musicalScoreFileInfoList().empty());
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_NE(log.find("ScoreInfoCreator: the window was closed, the scan stopped.\n"), std::string::npos) << log;
 }
 
 TEST_F(StageImageStoreTest, ManyPicturesShareTheBudgetEvenlyAndLookAsTheirSourcesResized) {

@@ -115,8 +115,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CompressedLimits, ASoundBeyondTheCapIsRefused) {
   for (const Bytes* file : {&oggTone(), &mp3Tone()}) {
-    EXPECT_TRUE(decodeSound(*file, kFrames).has_value());
-    EXPECT_FALSE(decodeSound(*file, kFrames - 1).has_value());
+    EXPECT_TRUE(decodeSound(*file, {.frames = kFrames}).has_value());
+    EXPECT_FALSE(decodeSound(*file, {.frames = kFrames - 1}).has_value());
+  }
+}
+
+// The length limit is in seconds at the file's own rate: a sound of a second and a half passes a limit of 2 s and
+// is refused at 1 s, whatever its rate (counted at a fixed high rate, 1 s would let it through).
+TEST(CompressedLimits, TheSecondsLimitCountsAtTheFilesOwnRate) {
+  const struct {
+    const char* name;
+    Bytes (*encode)(const std::vector<std::int16_t>& samples, int rate);
+    int rate;
+  } cases[] = {
+      {"WAV at 8 kHz", [](const auto& s, int rate) { return testtone::wav16(rate, 1, s); }, 8000},
+      {"Ogg at 22.05 kHz", [](const auto& s, int rate) { return testtone::encodeOggVorbis(s, 1, rate); }, 22050},
+      {"Ogg at 48 kHz", [](const auto& s, int rate) { return testtone::encodeOggVorbis(s, 1, rate); }, 48000},
+      {"MP3 at 44.1 kHz", [](const auto& s, int rate) { return testtone::encodeMp3(s, 1, rate); }, 44100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = c.encode(testtone::sine(c.rate, 1, c.rate * 3 / 2, 440, 12000), c.rate);
+    EXPECT_TRUE(decodeSound(file, {.seconds = 2}).has_value());
+    EXPECT_FALSE(decodeSound(file, {.seconds = 1}).has_value());
   }
 }
 

@@ -134,8 +134,8 @@ TEST(WavChunks, EmptyDataIsAValidSoundOfNoFrames) {
 
 TEST(WavLimits, ASoundBeyondTheCapIsRefused) {
   const Bytes file = testtone::wavFile({}, Bytes(2 * 1000, 0));
-  EXPECT_TRUE(decodeSound(file, 1000).has_value());
-  EXPECT_FALSE(decodeSound(file, 999).has_value());
+  EXPECT_TRUE(decodeSound(file, {.frames = 1000}).has_value());
+  EXPECT_FALSE(decodeSound(file, {.frames = 999}).has_value());
 }
 
 }  // namespace
