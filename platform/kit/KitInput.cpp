@@ -1,7 +1,7 @@
 #include "platform/kit/KitInput.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/kit/DikScanCodes.h"
 #include "platform/kit/KitClock.h"
@@ -20,12 +20,18 @@ bool anyKeyDown() {
   return false;
 }
 
-// Polls a condition on real time (key waits are not timed), delivering window messages on the main thread.
+// How often a key wait looks at the keys again, on the kit's clock.
+constexpr std::int64_t kKeyPollMicros = 2000;
+
+// Polls a condition on the kit's clock (key waits have no deadline), delivering window messages on the main thread;
+// a touch batch for the hook ends the sleep at once.
 template <typename Condition>
 void waitFor(const Condition& done) {
+  KitClock& clock = KitClock::instance();
   while (!done() && !KitState::instance().closed.load()) {
+    std::uint64_t wakes = clock.wakeCount();
     PumpWindowMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    clock.sleepUntilMicrosOrWoken(clock.nowMicros() + kKeyPollMicros, wakes);
   }
 }
 

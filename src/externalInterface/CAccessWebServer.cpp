@@ -249,7 +249,7 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   curl_easy_setopt(curl, CURLOPT_USERNAME, g_programValues.matchingUser.c_str());
   curl_easy_setopt(curl, CURLOPT_PASSWORD, g_programValues.matchingPassword.c_str());
   // What the lookup left of the exchange's time is the limit of everything else, the challenge's resend included.
-  const long remaining = deadline.remainingMs();
+  const long remaining = WebDeadline::curlTimeoutMs(deadline.remainingMs());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, remaining);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remaining);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReplyPiece);

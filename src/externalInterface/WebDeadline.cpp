@@ -31,3 +31,5 @@ int WebDeadline::sliceMs(std::int64_t until) const {
   const std::int64_t left = std::min(fAt, until) - now();
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, kWebWakeMs));
 }
+
+long WebDeadline::curlTimeoutMs(int remainingMs) { return std::max(remainingMs, 1); }

@@ -23,6 +23,10 @@ class WebDeadline {
   int sliceMs(std::int64_t until) const;
   std::int64_t at() const { return fAt; }
 
+  // libcurl's time limit for `remainingMs` left of an exchange: at least 1 ms, since libcurl reads 0 as "no limit"
+  // (a deadline may pass between the last look at it and the transfer).
+  static long curlTimeoutMs(int remainingMs);
+
   // Monotonic milliseconds, the time base of every deadline and `until`.
   static std::int64_t now();
 

@@ -179,7 +179,8 @@ TEST_F(ArchiveFileLayerTest, ALookUpOnDiskDoesNotHoldTheOpensOfOtherThreadsBack)
     return h != 0 && layer.archiveStreamClose(h) == 0;
   };
   std::future<bool> slow = std::async(std::launch::async, [&] { return openAndClose("slow/x.txt"); });
-  probing.get_future().wait();
+  EXPECT_EQ(probing.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "the slow open never reached the disk";
   std::future<bool> other = std::async(std::launch::async, [&] { return openAndClose("other/file.txt"); });
   EXPECT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   release.set_value();

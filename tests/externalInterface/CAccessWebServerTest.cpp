@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "externalInterface/HostLookup.h"
+#include "externalInterface/WebClientLimits.h"
+#include "externalInterface/WebDeadline.h"
 #include "platform/kit/KitWindow.h"
 #include "platform/kit/testseams/KitTestSeams.h"
 #include "support/MatchingServerProcess.h"
@@ -34,7 +36,8 @@ namespace fs = std::filesystem;
 // lookup of half a second; "stuck.test" gets no answer until the test lets it go; every other name is unknown.
 struct TestNames {
   std::mutex mutex;
-  std::condition_variable released;
+  std::condition_variable changed;
+  bool stuckAsked = false;
   bool stuckReleased = false;
 };
 TestNames g_names;
@@ -47,7 +50,9 @@ int testNameService(const std::string& host, std::vector<std::uint32_t>& address
   }
   if (host == "stuck.test") {
     std::unique_lock lock(g_names.mutex);
-    g_names.released.wait(lock, [] { return g_names.stuckReleased; });
+    g_names.stuckAsked = true;
+    g_names.changed.notify_all();
+    g_names.changed.wait(lock, [] { return g_names.stuckReleased; });
   }
   return EAI_NONAME;
 }
@@ -123,13 +128,18 @@ TEST_F(WebClient, AVersionFetchThatCannotSucceedGivesFalseAnEmptyTextAndOneLogLi
 }
 
 // The lookup's half second and every connection attempt share one deadline: twelve silent addresses cost no more
-// than a server that answers nothing, and the exchange ends timed out, not cut short by anything else.
+// than a server that answers nothing (3 s, with 2 s to spare on a loaded machine: still well below the 6 s of two
+// deadlines), and the exchange ends timed out, not cut short by anything else.
 TEST_F(WebClient, ANameWithTwelveSilentAddressesCostsOneExchangeDeadline) {
   SilentPort silent;
   setNameService(&testNameService);
   g_programValues.versionServerHost = "silent.test:" + std::to_string(silent.port());
   std::string text = "old";
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(fClient.getFile(text, "ver.txt"));
+  const long long tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(tookMs, kWebExchangeMs + 2000);
   EXPECT_EQ(text, "");
   const std::string written = log();
   EXPECT_NE(written.find("connect : 110\n"), std::string::npos) << written;
@@ -244,11 +254,12 @@ TEST_F(WebClient, AnOversizedListIsCutToItsWholeLines) {
 // as the platform thread closes it when the user does.
 class WebClientClosing : public WebClient {
  protected:
-  void closeWindowSoon() {
+  // The window closes once the exchange waits (`exchangeWaits` returns, true), or after its time-out in any case.
+  void closeWindowOnceItWaits(std::function<bool()> exchangeWaits) {
     ASSERT_EQ(SetGraphMode(64, 48, 32, 60), 0);
     ASSERT_EQ(DxLib_Init(), 0);
-    fCloser = std::thread([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fCloser = std::thread([exchangeWaits = std::move(exchangeWaits)] {
+      EXPECT_TRUE(exchangeWaits()) << "the exchange never came to its wait";
       KitTestCloseWindow();
     });
   }
@@ -258,13 +269,17 @@ class WebClientClosing : public WebClient {
     KitTestReopenWindow();
     std::lock_guard lock(g_names.mutex);
     g_names.stuckReleased = true;
-    g_names.released.notify_all();
+    g_names.changed.notify_all();
   }
+  static bool awaitStuckLookup() {
+    std::unique_lock lock(g_names.mutex);
+    return g_names.changed.wait_for(lock, std::chrono::milliseconds(kWaitLimitMs), [] { return g_names.stuckAsked; });
+  }
+  // Far beyond the exchange's own deadline: a wait that never comes is a failure, not a hang.
+  static constexpr int kWaitLimitMs = 20'000;
   std::thread fCloser;
 };
 
-// Every exchange would otherwise wait for its deadline: a server that takes the connection and answers nothing, a
-// matchmaking server that does the same with the list request, a name service that never answers.
 TEST_F(WebClientClosing, AWindowClosedDuringAnExchangeEndsItAndTheLogSaysWhy) {
   setNameService(&testNameService);
   RawHttpPeer silentVersions;
@@ -274,6 +289,7 @@ TEST_F(WebClientClosing, AWindowClosedDuringAnExchangeEndsItAndTheLogSaysWhy) {
   struct Case {
     const char* what;
     std::function<bool()> exchange;
+    std::function<bool()> exchangeWaits;
     const char* logged;
   } cases[] = {
       {"the start-up fetch from a silent server",
@@ -281,18 +297,21 @@ TEST_F(WebClientClosing, AWindowClosedDuringAnExchangeEndsItAndTheLogSaysWhy) {
          g_programValues.versionServerHost = silentVersions.hostAndPort();
          return fClient.getFile(text, "ver.txt");
        },
+       [&] { return silentVersions.awaitWaitingClient(kWaitLimitMs); },
        "ver.txt: given up, the window was closed\n"},
       {"the list request to a silent server",
        [&] {
          g_programValues.matchingServerHost = silentMatching.hostAndPort();
          return fClient.getBattleTargetList(list);
        },
+       [&] { return silentMatching.awaitWaitingClient(kWaitLimitMs); },
        "battle/battleTarget.php: given up, the window was closed\n"},
       {"a lookup that never ends",
        [&] {
          g_programValues.versionServerHost = "stuck.test";
          return fClient.getFile(text, "comment.txt");
        },
+       &awaitStuckLookup,
        "comment.txt: given up, the window was closed\n"},
   };
   for (const Case& c : cases) {
@@ -300,14 +319,25 @@ TEST_F(WebClientClosing, AWindowClosedDuringAnExchangeEndsItAndTheLogSaysWhy) {
     restartDebugLog();
     {
       std::lock_guard lock(g_names.mutex);
+      g_names.stuckAsked = false;
       g_names.stuckReleased = false;
     }
-    closeWindowSoon();
+    closeWindowOnceItWaits(c.exchangeWaits);
     EXPECT_FALSE(c.exchange());
     endCase();
     const std::string written = log();
     EXPECT_NE(written.find(c.logged), std::string::npos) << written;
   }
+}
+
+// A deadline that passed between the last look at it and the transfer still limits libcurl, which reads a time-out
+// of 0 as none at all.
+TEST(WebClientTexts, LibcurlAlwaysGetsATimeLimit) {
+  struct Case {
+    int remainingMs;
+    long curlMs;
+  } cases[] = {{3000, 3000}, {2, 2}, {1, 1}, {0, 1}, {-40, 1}};
+  for (const Case& c : cases) EXPECT_EQ(WebDeadline::curlTimeoutMs(c.remainingMs), c.curlMs) << c.remainingMs;
 }
 
 TEST(WebClientTexts, UrlEncodingAndReplyCheck) {

@@ -109,9 +109,11 @@ TEST(PlayModeDriver, EscMidPlayEndsItWithoutResultScreenAndEveryThreadJoined) {
   const std::string log = PlayKitEnvironment::log();
   EXPECT_EQ(result, playmode::CPlayMode::kPlayed) << log;
   EXPECT_TRUE(allWorkersJoinedAndFinished());
+  // Ended by the key, well before the chart's own end (about a minute of play): the paced clock runs on while a
+  // loaded machine keeps the play's threads from seeing the key, so the bound leaves them half a minute of play.
   const int end = endOfPlay(log);
   EXPECT_GE(end, 3000);
-  EXPECT_LT(end, 10000);
+  EXPECT_LT(end, 30000);
   // Notes still in flight are listed only after a play that ran to its end.
   EXPECT_EQ(log.find("ERROR:"), std::string::npos) << log;
   EXPECT_NE(log.find("playmode::CPlayMode::executePlayMode: exit.\n"), std::string::npos);

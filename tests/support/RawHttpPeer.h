@@ -35,6 +35,13 @@ class RawHttpPeer {
     return fRequest;
   }
 
+  // A silent peer: true once a client's connection waits to be taken (the client now waits for the answer), false
+  // after `milliseconds` without one.
+  bool awaitWaitingClient(int milliseconds) const {
+    pollfd entry{fSocket, POLLIN, 0};
+    return ::poll(&entry, 1, milliseconds) > 0;
+  }
+
   // A loopback port nobody listens on.
   static int refusingPort() {
     RawHttpPeer closed;

@@ -59,6 +59,10 @@ void KitTestRecordErrorLog(std::function<void(const std::string&)> recorder) {
 void KitTestUseVirtualClock(bool on) { kit::VirtualClock::instance().use(on); }
 void KitTestSetClockAutoAdvance(bool on) { kit::VirtualClock::instance().setAutoAdvance(on); }
 void KitTestAdvanceClock(int milliseconds) { kit::VirtualClock::instance().advanceMicros(milliseconds * 1000LL); }
+std::uint64_t KitTestClockWaitsBegun() { return kit::VirtualClock::instance().waitsBegun(); }
+bool KitTestAwaitClockWaitsBegun(std::uint64_t count, int realMilliseconds) {
+  return kit::VirtualClock::instance().awaitWaitsBegun(count, realMilliseconds * 1000LL);
+}
 
 void KitTestSetKey(int dikScanCode, bool down) {
   int scancode = kit::sdlScancodeForDik(dikScanCode);

@@ -15,6 +15,12 @@ void KitTestRecordErrorLog(std::function<void(const std::string&)> recorder);
 void KitTestUseVirtualClock(bool on);
 void KitTestSetClockAutoAdvance(bool on);
 void KitTestAdvanceClock(int milliseconds);
+// How many waits on the virtual clock have begun so far, on any thread. A kit wait begins its sleep only after it
+// looked at what it waits for, so a test that sees the count pass a value it read before knows that the waiter has
+// looked since, and steps it in lock-step with the clock.
+std::uint64_t KitTestClockWaitsBegun();
+// Blocks until at least `count` waits have begun on the virtual clock; false after `realMilliseconds` of real time.
+bool KitTestAwaitClockWaitsBegun(std::uint64_t count, int realMilliseconds);
 
 // Scripted input, as if the platform thread had seen the SDL events.
 void KitTestSetKey(int dikScanCode, bool down);

@@ -46,6 +46,22 @@ void VirtualClock::advanceMicros(std::int64_t micros) {
   fAdvanced.notify_all();
 }
 
+std::uint64_t VirtualClock::waitsBegun() {
+  std::lock_guard lock(fMutex);
+  return fWaitsBegun;
+}
+
+bool VirtualClock::awaitWaitsBegun(std::uint64_t atLeast, std::int64_t realTimeoutMicros) {
+  std::unique_lock lock(fMutex);
+  return fAdvanced.wait_for(lock, std::chrono::microseconds(realTimeoutMicros),
+                            [&] { return fWaitsBegun >= atLeast; });
+}
+
+void VirtualClock::noteWaitBegun() {
+  ++fWaitsBegun;
+  fAdvanced.notify_all();
+}
+
 std::int64_t VirtualClock::nowMicros() {
   std::lock_guard lock(fMutex);
   return fNowMicros;
@@ -53,6 +69,7 @@ std::int64_t VirtualClock::nowMicros() {
 
 void VirtualClock::sleepUntilMicros(std::int64_t deadline) {
   std::unique_lock lock(fMutex);
+  noteWaitBegun();
   if (fAutoAdvance && fNowMicros < deadline) {
     fNowMicros = deadline;
     fAdvanced.notify_all();
@@ -68,6 +85,7 @@ void VirtualClock::sleepUntilMicros(std::int64_t deadline) {
 
 void VirtualClock::sleepUntilMicrosOrWoken(std::int64_t deadline, std::uint64_t seenWakes) {
   std::unique_lock lock(fMutex);
+  noteWaitBegun();
   // The kit counts the wakes; it calls wakeSleepers after each, which takes this lock, so none is missed.
   const auto woken = [&] { return KitClock::instance().wakeCount() != seenWakes; };
   if (woken()) return;

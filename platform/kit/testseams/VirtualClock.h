@@ -17,6 +17,10 @@ class VirtualClock {
   void use(bool on);
   void setAutoAdvance(bool on);
   void advanceMicros(std::int64_t micros);
+  // Any thread. How many waits on the virtual clock have begun (each one after its waiter looked at what it waits
+  // for), and a real-time-bounded wait for the next: a test steps a waiting thread in lock-step with the clock.
+  std::uint64_t waitsBegun();
+  bool awaitWaitsBegun(std::uint64_t atLeast, std::int64_t realTimeoutMicros);
 
  private:
   VirtualClock() = default;
@@ -24,12 +28,14 @@ class VirtualClock {
   void sleepUntilMicros(std::int64_t deadline);
   void sleepUntilMicrosOrWoken(std::int64_t deadline, std::uint64_t seenWakes);
   void wakeSleepers();
+  void noteWaitBegun();
 
   std::mutex fMutex;
   std::condition_variable fAdvanced;
   bool fOn = false;
   bool fAutoAdvance = false;
   std::int64_t fNowMicros = 0;
+  std::uint64_t fWaitsBegun = 0;
 };
 
 }  // namespace kit

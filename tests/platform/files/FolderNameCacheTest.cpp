@@ -23,6 +23,13 @@ void settle(const std::string& osFolder) {
   ASSERT_EQ(utimensat(AT_FDCWD, osFolder.c_str(), anHourAgo, 0), 0) << osFolder;
 }
 
+// Dates a folder a minute ahead: however long the test takes, its last change is still too recent to be told apart
+// from a later one.
+void dateJustNow(const std::string& osFolder) {
+  const timespec aMinuteAhead[2] = {{time(nullptr) + 60, 0}, {time(nullptr) + 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, osFolder.c_str(), aMinuteAhead, 0), 0) << osFolder;
+}
+
 timespec modifiedTime(const std::string& osFolder) {
   struct stat info {};
   stat(osFolder.c_str(), &info);
@@ -78,6 +85,7 @@ TEST_F(SettledSongFolder, IsReadAfreshAfterTheGameWroteIntoItWhateverItsTimeSays
 TEST(FolderNameCache, AFolderChangedJustNowIsReadAgainAtEveryUse) {
   TempFolder temp;
   temp.addFile("fresh/a.txt");
+  dateJustNow(temp.path() + "/fresh");
   const std::string fresh = temp.path() + "\\FRESH";
   ASSERT_TRUE(findExistingPath(fresh + "\\A.TXT"));
   const std::size_t afterFirst = foldersRead();

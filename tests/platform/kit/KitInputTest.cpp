@@ -36,18 +36,42 @@ TEST_F(KitInput, TypedCharactersComeOutInOrderThenZero) {
   EXPECT_EQ(GetNextTypedChar(), 0);
 }
 
+// The wait looks at the keys once per step of a virtual clock, and the typist changes them only once it has seen the
+// wait look again (a new wait on the clock), so the wait sees every state whatever the machine's load. A step that
+// never comes fails the test and ends the wait (window closed, real clock back) instead of hanging.
 TEST_F(KitInput, WaitAnyKeyNeedsAllKeysUpThenOneDown) {
+  constexpr int kStepLimitMs = 20'000;
+  KitTestUseVirtualClock(true);
   KitTestSetKey(0x01, true);
-  std::thread typist([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    KitTestSetKey(0x01, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    KitTestSetKey(0x1C, true);
+  std::atomic<bool> returned{false};
+  std::atomic<bool> stuck{false};
+  std::uint64_t waits = KitTestClockWaitsBegun();
+  std::thread typist([&] {
+    const auto step = [&](const char* what, int dik, bool down) {
+      if (stuck || !KitTestAwaitClockWaitsBegun(++waits, kStepLimitMs)) {
+        stuck = true;
+        return;
+      }
+      EXPECT_FALSE(returned.load()) << what;
+      waits = KitTestClockWaitsBegun();
+      KitTestSetKey(dik, down);
+      KitTestAdvanceClock(10);
+    };
+    step("a key held from before is no press", 0x01, false);
+    step("all keys up is no press", 0x1C, true);
+    if (stuck) {
+      KitTestCloseWindow();
+      KitTestUseVirtualClock(false);
+    }
   });
   EXPECT_EQ(WaitAnyKey(), 0);
-  EXPECT_EQ(IsKeyDown(0x1C), 1);
+  returned = true;
   typist.join();
+  EXPECT_FALSE(stuck.load()) << "the wait returned early or stopped looking at the keys";
+  EXPECT_EQ(IsKeyDown(0x1C), 1);
   KitTestSetKey(0x1C, false);
+  KitTestReopenWindow();
+  KitTestUseVirtualClock(false);
 }
 
 TEST_F(KitInput, ClosingTheWindowIsStickyAndEndsKeyWaits) {

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Real milliseconds a test waits for another thread before it gives up: a bound against hanging, never a window the
+// other thread must meet.
+constexpr int kPatienceMs = 30'000;
+
 std::vector<std::vector<TOUCHINPUT>> g_delivered;
 
 LRESULT recordTouch(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -64,13 +68,14 @@ TEST_F(KitTouch, AQueuedBatchReachesTheHookWhileThePlatformThreadIsBusy) {
   ASSERT_EQ(SetWindowMessageHook(recordTouch), 0);
   KitTestTouch(2, KitTestTouchKind::Down, 30, 40);
   KitTestEndTouchPump();
-  // The platform thread stays busy until the pump has returned (or two real seconds have passed).
+  // The platform thread stays busy until the pump has returned (or, should the pump wait for it, until half a minute
+  // of real time has passed: far more than a loaded machine needs to reach the pump).
   std::atomic<bool> busy{true};
   kit::PlatformLoop::instance().post([&busy] {
     while (busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   std::thread watchdog([&busy] {
-    for (int waited = 0; busy.load() && waited < 2000; ++waited) {
+    for (int waited = 0; busy.load() && waited < kPatienceMs; ++waited) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     busy = false;
@@ -88,7 +93,7 @@ TEST_F(KitTouch, AQueuedBatchReachesTheHookWhileThePlatformThreadIsBusy) {
 }
 
 // A wait of the main thread delivers a batch when it arrives, not when the wait ends: the virtual clock stands
-// still until the batch has been delivered (or, should the wait not wake, until two real seconds have passed).
+// still until the batch has been delivered (or, should the wait not wake, until half a minute of real time has passed).
 TEST_F(KitTouch, TheMainThreadsWaitDeliversABatchAsSoonAsItIsMade) {
   g_delivered.clear();
   g_deliveryTimes.clear();
@@ -98,7 +103,7 @@ TEST_F(KitTouch, TheMainThreadsWaitDeliversABatchAsSoonAsItIsMade) {
   std::thread platformSide([] {
     KitTestTouch(3, KitTestTouchKind::Down, 50, 60);
     KitTestEndTouchPump();
-    for (int waited = 0; g_deliveryCount.load() == 0 && waited < 2000; ++waited) {
+    for (int waited = 0; g_deliveryCount.load() == 0 && waited < kPatienceMs; ++waited) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     KitTestAdvanceClock(1000);

@@ -2,6 +2,7 @@
 // tests run in a program of their own, the closed window last).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -45,9 +46,11 @@ TEST(WindowClosed, TheScreenReturnsWithoutWritingTheNextModeOrTheChart) {
   restartDebugLog();
   int nextMode = ScreenVisit::kUnwritten;
   int chartId = ScreenVisit::kUnwritten;
-  // Closed while the loop runs its passes (the clock moves by itself).
-  std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Closed while the loop runs its passes: once it has waited for the clock (which moves by itself) ten times. A loop
+  // that never waits is closed after a minute anyway, and fails.
+  const std::uint64_t waits = KitTestClockWaitsBegun();
+  std::thread closer([waits] {
+    EXPECT_TRUE(KitTestAwaitClockWaitsBegun(waits + 10, 60'000)) << "the screen's loop never waited for a frame";
     KitTestCloseWindow();
   });
   EXPECT_EQ(CSelectMusicUI::getInstance().executeSelectMusicMode(&nextMode, &chartId), 0);
