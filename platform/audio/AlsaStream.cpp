@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
+#include "platform/audio/AlsaPcm.h"
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/RealTimeScheduling.h"
@@ -18,6 +20,10 @@ constexpr unsigned kPreferredChannels = 2;
 constexpr unsigned kPeriods = 2;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 constexpr std::size_t kBytesPerSample = 2;
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+constexpr std::int64_t kNoGap = -1;
+// Between two polls when the device's descriptor was ready but the device had nothing to say.
+constexpr int kRestMilliseconds = 1;
 
 // The hardware parameters every stream of this layer has: interleaved signed 16-bit, no resampling. 0; the ALSA
 // error of the first parameter the device refuses.
@@ -71,7 +77,8 @@ HRESULT AlsaStream::open(const std::string& deviceName, std::shared_ptr<AlsaStre
   return S_OK;
 }
 
-AlsaStream::AlsaStream(_snd_pcm* pcm, std::string deviceName) : fPcm(pcm), fDeviceName(std::move(deviceName)) {}
+AlsaStream::AlsaStream(_snd_pcm* pcm, std::string deviceName)
+    : fPcm(pcm), fDevice(makeAlsaPcm(pcm)), fDeviceName(std::move(deviceName)) {}
 
 AlsaStream::~AlsaStream() {
   stop();
@@ -142,6 +149,7 @@ HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period)
   fChannels = channels;
   fPeriodFrames = static_cast<UINT32>(periodFrames);
   fBufferFrames = static_cast<UINT32>(bufferFrames);
+  fOutBuffer.assign(std::size_t{fBufferFrames} * fChannels * kBytesPerSample, 0);
   fInitialized = true;
   logGranted();
   return S_OK;
@@ -182,11 +190,7 @@ HRESULT AlsaStream::start() {
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fEvent == nullptr) return AUDCLNT_E_EVENTHANDLE_NOT_SET;
   if (fStarted) return AUDCLNT_E_NOT_STOPPED;
-  const int count = snd_pcm_poll_descriptors_count(fPcm);
-  fDescriptors.assign(static_cast<std::size_t>(std::max(count, 0)), pollfd{});
-  if (fFailed || count <= 0 ||
-      snd_pcm_poll_descriptors(fPcm, fDescriptors.data(), static_cast<unsigned>(count)) != count ||
-      snd_pcm_start(fPcm) < 0) {
+  if (fFailed || fDevice->pollDescriptors(fDescriptors) <= 0 || fDevice->start() < 0) {
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fStarted = true;
@@ -200,6 +204,12 @@ HRESULT AlsaStream::start() {
 
 HRESULT AlsaStream::stop() {
   std::lock_guard control(fControlMutex);
+  const HRESULT stopped = stopNotifierAndDevice();
+  logFailure();
+  return stopped;
+}
+
+HRESULT AlsaStream::stopNotifierAndDevice() {
   {
     std::lock_guard lock(fMutex);
     if (!fStarted) {
@@ -209,13 +219,57 @@ HRESULT AlsaStream::stop() {
     fReleased.notify_all();
   }
   fNotifier.join();
-  std::lock_guard lock(fMutex);
-  snd_pcm_drop(fPcm);
-  snd_pcm_prepare(fPcm);
+  std::unique_lock lock(fMutex);
+  endInSilence(lock);
+  fDevice->drop();
+  fDevice->prepare();
   fStarted = false;
   fRecovering = false;
   fTimelineEnd = 0;
+  storePosition(0, kNoGap);
   return S_OK;
+}
+
+// What is queued plays out, followed by a period of silence, so that a device that goes on sounding its last buffer
+// once dropped (some plugin devices do, until they are closed) sounds silence. At most about two buffers long.
+void AlsaStream::endInSilence(std::unique_lock<std::mutex>& lock) {
+  if (fFailed || fRecovering) {
+    return;  // nothing sounds
+  }
+  std::fill(fOutBuffer.begin(), fOutBuffer.end(), BYTE{0});
+  UINT32 silent = 0;
+  for (unsigned wait = 0; silent < fPeriodFrames && wait < 2 * kPeriods; ++wait) {
+    const long written = fDevice->writei(fOutBuffer.data(), fPeriodFrames - silent);
+    if (written < 0 && written != -EAGAIN) {
+      return;  // an underrun: the device is silent already
+    }
+    silent += static_cast<UINT32>(std::max(written, 0L));
+    if (silent < fPeriodFrames) {
+      fDevice->poll(fDescriptors.data(), static_cast<unsigned>(fDescriptors.size()), 2 * periodMilliseconds());
+    }
+  }
+  const snd_pcm_sframes_t available = fDevice->availUpdate();
+  if (available >= 0 && available < static_cast<snd_pcm_sframes_t>(fBufferFrames)) {
+    const auto queued = static_cast<std::int64_t>(fBufferFrames) - available;
+    fReleased.wait_for(lock, std::chrono::milliseconds(1 + queued * 1000 / std::max<DWORD>(fRate, 1)));
+  }
+}
+
+// The failure the audio threads recorded, logged once, by the thread that stops the stream (never a real-time one).
+void AlsaStream::logFailure() {
+  const char* during = nullptr;
+  long error = 0;
+  {
+    std::lock_guard lock(fMutex);
+    if (!fFailed || fFailureLogged) {
+      return;
+    }
+    fFailureLogged = true;
+    during = fFailedDuring;
+    error = fFailedError;
+  }
+  appendAudioLog("sound: %s failed %s: %s; the stream stops", fDeviceName.c_str(), during,
+                 snd_strerror(static_cast<int>(error)));
 }
 
 HRESULT AlsaStream::getBuffer(UINT32 frames, BYTE** data) {
@@ -228,7 +282,7 @@ HRESULT AlsaStream::getBuffer(UINT32 frames, BYTE** data) {
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fOutFrames != 0) return AUDCLNT_E_OUT_OF_ORDER;
   if (frames > fBufferFrames) return AUDCLNT_E_BUFFER_TOO_LARGE;
-  fOutBuffer.assign(std::size_t{frames} * fChannels * kBytesPerSample, 0);
+  std::fill_n(fOutBuffer.begin(), std::size_t{frames} * fChannels * kBytesPerSample, BYTE{0});
   fOutFrames = frames;
   *data = fOutBuffer.data();
   return S_OK;
@@ -249,30 +303,42 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
   return S_OK;
 }
 
+// The snapshot the audio threads published, read again if a write came in between.
 HRESULT AlsaStream::position(UINT64& frames) {
-  std::lock_guard lock(fMutex);
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fFailed) return AUDCLNT_E_DEVICE_INVALIDATED;
-  frames = 0;
-  if (!fStarted) {
-    return S_OK;
-  }
-  if (!fRecovering) {
-    // Synchronised with the hardware: what is still queued has not been played.
-    const snd_pcm_sframes_t available = snd_pcm_avail(fPcm);
-    if (available >= 0) {
-      const auto played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
-      frames = static_cast<UINT64>(std::max<std::int64_t>(played, 0));
-      return S_OK;
-    }
-    const long recovered = takeUnderrun(available);
-    if (recovered < 0) {
-      fail("reading the position", recovered);
-      return AUDCLNT_E_DEVICE_INVALIDATED;
-    }
-  }
-  frames = fTimelineEnd + framesSince(fDrainTime);
+  std::uint32_t sequence = 0;
+  UINT64 played = 0;
+  std::int64_t gapStart = kNoGap;
+  do {
+    sequence = fPositionSequence.load(std::memory_order_acquire);
+    played = fPositionFrames.load(std::memory_order_relaxed);
+    gapStart = fPositionGapStart.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+  } while ((sequence & 1) != 0 || fPositionSequence.load(std::memory_order_relaxed) != sequence);
+  frames = gapStart == kNoGap ? played : played + framesSince(gapStart);
   return S_OK;
+}
+
+// Under the lock. What is still queued has not been played; after an underrun the lost frames go on counting from
+// the moment the data ran out.
+void AlsaStream::publishPosition(long available) {
+  if (fRecovering) {
+    storePosition(fTimelineEnd, fDrainTime);
+  } else if (available >= 0) {
+    const auto played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
+    storePosition(static_cast<UINT64>(std::max<std::int64_t>(played, 0)), kNoGap);
+  }
+}
+
+// Under the lock, which serialises the writers.
+void AlsaStream::storePosition(UINT64 frames, std::int64_t gapStart) {
+  const std::uint32_t sequence = fPositionSequence.load(std::memory_order_relaxed);
+  fPositionSequence.store(sequence + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  fPositionFrames.store(frames, std::memory_order_relaxed);
+  fPositionGapStart.store(gapStart, std::memory_order_relaxed);
+  fPositionSequence.store(sequence + 2, std::memory_order_release);
 }
 
 HRESULT AlsaStream::frequency(UINT64& perSecond) {
@@ -283,31 +349,28 @@ HRESULT AlsaStream::frequency(UINT64& perSecond) {
 }
 
 // Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
-// underrun the gap is counted into the timeline and the device starts again with these frames. 0; an ALSA error.
+// underrun the gap is counted into the timeline and the device starts again with these frames. Frames that meet an
+// underrun are dropped: they were due while the device ran dry, and the next ones start it again where its clock is.
+// 0; an ALSA error.
 long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
   if (fRecovering) {
     countGap();
   }
   while (frames > 0) {
-    const snd_pcm_sframes_t written = snd_pcm_writei(fPcm, data, frames);
+    const snd_pcm_sframes_t written = fDevice->writei(data, frames);
     if (written == -EAGAIN) {
       break;
     }
     if (written < 0) {
-      const long recovered = takeUnderrun(written);
-      if (recovered < 0) {
-        return recovered;
-      }
-      countGap();
-      continue;
+      return takeUnderrun(written);
     }
     data += static_cast<std::size_t>(written) * frameBytes;
     frames -= static_cast<UINT32>(written);
     fTimelineEnd += static_cast<UINT64>(written);
   }
   if (fRecovering) {
-    const int started = snd_pcm_start(fPcm);
+    const int started = fDevice->start();
     if (started < 0) {
       return started;
     }
@@ -323,42 +386,45 @@ long AlsaStream::takeUnderrun(long error) {
   if (error != -EPIPE && error != -ESTRPIPE) {
     return error;
   }
-  const int prepared = snd_pcm_prepare(fPcm);
+  const int prepared = fDevice->prepare();
   if (prepared < 0) {
     return prepared;
   }
   fRecovering = fStarted;
+  publishPosition(0);
   return 0;
 }
 
 // The frames the device went without since its data ran out.
 void AlsaStream::countGap() {
-  const Clock::time_point now = Clock::now();
+  const std::int64_t now = fDevice->nowNanoseconds();
   fTimelineEnd += framesSince(fDrainTime);
   fDrainTime = std::max(fDrainTime, now);
 }
 
 void AlsaStream::noteDrainTime() {
-  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
+  const snd_pcm_sframes_t available = fDevice->availUpdate();
   const std::int64_t queued = available >= 0 ? std::max<std::int64_t>(0, std::int64_t{fBufferFrames} - available) : 0;
-  fDrainTime = Clock::now() + std::chrono::microseconds(queued * 1'000'000 / std::max<DWORD>(fRate, 1));
+  fDrainTime = fDevice->nowNanoseconds() + queued * kNanosecondsPerSecond / std::max<DWORD>(fRate, 1);
+  publishPosition(available);
 }
 
-UINT64 AlsaStream::framesSince(Clock::time_point time) const {
-  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - time).count();
-  return elapsed > 0 ? static_cast<UINT64>(elapsed) * fRate / 1'000'000 : 0;
+UINT64 AlsaStream::framesSince(std::int64_t time) const {
+  const std::int64_t elapsed = fDevice->nowNanoseconds() - time;
+  return elapsed > 0 ? static_cast<UINT64>(elapsed) * fRate / kNanosecondsPerSecond : 0;
 }
 
+// Under the lock, on an audio thread: recorded for stop() to log.
 void AlsaStream::fail(const char* during, long error) {
   if (fFailed) {
     return;
   }
-  appendAudioLog("sound: %s failed %s: %s; the stream stops", fDeviceName.c_str(), during,
-                 snd_strerror(static_cast<int>(error)));
+  fFailedDuring = during;
+  fFailedError = error;
+  fFailed = true;
   if (fEvent != nullptr) {
     fEvent->set();
   }
-  fFailed = true;
 }
 
 int AlsaStream::periodMilliseconds() const {
@@ -385,33 +451,58 @@ void AlsaStream::notifierLoop() {
   }
 }
 
-// Sleeps in poll on the device's descriptors, which the device demangles into its own events (a plugin device's
-// descriptor may be ready while the device has no room yet), then signals a free period. 0; an ALSA error.
+// Sleeps in poll on the device's descriptors and acts on the events the device demangles from them: room signals a
+// free period, an error is recovered from, and nothing (a plugin device's descriptor may be ready while the device
+// has nothing to say) means a short rest and another wait, so that a descriptor that stays ready makes no spin.
+// 0; an ALSA error.
 long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
-  poll(fDescriptors.data(), fDescriptors.size(), 2 * periodMilliseconds());
+  const int ready = fDevice->poll(fDescriptors.data(), static_cast<unsigned>(fDescriptors.size()),
+                                  2 * periodMilliseconds());
+  const int pollError = errno;
   lock.lock();
-  if (fStopNotifier) {
+  if (fStopNotifier || ready == 0 || (ready < 0 && pollError == EINTR)) {
     return 0;
   }
+  if (ready < 0) {
+    return -pollError;
+  }
   unsigned short events = 0;
-  const int demangled = snd_pcm_poll_descriptors_revents(fPcm, fDescriptors.data(),
-                                                         static_cast<unsigned>(fDescriptors.size()), &events);
+  const int demangled = fDevice->pollDescriptorsRevents(fDescriptors.data(),
+                                                        static_cast<unsigned>(fDescriptors.size()), &events);
   if (demangled < 0) {
     return demangled;
   }
-  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
+  if ((events & (POLLOUT | POLLERR)) == 0) {
+    rest(lock);
+    return 0;
+  }
+  // An error is an underrun as a rule; one the device does not explain is waited out as nothing.
+  const snd_pcm_sframes_t available = fDevice->availUpdate();
   if (available < 0) {
     return takeUnderrun(available);
   }
-  if (available >= static_cast<snd_pcm_sframes_t>(fPeriodFrames)) {
+  publishPosition(available);
+  if ((events & POLLOUT) != 0) {
     fSignalPending = true;
     fEvent->set();
+  } else {
+    rest(lock);
   }
   return 0;
 }
 
+void AlsaStream::rest(std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  fDevice->poll(nullptr, 0, kRestMilliseconds);
+  lock.lock();
+}
+
 long AlsaStream::checkDevice() {
-  const snd_pcm_sframes_t available = snd_pcm_avail_update(fPcm);
-  return available >= 0 ? 0 : takeUnderrun(available);
+  const snd_pcm_sframes_t available = fDevice->availUpdate();
+  if (available < 0) {
+    return takeUnderrun(available);
+  }
+  publishPosition(available);
+  return 0;
 }

@@ -3,11 +3,14 @@
 // only on start(). A notifier thread waits on the device's poll descriptors and sets the event for each free
 // period. The stream keeps the device's clock: the frames it played and, through an underrun, the frames it lost,
 // so that the renderer can skip them; after an underrun the device starts again with the next data. A dead device
-// marks the stream failed and sets the event once. Shared by the audio client, its render client and its clock.
+// marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
+// log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio client,
+// its render client and its clock.
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +21,7 @@
 
 struct _snd_pcm;
 struct pollfd;
+class AlsaPcm;
 class AudioEvent;
 
 class AlsaStream {
@@ -31,7 +35,8 @@ class AlsaStream {
   AlsaStream& operator=(const AlsaStream&) = delete;
 
   // The audio client's, render client's and clock's calls, with their results (IAudioClient.h,
-  // IAudioRenderClient.h, IAudioClock.h); any thread, serialised on the stream's mutex.
+  // IAudioRenderClient.h, IAudioClock.h); any thread, serialised on the stream's mutex
+  // (position excepted).
   // Now. 48000 Hz if the device takes it, else 44100, else the nearest; 2 channels if it takes them, else the
   // nearest. S_OK; AUDCLNT_E_UNSUPPORTED_FORMAT, logged with ALSA's reason, when the device has no 16-bit format.
   HRESULT mixFormat(DWORD& rate, WORD& channels);
@@ -43,40 +48,51 @@ class AlsaStream {
   HRESULT setEvent(HANDLE event);
   // Now: starts the device and the notifier thread, which asks real-time scheduling for itself.
   HRESULT start();
-  // Blocks until the notifier thread has ended (at most about two periods); drops what is queued.
+  // Blocks until the notifier thread has ended (at most about two periods) and what is queued has played out,
+  // followed by a period of silence (at most about two buffers); then stops the device.
   HRESULT stop();
   // Now; never waits for the device.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
   // Now. After an underrun the device restarts with these frames.
   HRESULT releaseBuffer(UINT32 frames);
-  // Now. Frames played or lost since the start; 0 while stopped.
+  // Now, without the stream's lock and without a call on the device: the position the audio threads last saw. Frames
+  // played or lost since the start; 0 while stopped.
   HRESULT position(UINT64& frames);
   HRESULT frequency(UINT64& perSecond);
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   AlsaStream(_snd_pcm* pcm, std::string deviceName);
   void logGranted() const;
   void notifierLoop();
   long waitForSpace(std::unique_lock<std::mutex>& lock);
+  void rest(std::unique_lock<std::mutex>& lock);
   long checkDevice();
   long takeUnderrun(long error);
   void countGap();
   long writeFrames(const BYTE* data, UINT32 frames);
   void noteDrainTime();
-  UINT64 framesSince(Clock::time_point time) const;
+  UINT64 framesSince(std::int64_t time) const;
   void fail(const char* during, long error);
+  HRESULT stopNotifierAndDevice();
+  void endInSilence(std::unique_lock<std::mutex>& lock);
+  void logFailure();
+  void publishPosition(long available);
+  void storePosition(UINT64 frames, std::int64_t gapStart);
   int periodMilliseconds() const;
 
   _snd_pcm* fPcm;
+  const std::unique_ptr<AlsaPcm> fDevice;  // the calls on the device once it is set up
   const std::string fDeviceName;
   std::mutex fControlMutex;  // serialises start and stop
   std::mutex fMutex;         // the stream state and every call on the device
   std::condition_variable fReleased;
-  bool fInitialized = false;
+  std::atomic<bool> fInitialized{false};
   bool fStarted = false;
-  bool fFailed = false;
+  std::atomic<bool> fFailed{false};
+  // What failed, recorded by an audio thread, and logged by stop().
+  const char* fFailedDuring = nullptr;
+  long fFailedError = 0;
+  bool fFailureLogged = false;
   bool fSignalPending = false;  // the event was set for a period the renderer has not released yet
   bool fStopNotifier = false;
   DWORD fRate = 0;
@@ -90,7 +106,13 @@ class AlsaStream {
   // The device's timeline since the start: frames written, and the gaps of underruns. An underrun leaves the
   // stream prepared (fRecovering) until the next data, and the gap runs from the moment the written data ran out.
   UINT64 fTimelineEnd = 0;
-  Clock::time_point fDrainTime;  // when what is written runs out if nothing follows
+  std::int64_t fDrainTime = 0;  // when what is written runs out if nothing follows (the device clock, ns)
   bool fRecovering = false;
   std::thread fNotifier;
+  // The device's position as the audio threads last saw it, for the clock's readers on any thread without the lock:
+  // the frames played and, while the device waits for data after an underrun, the time its data ran out, from which
+  // the lost frames go on counting (-1 otherwise). A sequence lock: odd while the audio threads write it.
+  std::atomic<std::uint32_t> fPositionSequence{0};
+  std::atomic<UINT64> fPositionFrames{0};
+  std::atomic<std::int64_t> fPositionGapStart{-1};
 };

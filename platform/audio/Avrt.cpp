@@ -1,6 +1,7 @@
 #include "platform/audio/Avrt.h"
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/RealTimeScheduling.h"
 
 namespace {
 // Stands for the task registration; nothing is kept behind it.
@@ -12,4 +13,12 @@ HANDLE AvSetMmThreadCharacteristicsA(const char*, DWORD* taskIndex) {
     *taskIndex = 0;
   }
   return CurrentAudioBackend().raiseRenderThread() ? &g_taskToken : nullptr;
+}
+
+BOOL AvRevertMmThreadCharacteristics(HANDLE task) {
+  if (task != &g_taskToken) {
+    return FALSE;
+  }
+  leaveRealTimeScheduling();
+  return TRUE;
 }

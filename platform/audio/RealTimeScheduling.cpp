@@ -30,3 +30,8 @@ bool requestRealTimeScheduling() {
   }
   return false;
 }
+
+void leaveRealTimeScheduling() {
+  const sched_param parameters{};
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &parameters);
+}

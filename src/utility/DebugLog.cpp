@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,8 @@ std::recursive_mutex& logMutex() {
   static auto* mutex = new std::recursive_mutex;
   return *mutex;
 }
+
+std::atomic<DebugLogObserver> g_observer{nullptr};
 
 bool g_firstCall = true;
 bool g_logUnwritable = false;  // standard error has been told; said again only after a successful entry
@@ -163,6 +166,9 @@ void writeHeldEntries(const HeldEntries& held) {
 }  // namespace
 
 bool writeDebugLogV(const char* format, std::va_list values) {
+  if (const DebugLogObserver observer = g_observer.load(); observer != nullptr) {
+    observer();
+  }
   ScopedMutexLock lock(logMutex());
   switch (g_target) {
     case DebugLogTarget::Nowhere:
@@ -226,6 +232,8 @@ void writeFailureLog(const char* source, int line, const char* message, ...) {
   va_end(copy);
   va_end(values);
 }
+
+void setDebugLogObserver(DebugLogObserver observer) { g_observer = observer; }
 
 void restartDebugLog() {
   ScopedMutexLock lock(logMutex());

@@ -42,6 +42,11 @@ constexpr std::size_t kMaxHeldLogBytes = 64 * 1024;
 // Any thread. Switching from Memory to File writes what was held, under the run's heading.
 void setDebugLogTarget(DebugLogTarget target);
 
+// Any thread. Called on the logging thread at each entry, before it is written; null for none. For tests, which
+// look at which threads log.
+using DebugLogObserver = void (*)();
+void setDebugLogObserver(DebugLogObserver observer);
+
 // Makes the next entry start a new log, as the first entry of a run does, and lets go of the open file; entries go
 // to the file, nothing is held. For tests.
 void restartDebugLog();

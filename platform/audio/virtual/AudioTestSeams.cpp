@@ -3,7 +3,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/audio/AlsaPcm.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/virtual/ScriptedAlsaDevice.h"
+#include "platform/audio/virtual/ScriptedAlsaPcm.h"
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/audio/virtual/VirtualDeviceEnumerator.h"
 
@@ -17,6 +20,16 @@ std::mutex& seamMutex() {
 std::shared_ptr<VirtualAudioDevice>& installedDevice() {
   static std::shared_ptr<VirtualAudioDevice> device;
   return device;
+}
+
+std::shared_ptr<ScriptedAlsaDevice>& scriptedDevice() {
+  static std::shared_ptr<ScriptedAlsaDevice> device;
+  return device;
+}
+
+std::unique_ptr<AlsaPcm> makeScriptedPcm(_snd_pcm* pcm) {
+  std::lock_guard lock(seamMutex());
+  return std::make_unique<ScriptedAlsaPcm>(pcm, scriptedDevice());
 }
 
 // The backend calls of the installed device: each is recorded (and may be refused by an injection).
@@ -61,4 +74,10 @@ void AudioTestUseVirtualDevice(std::shared_ptr<VirtualAudioDevice> device) {
 std::shared_ptr<VirtualAudioDevice> installedVirtualAudioDevice() {
   std::lock_guard lock(seamMutex());
   return installedDevice();
+}
+
+void AudioTestScriptAlsaDevice(std::shared_ptr<ScriptedAlsaDevice> device) {
+  std::lock_guard lock(seamMutex());
+  SetAlsaPcmFactory(device != nullptr ? makeScriptedPcm : nullptr);
+  scriptedDevice() = std::move(device);
 }

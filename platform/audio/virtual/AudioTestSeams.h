@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ScriptedAlsaDevice;
 class VirtualAudioDevice;
 
 // Test thread, now. Null installs the real backend (ALSA) again.
@@ -11,3 +12,7 @@ void AudioTestUseVirtualDevice(std::shared_ptr<VirtualAudioDevice> device);
 
 // Any thread, now. The installed virtual device; null when the real backend serves.
 std::shared_ptr<VirtualAudioDevice> installedVirtualAudioDevice();
+
+// Test thread, before the stream is opened. The real ALSA backend's streams make their calls on `device` once they are
+// set up; null gives them ALSA's again.
+void AudioTestScriptAlsaDevice(std::shared_ptr<ScriptedAlsaDevice> device);

@@ -177,9 +177,6 @@ void CWasapi::clear_flags() {
 }
 
 void CWasapi::play(const std::vector<std::int16_t>& source) {
-  // From the start gate on, so that the lead-in ends on time too; a refusal is logged by the platform.
-  DWORD task_index = 0;
-  AvSetMmThreadCharacteristicsA("Pro Audio", &task_index);
   looping = g_wasapiLoopFlag.load();
   if (!take_music(source)) {
     return;
@@ -195,21 +192,33 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
     play_position = 0;
     written_frames = 0;
   }
+  underruns.start();
+  const HRESULT rendered = render_in_real_time(music_samples);
+  underruns.finish();
+  // Stopped on the way out in any case, so that the next music can prime and start the stream again.
+  const HRESULT stopped = audio_client->Stop();
+  throw_if_failed(rendered);
+  throw_if_failed(stopped);
+}
+
+// From the start gate to the last period at real-time priority (a refusal is logged by the platform), so that the
+// lead-in ends on time too; the thread is back at normal priority before anything is logged (a failure is raised by
+// the caller) or the stream is stopped. S_OK; the code of the failing device call.
+HRESULT CWasapi::render_in_real_time(std::size_t music_samples) {
+  DWORD task_index = 0;
+  const HANDLE task = AvSetMmThreadCharacteristicsA("Pro Audio", &task_index);
   wait_at_start_gate();
   WaitMilliseconds(kLeadInMilliseconds);
   armed = false;
-  render_period();  // primes the stream
-  throw_if_failed(audio_client->Start());
-  try {
-    render_until_end(music_samples);
-  } catch (...) {
-    // Stopped on the way out, so that the next music can prime and start the stream again.
-    audio_client->Stop();
-    underruns.flush(GetNowMilliseconds());
-    throw;
+  HRESULT result = render_period();  // primes the stream
+  if (SUCCEEDED(result)) {
+    result = audio_client->Start();
   }
-  underruns.flush(GetNowMilliseconds());
-  throw_if_failed(audio_client->Stop());
+  if (SUCCEEDED(result)) {
+    result = render_until_end(music_samples);
+  }
+  AvRevertMmThreadCharacteristics(task);
+  return result;
 }
 
 // The copy is made before the lock is taken, and the old buffer is freed after it is released: a mix never sees a
@@ -235,22 +244,30 @@ void CWasapi::wait_at_start_gate() {
   }
 }
 
-void CWasapi::render_period() {
+HRESULT CWasapi::render_period() {
   BYTE* device_buffer = nullptr;
-  throw_if_failed(render_client->GetBuffer(buffer_frames, &device_buffer));
+  const HRESULT got = render_client->GetBuffer(buffer_frames, &device_buffer);
+  if (FAILED(got)) {
+    return got;
+  }
   if (device_buffer == nullptr) {
-    throw win32_error_exception(E_POINTER);
+    return E_POINTER;
   }
   copy_period(device_buffer);
-  throw_if_failed(render_client->ReleaseBuffer(buffer_frames, 0));
+  return render_client->ReleaseBuffer(buffer_frames, 0);
 }
 
-void CWasapi::render_until_end(std::size_t music_samples) {
+HRESULT CWasapi::render_until_end(std::size_t music_samples) {
   while (play_position < music_samples) {
     boost::mutex::scoped_lock lock(render_mutex);
-    wait_for_device();
+    if (!device_signalled()) {
+      return AUDCLNT_E_DEVICE_INVALIDATED;
+    }
     skip_lost_frames();
-    render_period();
+    const HRESULT rendered = render_period();
+    if (FAILED(rendered)) {
+      return rendered;
+    }
     if (!playing) {
       break;
     }
@@ -258,6 +275,7 @@ void CWasapi::render_until_end(std::size_t music_samples) {
       restart_music();
     }
   }
+  return S_OK;
 }
 
 // A device that ran dry went on without the music: what it lost is skipped (and left silent in the play buffer, as
@@ -269,7 +287,6 @@ void CWasapi::skip_lost_frames() {
     std::lock_guard lock(play_buffer_mutex);
     lost = lost_frames(played);
     if (lost == 0) {
-      underruns.tick(GetNowMilliseconds());
       return;
     }
     written_frames += lost;
@@ -318,10 +335,8 @@ void CWasapi::restart_music() {
   play_buffer.assign(source_buffer->begin(), source_buffer->end());
 }
 
-void CWasapi::wait_for_device() {
-  if (WaitForSingleObject(render_event.get(), kDeviceSilenceLimitMilliseconds) != WAIT_OBJECT_0) {
-    throw win32_error_exception(AUDCLNT_E_DEVICE_INVALIDATED);
-  }
+bool CWasapi::device_signalled() {
+  return WaitForSingleObject(render_event.get(), kDeviceSilenceLimitMilliseconds) == WAIT_OBJECT_0;
 }
 
 bool CWasapi::device_lost() const {

@@ -24,7 +24,7 @@
 #include "soundManagement/wasapiLib/com_initializer.h"
 #include "soundManagement/wasapiLib/com_ptr.h"
 #include "soundManagement/wasapiLib/event_handle.h"
-#include "soundManagement/wasapiLib/underrun_report.h"
+#include "soundManagement/wasapiLib/underrun_logger.h"
 #include "soundManagement/wasapiLib/win32_error_exception.h"
 
 namespace soundManagement::wasapiLib {
@@ -74,14 +74,15 @@ class CWasapi {
   void clear_flags();
   bool take_music(const std::vector<std::int16_t>& source);
   void wait_at_start_gate();
-  void render_period();
-  void render_until_end(std::size_t music_samples);
+  HRESULT render_in_real_time(std::size_t music_samples);
+  HRESULT render_period();
+  HRESULT render_until_end(std::size_t music_samples);
   void skip_lost_frames();
   std::optional<std::uint64_t> device_frames_played() const;
   std::uint64_t lost_frames(std::optional<std::uint64_t> played) const;
   void copy_period(BYTE* device_buffer);
   void restart_music();
-  void wait_for_device();
+  bool device_signalled();
   std::size_t period_samples() const;
   std::size_t longest_sound_samples() const;
 
@@ -103,7 +104,7 @@ class CWasapi {
   std::atomic<bool> looping{false};
   std::uint32_t play_position = 0;  // samples; written under play_buffer_mutex by the render thread only
   std::uint64_t written_frames = 0;  // handed to the device since the stream started; as play_position
-  underrun_report underruns;         // the render thread's
+  underrun_logger underruns;         // started and finished by the render thread
 
  public:
   boost::shared_ptr<win32_error_exception> last_error;  // what ended the set-up

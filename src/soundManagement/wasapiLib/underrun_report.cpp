@@ -28,6 +28,12 @@ void underrun_report::add(std::uint64_t frames, std::uint32_t rate, int now) {
   last_line_at = now;
 }
 
+void underrun_report::add_unlisted(int count, std::uint64_t frames, std::uint32_t rate) {
+  pending += count;
+  pending_frames += frames;
+  pending_rate = rate;
+}
+
 void underrun_report::tick(int now) {
   if (now - last_line_at >= kLineIntervalMilliseconds) {
     flush(now);

@@ -1,6 +1,7 @@
 // The engine on the real ALSA backend, with ALSA's own "file" device over "null" in place of a card: it opens the
-// device, logs what the device granted, and the device gets exactly what the engine mixed, period by period. A file
-// device that cannot write fails for good, and its interface goes on through the kit's sound.
+// device, logs what the device granted, and the device gets exactly what the engine mixed, period by period, and a
+// period of silence at the end. A file device that cannot write fails for good, and its interface goes on through the
+// kit's sound.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
@@ -75,7 +76,8 @@ TEST_F(EngineOnAlsaFileDevice, TheDeviceGetsExactlyWhatTheEngineMixed) {
     expected.push_back(mixed.fLeft[frame]);
     expected.push_back(mixed.fRight[frame]);
   }
-  expected.resize((expected.size() + kPeriodSamples - 1) / kPeriodSamples * kPeriodSamples, 0);
+  // Whole periods, and the period of silence the stream ends with.
+  expected.resize((expected.size() + kPeriodSamples - 1) / kPeriodSamples * kPeriodSamples + kPeriodSamples, 0);
   ASSERT_EQ(expected[0], static_cast<std::int16_t>(music[0] + 2000));
 
   const std::string written = ScopedWorkingFolder::read("device.raw");

@@ -1,16 +1,19 @@
 // The underrun log: the first underrun of a burst is logged at once with what it cost; those within a second of the
-// last line are counted and logged together a second after it, or when the music ends.
+// last line are counted and logged together a second after it, or when the music ends. More underruns than the
+// logger can list before its thread takes them are counted all the same.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "soundManagement/SoundKitFixture.h"
+#include "soundManagement/wasapiLib/underrun_logger.h"
 #include "soundManagement/wasapiLib/underrun_report.h"
 #include "utility/DebugLog.h"
 
 namespace {
 
+using soundManagement::wasapiLib::underrun_logger;
 using soundManagement::wasapiLib::underrun_report;
 
 struct Underrun {
@@ -63,6 +66,20 @@ TEST_F(UnderrunReport, LogsTheFirstOfABurstAtOnceAndCountsTheRest) {
     const std::string written = log();
     EXPECT_EQ(written.substr(written.find("sound: ")), c.log);
   }
+}
+
+TEST_F(UnderrunReport, UnderrunsBeyondTheLoggersListAreCountedAllTheSame) {
+  underrun_logger logger;  // not started: what it holds is logged when the music ends
+  for (int underrun = 0; underrun < 1100; ++underrun) {
+    logger.add(48, 48000, 1000);
+  }
+  logger.finish();
+  const std::string written = log();
+  EXPECT_NE(written.find("sound: underrun: the device lost 48 frames (1.0 ms); the music skips them\n"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("sound: 1099 more underruns within "), std::string::npos) << written;
+  EXPECT_NE(written.find(": the device lost 52752 frames (1099.0 ms)\n"), std::string::npos) << written;
 }
 
 }  // namespace

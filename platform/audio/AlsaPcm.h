@@ -1,0 +1,42 @@
+// The calls a stream makes on its ALSA device once it is set up, and the clock it keeps the device's time by, in one
+// place, so that a test can stand between the real stream and the device (an underrun, a short write, a poll error,
+// a device that lost frames). Each method is the ALSA or system call of the same name on the device the stream
+// opened, with its result; the stream's set-up (formats, sizes) goes to the device directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct _snd_pcm;
+struct pollfd;
+
+class AlsaPcm {
+ public:
+  explicit AlsaPcm(_snd_pcm* pcm);
+  virtual ~AlsaPcm() = default;
+  AlsaPcm(const AlsaPcm&) = delete;
+  AlsaPcm& operator=(const AlsaPcm&) = delete;
+
+  virtual long writei(const void* frames, unsigned long count);
+  virtual long availUpdate();
+  // The device's poll descriptors: their number, or an ALSA error.
+  virtual int pollDescriptors(std::vector<pollfd>& descriptors);
+  virtual int poll(pollfd* descriptors, unsigned count, int timeoutMilliseconds);
+  virtual int pollDescriptorsRevents(pollfd* descriptors, unsigned count, unsigned short* events);
+  virtual int prepare();
+  virtual int start();
+  virtual int drop();
+  // The monotonic clock, in nanoseconds.
+  virtual std::int64_t nowNanoseconds();
+
+ protected:
+  _snd_pcm* const fPcm;
+};
+
+// What makes the calls of a device a stream has just opened; null makes the plain ALSA ones.
+using AlsaPcmFactory = std::unique_ptr<AlsaPcm> (*)(_snd_pcm* pcm);
+
+// Any thread, before the stream is opened; only tests install one.
+void SetAlsaPcmFactory(AlsaPcmFactory factory);
+std::unique_ptr<AlsaPcm> makeAlsaPcm(_snd_pcm* pcm);

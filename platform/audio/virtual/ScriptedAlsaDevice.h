@@ -1,0 +1,96 @@
+// A device for the real ALSA stream to run on in tests, with faults on cue. The stream opens and sets up ALSA's own
+// "null" device as usual; once set up, its calls on the device (AlsaPcm) come here. The device's clock moves only
+// when the test moves it: a running device plays what is queued, and when the queue runs dry it underruns and the
+// rest of the time is lost, silent, until the stream is prepared and started again. Poll readiness is level-triggered
+// as on a card: room for a period, or an underrun; a poll waits for it however long the stream asks (the test moves
+// the time once the stream waits). The device keeps every sample of its time since the stream
+// started (what played, silence where it lost frames) and which threads made the stream's calls.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+struct pollfd;
+
+class ScriptedAlsaDevice {
+ public:
+  ScriptedAlsaDevice(unsigned rate, unsigned channels, unsigned periodFrames, unsigned bufferFrames);
+
+  // Test side, any thread, now. The device's time moves on by `frames`.
+  void advance(std::uint32_t frames);
+  // Faults on cue, each for the next such call. The next write takes only this many frames.
+  void shortenNextWrite(std::uint32_t frames);
+  // Before the next write the device plays out its queue and loses `frames` more: the write meets an underrun.
+  void underrunBeforeNextWrite(std::uint32_t frames);
+  // The next demangling of the poll events gives this ALSA error.
+  void failNextRevents(int error);
+  // The next `polls` polls find the descriptor ready at once, and the demangled events are empty.
+  void stayReadyWithoutEvents(int polls);
+
+  // Test side, waits (at most a few seconds). The stream is quiet: its notifier waits in poll with nothing ready, or
+  // the stream is dropped. False when that did not come.
+  bool awaitQuiet();
+  // The device's time since the stream's first start: every sample played, silence for what was lost.
+  std::vector<std::int16_t> timeline() const;
+  // The last period written before each drop of a started stream.
+  std::vector<std::vector<std::int16_t>> lastPeriodsBeforeDrops() const;
+  int underruns() const;
+  // Polls that returned without anything to do.
+  int emptyPolls() const;
+  // Rests between polls: polls on no descriptor with a timeout.
+  int rests() const;
+  // The threads that wrote to the device or waited on it.
+  std::set<std::thread::id> streamThreads() const;
+  // Between a start and the drop that ends the stream.
+  bool running() const;
+
+  // The stream's side: the calls of AlsaPcm, with their results.
+  long writei(const void* frames, unsigned long count);
+  long availUpdate();
+  int pollDescriptors(std::vector<pollfd>& descriptors);
+  int poll(pollfd* descriptors, unsigned count, int timeoutMilliseconds);
+  int pollDescriptorsRevents(pollfd* descriptors, unsigned count, unsigned short* events);
+  int prepare();
+  int start();
+  int drop();
+  std::int64_t nowNanoseconds();
+
+ private:
+  enum class State { Setup, Prepared, Running, Xrun };
+
+  void advanceLocked(std::uint32_t frames);
+  long availLocked() const;
+  bool readyLocked() const;
+  void noteStreamThread();
+
+  const unsigned fRate;
+  const unsigned fChannels;
+  const unsigned fPeriodFrames;
+  const unsigned fBufferFrames;
+  mutable std::mutex fMutex;
+  std::condition_variable fChanged;
+  State fState = State::Prepared;  // the stream prepares the device it sets up
+  bool fOnTimeline = false;  // started and not dropped: the device's time counts
+  std::uint64_t fFrames = 0;  // the device's time, in frames since it was made
+  std::deque<std::int16_t> fQueue;
+  std::vector<std::int16_t> fTimeline;
+  std::vector<std::int16_t> fLastPeriod;
+  std::vector<std::vector<std::int16_t>> fLastPeriodsBeforeDrops;
+  int fUnderruns = 0;
+  std::uint32_t fShortWrite = 0;
+  std::uint32_t fLostBeforeWrite = 0;
+  bool fUnderrunBeforeWrite = false;
+  int fReventsError = 0;
+  int fReadyWithoutEvents = 0;
+  int fEmptyPolls = 0;
+  int fRests = 0;
+  bool fPolling = false;
+  bool fDropped = false;
+  std::set<std::thread::id> fStreamThreads;
+};

@@ -1,0 +1,210 @@
+// The engine on the real ALSA stream over a scripted device (ALSA's "null" device set up, the running device's calls
+// scripted): through an underrun the notifier finds, one a write meets, a short write and a descriptor that stays
+// ready without events, the music stays on the device's clock, every underrun is logged and the last sound is
+// silence; a device whose poll fails ends the music with one line. The threads that feed and wait on the device never
+// log while it runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <boost/shared_ptr.hpp>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VirtualEngineFixture.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
+#include "platform/audio/virtual/ScriptedAlsaDevice.h"
+#include "soundManagement/SoundKitFixture.h"
+#include "soundManagement/wasapiLib/CWasapi.h"
+#include "utility/DebugLog.h"
+
+namespace {
+
+using soundManagement::wasapiLib::CWasapi;
+
+constexpr unsigned kRate = 48000;
+constexpr unsigned kChannels = 2;
+constexpr unsigned kPeriodFrames = 480;
+constexpr unsigned kBufferFrames = 960;
+constexpr std::size_t kPeriod = kPeriodFrames * kChannels;
+constexpr int kPeriodLimit = 1000;  // a hang guard
+
+// Every log entry: the thread that wrote it, and whether the stream ran then.
+struct LogEntry {
+  std::thread::id thread;
+  bool whileRunning;
+};
+
+std::mutex g_entriesMutex;
+std::vector<LogEntry> g_entries;
+std::shared_ptr<ScriptedAlsaDevice> g_device;
+
+void recordEntry() {
+  const bool running = g_device->running();
+  std::lock_guard lock(g_entriesMutex);
+  g_entries.push_back({std::this_thread::get_id(), running});
+}
+
+// The audio layer's lines go into the log, as in the game.
+void writeAudioLine(const char* line) { writeDebugLog("%s\n", line); }
+
+// Samples of the device's time within the music that were silent (lost), and that played something other than the
+// music at that time (off its clock).
+struct ClockCount {
+  std::size_t silent = 0;
+  std::size_t offClock = 0;
+};
+
+ClockCount countAgainstClock(const std::vector<std::int16_t>& timeline, const std::vector<std::int16_t>& music) {
+  ClockCount count;
+  for (std::size_t t = 0; t < std::min(timeline.size(), music.size()); ++t) {
+    if (timeline[t] == 0) {
+      ++count.silent;
+    } else if (timeline[t] != music[t]) {
+      ++count.offClock;
+    }
+  }
+  return count;
+}
+
+class EngineOnScriptedAlsaDevice : public SoundKitFixture {
+ protected:
+  void SetUp() override {
+    SoundKitFixture::SetUp();
+    fDevice = std::make_shared<ScriptedAlsaDevice>(kRate, kChannels, kPeriodFrames, kBufferFrames);
+    g_device = fDevice;
+    g_entries.clear();
+    AudioTestUseVirtualDevice(nullptr);
+    AudioTestScriptAlsaDevice(fDevice);
+    SetDefaultAudioDeviceName("null");
+    SetAudioLogSink(writeAudioLine);
+    setDebugLogObserver(recordEntry);
+    fEngine.reset(new CWasapi());
+  }
+
+  void TearDown() override {
+    fEngine.reset();
+    setDebugLogObserver(nullptr);
+    AudioTestScriptAlsaDevice(nullptr);
+    SetDefaultAudioDeviceName("");
+    g_device.reset();
+    SoundKitFixture::TearDown();
+  }
+
+  // Plays the music to its end, the device's time moving a period whenever the stream is quiet; before period
+  // `faultAt` the fault moves it instead. True when the render loop ended on an error.
+  bool play(const std::vector<std::int16_t>& music, int faultAt, const std::function<void()>& fault) {
+    std::atomic<bool> finished{false};
+    std::atomic<bool> failed{false};
+    std::thread render([&] {
+      try {
+        fEngine->play(music);
+      } catch (...) {
+        failed = true;
+      }
+      finished = true;
+    });
+    EXPECT_TRUE(eventually([&] { return fEngine->armed.load(); }));
+    fEngine->started = true;
+    EXPECT_TRUE(eventually([&] { return fDevice->running() || finished; }));
+    for (int period = 0; !finished && period < kPeriodLimit; ++period) {
+      EXPECT_TRUE(fDevice->awaitQuiet());
+      if (period == faultAt) {
+        fault();
+      } else {
+        fDevice->advance(kPeriodFrames);
+      }
+    }
+    render.join();
+    return failed;
+  }
+
+  // Log entries a thread of the stream wrote while the stream ran.
+  int entriesOfStreamThreads() const {
+    const std::set<std::thread::id> stream = fDevice->streamThreads();
+    std::lock_guard lock(g_entriesMutex);
+    return static_cast<int>(std::count_if(g_entries.begin(), g_entries.end(), [&](const LogEntry& entry) {
+      return entry.whileRunning && stream.count(entry.thread) != 0;
+    }));
+  }
+
+  std::shared_ptr<ScriptedAlsaDevice> fDevice;
+  boost::shared_ptr<CWasapi> fEngine;
+};
+
+struct FaultCase {
+  const char* name;
+  std::function<void(ScriptedAlsaDevice&)> fault;
+  std::size_t lostFrames;
+  std::size_t offClockLimit;  // samples
+  std::string underrunLine;   // empty: none
+  int rests;
+};
+
+TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThreadsLog) {
+  const FaultCase cases[] = {
+      {"the device runs dry and loses 1446 frames", [](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); },
+       1446, 0, "the device lost 1446 frames (30.1 ms)", 0},
+      // The period that meets it was due while the device was silent and is dropped; the engine skips the rest.
+      {"a write meets an underrun that lost 720 frames",
+       [](ScriptedAlsaDevice& d) {
+         d.underrunBeforeNextWrite(720);
+         d.advance(kPeriodFrames);
+       },
+       720, 0, "the device lost 240 frames (5.0 ms)", 0},
+      {"a write takes only 100 frames",
+       [](ScriptedAlsaDevice& d) {
+         d.shortenNextWrite(100);
+         d.advance(kPeriodFrames);
+       },
+       0, 0, "", 0},
+      {"the descriptor stays ready without events",
+       [](ScriptedAlsaDevice& d) {
+         d.stayReadyWithoutEvents(50);
+         d.advance(kPeriodFrames);
+       },
+       0, 0, "", 50},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(fEngine->available) << log();
+    const std::vector<std::int16_t> music = ramp(20 * kPeriod);
+    ASSERT_FALSE(play(music, 6, [&] { c.fault(*fDevice); })) << log();
+
+    const ClockCount count = countAgainstClock(fDevice->timeline(), music);
+    EXPECT_EQ(count.silent, c.lostFrames * kChannels);
+    EXPECT_LE(count.offClock, c.offClockLimit);
+    EXPECT_GE(fDevice->timeline().size(), 14 * kPeriod);
+    if (!c.underrunLine.empty()) {
+      EXPECT_NE(log().find("sound: underrun: " + c.underrunLine + "; the music skips them\n"), std::string::npos)
+          << log();
+    } else {
+      EXPECT_EQ(log().find("sound: underrun"), std::string::npos) << log();
+    }
+    EXPECT_EQ(fDevice->rests(), c.rests);
+    // The last sound is silence: a device that goes on sounding its last buffer once stopped would buzz.
+    const std::vector<std::vector<std::int16_t>> lastPeriods = fDevice->lastPeriodsBeforeDrops();
+    ASSERT_EQ(lastPeriods.size(), 1u);
+    EXPECT_EQ(lastPeriods[0], std::vector<std::int16_t>(kPeriod, 0));
+    EXPECT_EQ(entriesOfStreamThreads(), 0);
+  }
+}
+
+TEST_F(EngineOnScriptedAlsaDevice, APollThatFailsEndsTheMusicWithOneLine) {
+  ASSERT_TRUE(fEngine->available) << log();
+  EXPECT_TRUE(play(ramp(20 * kPeriod), 4, [this] { fDevice->failNextRevents(-EIO); }));
+  const std::string line = "sound: null failed waiting for room: Input/output error; the stream stops\n";
+  const std::string written = log();
+  ASSERT_NE(written.find(line), std::string::npos) << written;
+  EXPECT_EQ(written.find(line), written.rfind(line));
+  EXPECT_EQ(entriesOfStreamThreads(), 0);
+}
+
+}  // namespace
