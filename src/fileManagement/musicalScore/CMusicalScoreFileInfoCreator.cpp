@@ -103,6 +103,9 @@ bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo() {
 bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(CMusicalScoreFileInfoManager& registry,
                                                              const std::string& rootFolder) {
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo enter.\n");
+  if (!hasPlayDataKey()) {
+    LOG_WRN("no valid PLAY_DATA_KEY in program.ini: the charts' best results are not read, nor saved in this run");
+  }
   searchVksFile(registry, rootFolder);
   CStageImageStore::getInstance().finishLoading();
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo exit.\n");
