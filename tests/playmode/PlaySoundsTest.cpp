@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -242,14 +243,14 @@ TEST_F(PlaySounds, TheMusicStartsAtTheFirstMillisecondAfterThePlayClockPassesIts
     signals.arm();
   }
   constexpr int kMusicStart = 1500;
-  for (const int offset : {0, -90, 250}) {
+  for (const int offset : {0, -90, 250, -kMaxSoundOffsetMilliseconds, kMaxSoundOffsetMilliseconds}) {
     SCOPED_TRACE(offset);
     g_runtimeSettings.SOUND_OFFSET = offset;
     restartDebugLog();
     fSounds.loadMusic("data\\song", "music.ogg", kMusicStart);
     fSounds.prepare();
     fSound->fCalls.clear();
-    const int playStart = GetNowMilliseconds() + 2000;
+    const int playStart = GetNowMilliseconds() + 2000 + kMaxSoundOffsetMilliseconds;
     playmode::g_sharedPlayState.fPlayStartTime = playStart;
     EXPECT_EQ(fSounds.startMusicAtTime(), 1);
     const std::vector<Call> started = fSound->callsOf("startMusic");
@@ -258,6 +259,19 @@ TEST_F(PlaySounds, TheMusicStartsAtTheFirstMillisecondAfterThePlayClockPassesIts
     const std::string line = "START:" + std::to_string(kMusicStart + 1) + " soundStartTime:" +
                              std::to_string(kMusicStart) + " offset:" + std::to_string(offset) + "\n";
     EXPECT_NE(PlayKitEnvironment::log().find(line), std::string::npos) << PlayKitEnvironment::log();
+  }
+  // Offsets far beyond what set.ini takes do not wrap the play clock round: an offset of nearly -2^31 ms starts the
+  // music at once, one of nearly 2^31 ms keeps it waiting.
+  const struct {
+    std::int32_t offset;
+    std::int32_t playClock;  // now less the play's start
+    bool due;
+  } extremes[] = {{INT32_MIN + 1, 5, true}, {INT32_MAX, -5, false}};
+  for (const auto& c : extremes) {
+    SCOPED_TRACE(c.offset);
+    g_runtimeSettings.SOUND_OFFSET = c.offset;
+    playmode::g_sharedPlayState.fPlayStartTime = GetNowMilliseconds() - c.playClock;
+    EXPECT_EQ(fSounds.startMusicIfDue(GetNowMilliseconds()), c.due);
   }
   for (const auto& signals :
        {playmode::displaySignals(), playmode::judgeSignals(), playmode::autoPlayerSignals()}) {

@@ -31,6 +31,12 @@ void require(const com_ptr<Interface>& pointer) {
   }
 }
 
+// A count for a "%d" of the log: a request of any size (a sound at 1 Hz asks for billions of samples) shows as at
+// most the largest int instead of overflowing the conversion.
+int loggedCount(double count) {
+  return static_cast<int>(std::clamp(count, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 std::int16_t saturated(int sum) {
   return static_cast<std::int16_t>(
       std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
@@ -359,8 +365,8 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
   const double exact = std::trunc(static_cast<double>(source_frames) / source_rate * device_rate *
                                   wave_format->nBlockAlign * 0.5);
   if (exact > static_cast<double>(longest_sound_samples())) {
-    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", static_cast<int>(exact),
-                  static_cast<int>(output.capacity()));
+    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", loggedCount(exact),
+                  loggedCount(static_cast<double>(output.capacity())));
     return false;
   }
   auto samples = static_cast<std::size_t>(exact);
@@ -368,8 +374,8 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
   try {
     output.reserve(samples + channels);
   } catch (const std::exception&) {
-    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", static_cast<int>(samples),
-                  static_cast<int>(output.capacity()));
+    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n",
+                  loggedCount(static_cast<double>(samples)), loggedCount(static_cast<double>(output.capacity())));
     return false;
   }
   for (std::size_t k = 0; k < samples; k += channels) {
