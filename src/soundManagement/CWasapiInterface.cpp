@@ -104,7 +104,7 @@ bool CWasapiInterface::playSound(int soundId) {
 
 bool CWasapiInterface::saveOutput(const std::string& path) {
   CWaveData record;
-  if (!fEngine->get_output_wave_data(record)) {
+  if (!fEngine->get_played_wave_data(record)) {
     writeDebugLog("%s:%d:Failed to create waveData %s\n", VK_SOURCE_PATH, __LINE__, path.c_str());
     return false;
   }

@@ -401,7 +401,11 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
   return true;
 }
 
-bool CWasapi::get_output_wave_data(CWaveData& record) {
+bool CWasapi::get_output_wave_data(CWaveData& record) { return capture_play_buffer(record, false); }
+
+bool CWasapi::get_played_wave_data(CWaveData& record) { return capture_play_buffer(record, true); }
+
+bool CWasapi::capture_play_buffer(CWaveData& record, bool played_only) {
   if (!wave_format) {
     return false;
   }
@@ -410,16 +414,17 @@ bool CWasapi::get_output_wave_data(CWaveData& record) {
   std::vector<std::int16_t> right;
   {
     std::lock_guard lock(play_buffer_mutex);
-    left.reserve(play_buffer.size() / channels + 1);
+    const std::size_t end = played_only ? std::min<std::size_t>(play_position, play_buffer.size()) : play_buffer.size();
+    left.reserve(end / channels + 1);
     right.reserve(channels > 1 ? left.capacity() : 0);
-    for (std::size_t frame = 0; frame < play_buffer.size(); frame += channels) {
+    for (std::size_t frame = 0; frame < end; frame += channels) {
       left.push_back(play_buffer[frame]);
       if (channels == 1) {
         continue;  // a one-channel device has no second channel to read
       }
-      if (frame + 1 >= play_buffer.size()) {
+      if (frame + 1 >= end) {
         writeDebugLog("ch buffer create error %lu,%lu,%lu", static_cast<unsigned long>(frame), 1UL,
-                      static_cast<unsigned long>(play_buffer.size()));
+                      static_cast<unsigned long>(end));
         return false;
       }
       right.push_back(play_buffer[frame + 1]);
