@@ -230,6 +230,15 @@ int CResultDisplay::outputFile(const CScoreInfo& player1) {
                             player1.getAchievementRate()};
   // The record keeps the merge for the rest of the run even when the file cannot be written.
   info->fPlayData = mergePlayOutcome(info->fPlayData, outcome, now);
+  if (!fileManagement::musicalScore::hasPlayDataKey()) {
+    if (!fToldNoPlayDataKey) {
+      fToldNoPlayDataKey = true;
+      LOG_WRN("no valid PLAY_DATA_KEY in program.ini: best results are not saved in this run");
+      showErrorMessage("データが保存できませんでした。\nprogram.ini に PLAY_DATA_KEY(16桁の数字)がないため、\n"
+                       "成績は保存されません。");
+    }
+    return 0;
+  }
   if (!fileManagement::musicalScore::writePlayData(info->fPlayData, info->getFilePathWithoutExtension() + ".dat",
                                                    info->getTitle())) {
     showErrorMessage("データが保存できませんでした。");

@@ -29,7 +29,8 @@ class CResultDisplay {
   void draw(const playData::CScoreInfo& player1, const playData::CScoreInfo& player2);
   // Display thread, after draw. Merges player 1's results into the chart's record and rewrites its play-data file.
   // 1 saved, or nothing to save (AUTO on); 0 not saved, after an error screen (the record keeps the merge when only
-  // the file could not be written).
+  // the file could not be written). Without a play-data key nothing is written and the error screen says why, at the
+  // first such save of the run only.
   int outputFile(const playData::CScoreInfo& player1);
 
   // One frame of the screen: the frozen play frame, the chart's panel and both players' numbers; then presents.
@@ -48,6 +49,7 @@ class CResultDisplay {
   static void drawPlayerNumbers(const playData::CScoreInfo& score, int xShift);
 
   std::int32_t fMusicalScoreId = -1;
+  bool fToldNoPlayDataKey = false;  // the missing key was shown once; later saves are skipped in silence
   int fScreenImage = -1;
   int fResultImage = -1;
   int fButtonSetImage = -1;  // loaded for the panel's look, not drawn

@@ -111,18 +111,20 @@ bool CSoundForPlayMode::startMusicIfDue(std::int32_t now) {
     return false;
   }
   const std::int32_t offset = g_runtimeSettings.SOUND_OFFSET;
-  const std::int32_t playTime = now - playStartTime - offset;
+  // In 64 bits: no offset and no clock value can make the difference wrap round.
+  const std::int64_t playTime = std::int64_t{now} - playStartTime - offset;
   if (playTime <= fMusicStartTime) {
     return false;
   }
   if (fMusicId == ISoundInterface::kNoSoundId) {
-    LOG_WRN("no music to start at %d", playTime);
+    LOG_WRN("no music to start at %lld", static_cast<long long>(playTime));
     return true;
   }
   if (fSoundInterface != nullptr) {
     fSoundInterface->startMusic();
   }
-  writeDebugLog("START:%d soundStartTime:%d offset:%d\n", playTime, fMusicStartTime, offset);
+  writeDebugLog("START:%lld soundStartTime:%d offset:%d\n", static_cast<long long>(playTime), fMusicStartTime,
+                offset);
   return true;
 }
 

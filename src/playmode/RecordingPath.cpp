@@ -1,9 +1,11 @@
 #include "playmode/RecordingPath.h"
 
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/codepage/CodePage.h"
 #include "platform/files/PathRules.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 
@@ -23,11 +25,20 @@ std::string baseNameOf(const std::string& cp932Path) {
 // A dot is never the second byte of a two-byte character, so the last one found is the extension's.
 std::string withoutExtension(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
+// The recording's file name, the music's base name cut at a whole character where the name would be longer than a
+// file system takes (NAME_MAX bytes of the OS name, in which a two-byte character takes three).
+std::string recordingNameFor(std::string base) {
+  auto name = [&] { return std::string(kRecordingPrefix) + base + std::string(kRecordingExtension); };
+  while (!base.empty() && platform::cp932ToUtf8(name()).size() > NAME_MAX) {
+    base.resize(platform::cp932WholeCharacterLength(base, base.size() - 1));
+  }
+  return name();
+}
+
 }  // namespace
 
 std::string recordingPathFor(const std::string& chartFolder, const std::string& musicFileName) {
-  return chartFolder + "\\" + std::string(kRecordingPrefix) + withoutExtension(baseNameOf(musicFileName)) +
-         std::string(kRecordingExtension);
+  return chartFolder + "\\" + recordingNameFor(withoutExtension(baseNameOf(musicFileName)));
 }
 
 bool mayWriteRecordingAt(const std::string& recordingPath) {

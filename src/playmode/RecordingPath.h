@@ -7,7 +7,8 @@
 namespace playmode {
 
 // The recording of a play with this music (CP932 paths): "output_", the music's base name without its extension,
-// ".wav" (it holds WAV data), in the chart's folder. Folders in the music name, ".." among them, are left out.
+// ".wav" (it holds WAV data), in the chart's folder. Folders in the music name, ".." among them, are left out; a
+// base name too long for a file name is cut at a whole character.
 std::string recordingPathFor(const std::string& chartFolder, const std::string& musicFileName);
 
 // Main thread. True when the recording may be written at the path: nothing is there, or a recording this game wrote

@@ -150,7 +150,7 @@ bool CWasapiInterface::saveOutput(const std::string& path) {
     return false;
   }
   CWaveData record;
-  if (!fEngine->get_output_wave_data(record)) {
+  if (!fEngine->get_played_wave_data(record)) {
     writeDebugLog("%s:%d:Failed to create waveData %s\n", VK_SOURCE_PATH, __LINE__, path.c_str());
     return false;
   }

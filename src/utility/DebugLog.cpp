@@ -1,7 +1,9 @@
 #include "utility/DebugLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -68,11 +70,32 @@ void closeHeldLog() {
 }
 
 // "DEBUGLOG.txt" of the working folder is still the file held: the folder was not changed, the file not removed or
-// replaced. One stat, far cheaper than an open and a close.
+// replaced (a link put in its place is not it). One lstat, far cheaper than an open and a close.
 bool holdsTheNamedLog(const HeldLog& log) {
   struct stat named {};
-  return log.file != nullptr && stat(kLogFileName, &named) == 0 && named.st_dev == log.device &&
+  return log.file != nullptr && lstat(kLogFileName, &named) == 0 && named.st_dev == log.device &&
          named.st_ino == log.inode;
+}
+
+// The log file of the working folder, opened for appending ("a") or emptied first ("w"), and only when it is a
+// regular file: a link in its place is not followed (the file it names, wherever it is, would be emptied and
+// written) and a FIFO is not waited for (it would hold the first entry, and the start, until a reader came). Null,
+// with errno set, when it cannot be opened so.
+std::FILE* openLogFile(bool emptied) {
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (emptied ? 0 : O_APPEND);
+  const int fd = open(kLogFileName, flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat opened {};
+  const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  if (!regular || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (emptied && ftruncate(fd, 0) != 0)) {
+    const int error = regular ? errno : EINVAL;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, emptied ? "w" : "a");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 // The log of the working folder open for appending, opened again when it is not the file held; null when it cannot
@@ -81,7 +104,7 @@ std::FILE* appendingLog() {
   HeldLog& log = heldLog();
   if (holdsTheNamedLog(log)) return log.file;
   closeHeldLog();
-  log.file = std::fopen(kLogFileName, "a");
+  log.file = openLogFile(false);
   struct stat opened {};
   if (log.file != nullptr && fstat(fileno(log.file), &opened) == 0) {
     log.device = opened.st_dev;
@@ -92,7 +115,7 @@ std::FILE* appendingLog() {
 
 void writeHeading() {
   closeHeldLog();
-  FilePtr file(std::fopen(kLogFileName, "w"));
+  FilePtr file(openLogFile(true));
   if (!file) {
     return;
   }
@@ -106,10 +129,17 @@ void formatTaggedLine(char (&format)[kTaggedLineBufferSize], const char* tag, co
   std::snprintf(format, sizeof format, "[%s]%s:%d:%s\n", tag, source, line, message);
 }
 
+// Why the log cannot be written, from the errno of the failure.
+const char* logFailureText(int error) {
+  struct stat named {};
+  if (lstat(kLogFileName, &named) == 0 && !S_ISREG(named.st_mode)) return "not a regular file";
+  return std::strerror(error);
+}
+
 void noteLogWritable(bool written) {
   if (!written && !g_logUnwritable) {
     std::fprintf(stderr, "%s cannot be written (%s); failures are reported here instead\n", kLogFileName,
-                 std::strerror(errno));
+                 logFailureText(errno));
   }
   g_logUnwritable = !written;
 }

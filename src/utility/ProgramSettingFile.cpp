@@ -31,11 +31,6 @@ bool isPrintableAscii(std::string_view value) {
          std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-bool isPlayDataKey(std::string_view value) {
-  return value.size() == kPlayDataKeyLength &&
-         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 const std::array<ProgramKey, 7> kKeys{{
     {"ARCHIVE_KEY", &ProgramValues::archiveKey, isPrintableAscii},
     {"PLAY_DATA_KEY", &ProgramValues::playDataKey, isPlayDataKey},
@@ -87,6 +82,11 @@ bool readValues(ProgramValues& values, const ProgramKey* only = nullptr) {
 }
 
 }  // namespace
+
+bool isPlayDataKey(std::string_view value) {
+  return value.size() == kPlayDataKeyLength &&
+         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void readProgramSettingLines(std::string_view text, ProgramValues& values) { readLines(text, values, nullptr); }
 

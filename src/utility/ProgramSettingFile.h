@@ -12,6 +12,8 @@ extern ProgramValues g_programValues;
 // the key (never the value) and leaves that value empty; false then, true when every value was read. An optional
 // value (SOUND_DEVICE) may be missing without a log line.
 bool readProgramSettingFile();
+// True for a well-formed PLAY_DATA_KEY value: 16 decimal digits.
+bool isPlayDataKey(std::string_view value);
 // Takes the values of each well-formed line of such a text into `values`, as readProgramSettingFile does.
 void readProgramSettingLines(std::string_view text, ProgramValues& values);
 // Reads the one value of that key from "program.ini", checked as above; empty when missing or malformed. For the

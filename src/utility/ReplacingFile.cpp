@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -32,10 +33,32 @@ std::uint64_t randomWord() {
   return generator();
 }
 
+// The longest name the folder's file system takes; NAME_MAX where it cannot tell.
+std::size_t longestNameIn(const std::string& folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// The target's name, cut so that the temporary name stays within the folder's name limit: a target whose name is
+// near the limit can still be replaced. The cut never splits a UTF-8 character, and at least one byte of the name
+// is kept (the random digits alone keep the names apart).
+std::string nameKeptFrom(std::string_view name, std::size_t limit) {
+  const std::size_t added = 1 + kRandomDigits + kTemporarySuffix.size();
+  std::size_t kept = std::min(name.size(), limit > added ? limit - added : 1);
+  while (kept > 1 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+    --kept;
+  }
+  return std::string(name.substr(0, std::max<std::size_t>(kept, 1)));
+}
+
 std::string temporaryPathFor(const std::string& targetPath) {
   char digits[kRandomDigits + 1];
   std::snprintf(digits, sizeof digits, "%016" PRIx64, randomWord());
-  return targetPath + "." + digits + std::string(kTemporarySuffix);
+  const std::size_t nameStart = targetPath.rfind('/') + 1;  // 0 when the path has no folder
+  const std::string folder = nameStart == 0 ? std::string(".") : targetPath.substr(0, nameStart);
+  const std::string name =
+      nameKeptFrom(std::string_view(targetPath).substr(nameStart), longestNameIn(folder));
+  return targetPath.substr(0, nameStart) + name + "." + digits + std::string(kTemporarySuffix);
 }
 
 bool isLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }

@@ -1,8 +1,9 @@
 // A file written in place of another without ever leaving it half-written: the bytes go to a temporary file in the
-// target's folder, "<target name>.<16 hex digits>.vktmp", locked while it is open, which is renamed over the target
-// only when every write and the close succeeded. Until then, and on every failure, the old target stays as it was.
-// A temporary file that a killed process left behind is recognised by its name and removed at the next start
-// (removeLeftoverTemporaryFile); the lock keeps that from touching the file of another copy still writing it.
+// target's folder, "<target name>.<16 hex digits>.vktmp" (the target's name cut as far as the folder's name limit
+// needs), locked while it is open, which is renamed over the target only when every write and the close succeeded.
+// Until then, and on every failure, the old target stays as it was. A temporary file that a killed process left
+// behind is recognised by its name and removed at the next start (removeLeftoverTemporaryFile); the lock keeps that
+// from touching the file of another copy still writing it.
 #pragma once
 
 #include <cstdio>

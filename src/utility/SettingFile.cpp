@@ -35,6 +35,9 @@ constexpr int kShownLineBytes = 40;
 struct SettingKey {
   const char* name;
   std::variant<bool SettingValues::*, std::int32_t SettingValues::*> member;
+  // The numbers a 32-bit key takes; an on/off key takes 0 and 1.
+  std::int32_t lowest = INT32_MIN;
+  std::int32_t highest = INT32_MAX;
 };
 
 // File order; a line takes the first of these that occurs anywhere in it, each followed by a blank.
@@ -42,7 +45,7 @@ const std::array<SettingKey, 10> kKeys{{
     {"AUTO", &SettingValues::AUTO},
     {"OUTPUT_PLAY", &SettingValues::OUTPUT_PLAY},
     {"FULLSCREEN", &SettingValues::FULLSCREEN},
-    {"SOUND_OFFSET", &SettingValues::SOUND_OFFSET},
+    {"SOUND_OFFSET", &SettingValues::SOUND_OFFSET, -kMaxSoundOffsetMilliseconds, kMaxSoundOffsetMilliseconds},
     {"AUTO1PLV", &SettingValues::AUTO1PLV},
     {"AUTO2PLV", &SettingValues::AUTO2PLV},
     {"ALLOWEDTIME_JUSTSOUND", &SettingValues::ALLOWEDTIME_JUSTSOUND},
@@ -122,9 +125,9 @@ bool mayLog(SettingRead& read) {
 }
 
 // Takes a key's number: an on/off key is on exactly for 1 (another number is out of its range: logged, off used); a
-// number beyond 32 bits is logged and the key keeps its value.
+// number beyond 32 bits or the key's range is logged and the key keeps its value.
 void takeValue(const SettingKey& key, const LineNumber& number, SettingRead& read) {
-  if (!number.inRange) {
+  if (!number.inRange || number.value < key.lowest || number.value > key.highest) {
     if (mayLog(read)) {
       LOG_WRN("set.ini line %d: the %s value is out of range; %d is used", read.lineNumber, key.name,
               valueOf(key, read.values));

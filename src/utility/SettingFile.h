@@ -2,9 +2,14 @@
 // runtime copy is what the program reads (and what the settings overlay changes).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "utility/SettingValues.h"
+
+// SOUND_OFFSET is taken from -this to +this milliseconds: the music starts at most 10 s before or after the chart's
+// clock says.
+constexpr std::int32_t kMaxSoundOffsetMilliseconds = 10000;
 
 extern SettingValues g_storedSettings;
 extern SettingValues g_runtimeSettings;

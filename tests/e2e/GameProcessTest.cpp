@@ -247,6 +247,7 @@ TEST_F(GameProcessTest, ImageBombsInTheChartFoldersTakeNoMoreMemoryAtStartUp) {
 TEST_F(GameProcessTest, HostileChartFilesAndAnOversizedWindowStartInBoundedMemoryAndClose) {
   ScopedWorkingFolder folder;
   copyAssets();
+  ScopedWorkingFolder::write("program.ini", "PLAY_DATA_KEY=4071932658130427\n");  // play data is read only with a key
   struct StartUp {
     long peakKb;
     long milliseconds;

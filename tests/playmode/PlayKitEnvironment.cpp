@@ -11,6 +11,7 @@
 #include "support/LogicalSizeKit.h"
 #include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
+#include "utility/ProgramSettingFile.h"
 #include "utility/ScaledDrawing.h"
 #include "utility/testseams/ErrorMessageTestSeams.h"
 
@@ -22,6 +23,8 @@ std::mutex g_errorMutex;
 std::vector<std::string> g_errorMessages;
 
 // A chart of one bar that starts its music and holds no note.
+constexpr const char* kPlayDataKey = "4071932658130427";
+
 constexpr const char* kEmptyChartText =
     "#PLAYER 1\r\n#GENRE test\r\n#TITLE Nothing\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n#WAV01 nothing.ogg\r\n"
     "#00101:01\r\n";
@@ -46,6 +49,7 @@ void PlayKitEnvironment::SetUp() {
   ScopedWorkingFolder::write(fs::path("data/zz_late_long") / kLateLongChart, kLateLongChartText);
 
   restartDebugLog();
+  g_programValues.playDataKey = kPlayDataKey;  // as program.ini supplies it: results are read and saved
   ASSERT_EQ(ChangeWindowMode(1), 0);
   ASSERT_NO_FATAL_FAILURE(openLogicalSizeKit());
   SetDrawMode(kDrawModeBilinear);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -242,14 +243,14 @@ TEST_F(PlaySounds, TheMusicStartsAtTheFirstMillisecondAfterThePlayClockPassesIts
     signals.arm();
   }
   constexpr int kMusicStart = 1500;
-  for (const int offset : {0, -90, 250}) {
+  for (const int offset : {0, -90, 250, -kMaxSoundOffsetMilliseconds, kMaxSoundOffsetMilliseconds}) {
     SCOPED_TRACE(offset);
     g_runtimeSettings.SOUND_OFFSET = offset;
     restartDebugLog();
     fSounds.loadMusic("data\\song", "music.ogg", kMusicStart);
     fSounds.prepare();
     fSound->fCalls.clear();
-    const int playStart = GetNowMilliseconds() + 2000;
+    const int playStart = GetNowMilliseconds() + 2000 + kMaxSoundOffsetMilliseconds;
     playmode::g_sharedPlayState.fPlayStartTime = playStart;
     EXPECT_EQ(fSounds.startMusicAtTime(), 1);
     const std::vector<Call> started = fSound->callsOf("startMusic");
@@ -258,6 +259,19 @@ TEST_F(PlaySounds, TheMusicStartsAtTheFirstMillisecondAfterThePlayClockPassesIts
     const std::string line = "START:" + std::to_string(kMusicStart + 1) + " soundStartTime:" +
                              std::to_string(kMusicStart) + " offset:" + std::to_string(offset) + "\n";
     EXPECT_NE(PlayKitEnvironment::log().find(line), std::string::npos) << PlayKitEnvironment::log();
+  }
+  // Offsets far beyond what set.ini takes do not wrap the play clock round: an offset of nearly -2^31 ms starts the
+  // music at once, one of nearly 2^31 ms keeps it waiting.
+  const struct {
+    std::int32_t offset;
+    std::int32_t playClock;  // now less the play's start
+    bool due;
+  } extremes[] = {{INT32_MIN + 1, 5, true}, {INT32_MAX, -5, false}};
+  for (const auto& c : extremes) {
+    SCOPED_TRACE(c.offset);
+    g_runtimeSettings.SOUND_OFFSET = c.offset;
+    playmode::g_sharedPlayState.fPlayStartTime = GetNowMilliseconds() - c.playClock;
+    EXPECT_EQ(fSounds.startMusicIfDue(GetNowMilliseconds()), c.due);
   }
   for (const auto& signals :
        {playmode::displaySignals(), playmode::judgeSignals(), playmode::autoPlayerSignals()}) {
@@ -293,11 +307,16 @@ TEST_F(PlaySounds, WithOutputPlayTheRecordingIsWrittenBesideTheMusicAndAFailureI
 
 // The recording holds WAV data and goes into the chart's folder whatever the chart's music name holds.
 TEST_F(PlaySounds, TheRecordingIsNamedAfterTheMusicsBaseNameInTheChartsFolder) {
+  std::string kana;  // 81 two-byte characters: 243 bytes of the OS name, the most that fit with "output_" and ".wav"
+  for (int i = 0; i < 81; ++i) kana += "\x82\xa0";
   const struct {
-    const char* music;
-    const char* recording;
+    std::string music;
+    std::string recording;
   } cases[] = {
       {"music.ogg", "data\\song\\output_music.wav"},
+      {std::string(244, 'm') + ".ogg", "data\\song\\output_" + std::string(244, 'm') + ".wav"},
+      {std::string(300, 'm') + ".ogg", "data\\song\\output_" + std::string(244, 'm') + ".wav"},
+      {kana + "\x82\xa0.ogg", "data\\song\\output_" + kana + ".wav"},
       {"..\\..\\..\\victim.txt", "data\\song\\output_victim.wav"},
       {"../up/../x.y.mp3", "data\\song\\output_x.y.wav"},
       {"sub\\\x83\\.wav", "data\\song\\output_\x83\\.wav"},  // the 0x5C is the second byte of a character
@@ -313,6 +332,19 @@ TEST_F(PlaySounds, TheRecordingIsNamedAfterTheMusicsBaseNameInTheChartsFolder) {
     EXPECT_EQ(fSounds.saveRecording(), 1);
     EXPECT_EQ(arguments(fSound->callsOf("saveOutput")), std::vector<std::string>{c.recording});
   }
+}
+
+// A music name that leaves the recording's name near the file system's limit (255 bytes): the recording is written,
+// its temporary file's name kept within the limit as well.
+TEST_F(PlaySounds, TheRecordingOfAMusicWithALongNameIsWritten) {
+  ScopedWorkingFolder folder;
+  std::filesystem::create_directories("data/song");
+  fSound->fWritesWav = true;
+  g_runtimeSettings.OUTPUT_PLAY = true;
+  fSounds.loadMusic("data\\song", std::string(244, 'm') + ".ogg", 0);
+  EXPECT_EQ(fSounds.saveRecording(), 1);
+  EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{});
+  EXPECT_TRUE(soundManagement::CWaveData::isSavedFile("data/song/output_" + std::string(244, 'm') + ".wav"));
 }
 
 // A chart pack naming "..\..\..\victim.txt" as its music, beside a folder "output_": the recording lands in the
@@ -339,14 +371,21 @@ TEST_F(PlaySounds, TheRecordingChangesNothingOutsideTheChartsFolderNorAFileTheGa
   g_runtimeSettings.OUTPUT_PLAY = true;
   fSounds.loadMusic("data\\song", "..\\..\\..\\victim.txt", 0);
 
-  ScopedWorkingFolder::write(recording, "the user's own file");
-  EXPECT_EQ(fSounds.saveRecording(), 1);
-  EXPECT_EQ(ScopedWorkingFolder::read(recording), "the user's own file");
-  EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{"プレイ時の音が出力できませんでした"});
-  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
-                .find("the recording is not written: a file the game did not write has its name: "
-                      "data\\song\\output_victim.wav\n"),
-            std::string::npos);
+  // A text, and a plain PCM WAV of another program (22050 Hz mono, 16 bits, the 44-byte header and two samples).
+  const std::string plainWav("RIFF(\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0"
+                             "data\x04\0\0\0\x01\0\xff\x7f",
+                             48);
+  for (const std::string& users : {std::string("the user's own file"), plainWav}) {
+    restartDebugLog();
+    ScopedWorkingFolder::write(recording, users);
+    EXPECT_EQ(fSounds.saveRecording(), 1);
+    EXPECT_EQ(ScopedWorkingFolder::read(recording), users);
+    EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{"プレイ時の音が出力できませんでした"});
+    EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                  .find("the recording is not written: a file the game did not write has its name: "
+                        "data\\song\\output_victim.wav\n"),
+              std::string::npos);
+  }
 
   fs::remove(recording);
   for (int save = 0; save < 2; ++save) {  // the second replaces the recording the first wrote

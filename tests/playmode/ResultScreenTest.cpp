@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayKitEnvironment.h"
@@ -25,6 +26,7 @@
 #include "support/ScopedWorkingFolder.h"
 #include "userInterface/CDrawMark.h"
 #include "utility/DebugLog.h"
+#include "utility/ProgramSettingFile.h"
 #include "utility/SettingFile.h"
 
 namespace playmode {
@@ -59,6 +61,12 @@ void forgetResults(CMusicalScoreFileInfo& info) {
 constexpr const char* kRankMarkPlace = "DrawImageStretched 558 485 638 565 ";
 std::string rankMarkDraw(int mark) {
   return kRankMarkPlace + std::to_string(userInterface::g_rankMarkImages[static_cast<std::size_t>(mark)]) + " 1";
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 bool traceHas(const std::vector<std::string>& trace, const std::string& line) {
@@ -198,6 +206,33 @@ TEST_F(ResultScreen, ASaveThatCannotBeWrittenSaysSoKeepsThePreviousFileWholeAndT
   EXPECT_EQ(info.fPlayData.achiRate, 1000);
   EXPECT_EQ(listing(chartFolder), chartFolderBefore) << "no temporary file left behind";
   EXPECT_EQ(listing("."), workingFolderBefore);
+}
+
+// program.ini gave no well-formed play-data key: a save would write a file that the right key later reads as damaged,
+// so nothing is written or moved aside. The first such save of the run says why; the later ones are silent.
+TEST_F(ResultScreen, WithoutAPlayDataKeyNoFileIsTouchedAndTheFirstSaveOfTheRunSaysWhy) {
+  CMusicalScoreFileInfo& info = chartRecord(kChart);
+  forgetResults(info);
+  CResultDisplay& result = CResultDisplay::getInstance();
+  result.setMusicalScoreId(info.fMusicalScoreId);
+  const ScoreOf play({CScoreInfo::kJust, CScoreInfo::kGreat, CScoreInfo::kMiss});
+  ASSERT_EQ(result.outputFile(*play), 1);
+  const std::string previous = bytesOf(playDataFile(info));
+  const std::vector<fs::path> chartFolderBefore = listing(playDataFile(info).parent_path());
+
+  const std::string key = std::exchange(g_programValues.playDataKey, "407193265813042");  // 15 digits
+  const int saves[] = {result.outputFile(*play), result.outputFile(*play)};
+  g_programValues.playDataKey = key;
+  EXPECT_EQ(saves[0], 0);
+  EXPECT_EQ(saves[1], 0);
+  EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(),
+            std::vector<std::string>{"データが保存できませんでした。\nprogram.ini に PLAY_DATA_KEY(16桁の数字)がないため、\n"
+                                     "成績は保存されません。"});
+  const std::string log = PlayKitEnvironment::log();
+  EXPECT_EQ(countOf(log, "no valid PLAY_DATA_KEY in program.ini: best results are not saved in this run\n"), 1u) << log;
+  EXPECT_EQ(bytesOf(playDataFile(info)), previous);
+  EXPECT_EQ(listing(playDataFile(info).parent_path()), chartFolderBefore) << "nothing moved aside";
+  EXPECT_EQ(info.fPlayData.playCount, 3) << "the record keeps the merge for this run";
 }
 
 TEST_F(ResultScreen, UnjudgedNotesOrAChartWithoutARecordSaveNothingAndSayWhy) {

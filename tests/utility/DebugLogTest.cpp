@@ -1,10 +1,15 @@
 #include "utility/DebugLog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -106,6 +111,64 @@ TEST_F(DebugLogTest, EntriesGoToTheLogOfTheWorkingFolderEvenWhenTheFolderOrTheFi
   writeDebugLog("after replacement\n");
   EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "replaced\nafter replacement\n");
   EXPECT_EQ(ScopedWorkingFolder::read("old.txt"), "after removal\n");
+}
+
+// Writes one entry on another thread; false when it had not returned within a few seconds (a write that waits for a
+// FIFO's reader), after which a reader is opened so that the thread can end.
+bool logsWithoutWaiting(const char* entry) {
+  int done[2];
+  if (pipe(done) != 0) return false;
+  std::thread writer([&] {
+    writeDebugLog("%s", entry);
+    const char byte = 1;
+    EXPECT_EQ(write(done[1], &byte, 1), 1);
+  });
+  pollfd finished{done[0], POLLIN, 0};
+  const bool inTime = poll(&finished, 1, 5000) == 1;
+  const int reader = inTime ? -1 : open("DEBUGLOG.txt", O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (reader >= 0) close(reader);
+  close(done[0]);
+  close(done[1]);
+  return inTime;
+}
+
+// Another file in the place of the log: a link (to a file outside the working folder, or to none) is not followed,
+// a FIFO is not waited for, whether at the run's first entry or in place of the log held. The entry is lost,
+// standard error says why, and a log file in the name's place is written again.
+TEST_F(DebugLogTest, ALinkOrAFifoInThePlaceOfTheLogIsNeitherFollowedNorWaitedFor) {
+  namespace fs = std::filesystem;
+  const fs::path outside = fFolder.path() / "outside.txt";
+  const struct {
+    const char* name;
+    bool logHeldBefore;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to a file", false, [&] { fs::create_symlink(outside, "DEBUGLOG.txt"); }},
+      {"a link to a file, in place of the log held", true, [&] { fs::create_symlink(outside, "DEBUGLOG.txt"); }},
+      {"a link to no file", false, [] { fs::create_symlink("nowhere.txt", "DEBUGLOG.txt"); }},
+      {"a FIFO no one reads", false, [] { ASSERT_EQ(mkfifo("DEBUGLOG.txt", 0600), 0); }},
+      {"a FIFO no one reads, in place of the log held", true, [] { ASSERT_EQ(mkfifo("DEBUGLOG.txt", 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartDebugLog();
+    ScopedWorkingFolder::write(outside, "precious\n");
+    if (c.logHeldBefore) writeDebugLog("held\n");
+    fs::remove("DEBUGLOG.txt");
+    c.make();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(logsWithoutWaiting("lost\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "DEBUGLOG.txt cannot be written (not a regular file); failures are reported here instead\n");
+    EXPECT_EQ(ScopedWorkingFolder::read(outside), "precious\n");
+    EXPECT_FALSE(fs::exists("nowhere.txt"));
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status("DEBUGLOG.txt"))) << "the name is left as it is";
+
+    fs::remove("DEBUGLOG.txt");
+    writeDebugLog("kept\n");
+    EXPECT_EQ(ScopedWorkingFolder::read("DEBUGLOG.txt"), "kept\n");
+  }
 }
 
 TEST_F(DebugLogTest, EntriesHeldInMemoryTouchNoFileUntilTheFileIsTheTarget) {

@@ -87,6 +87,33 @@ TEST(FileUtilityTest, ReplacingAFileKeepsTheOldOneWholeOnFailure) {
   EXPECT_FALSE(writeFileReplacing("no/such/folder/f.txt", "x"));
 }
 
+// Names as long as the file system takes (255 bytes): the temporary name cuts the target's name, never splitting a
+// character, and is still known as a temporary file.
+TEST(FileUtilityTest, AFileWithANameAtTheLengthLimitCanBeReplaced) {
+  ScopedWorkingFolder folder;
+  std::string kana;
+  for (int i = 0; i < 85; ++i) kana += "\xE3\x81\x82";  // 255 bytes of UTF-8, as the OS names it
+  for (const std::string& name : {std::string(255, 'a'), kana, std::string(251, 'b') + ".dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(writeFileReplacing(name, "first"));
+    EXPECT_TRUE(writeFileReplacing(name, "second"));
+    EXPECT_EQ(ScopedWorkingFolder::read(name), "second");
+    {
+      ReplacingFile held(name);
+      ASSERT_NE(held.file(), nullptr);
+      const std::vector<std::string> entries = folderEntries();
+      const auto temporary = std::find_if(entries.begin(), entries.end(), isTemporaryFileName);
+      ASSERT_NE(temporary, entries.end());
+      EXPECT_LE(temporary->size(), 255u);
+      const std::string kept = temporary->substr(0, temporary->size() - std::string(".0123456789abcdef.vktmp").size());
+      EXPECT_TRUE(name.starts_with(kept)) << *temporary;
+      EXPECT_EQ(kept.size() % (name == kana ? 3 : 1), 0u) << "no character is split";
+    }
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
+    std::filesystem::remove(name);
+  }
+}
+
 TEST(FileUtilityTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheDefaults) {
   ScopedWorkingFolder folder;
   namespace fs = std::filesystem;

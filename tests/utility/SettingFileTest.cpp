@@ -58,6 +58,9 @@ TEST_F(SettingFileTest, LinesSetTheFirstKeyFoundAnywhereInThem) {
       {"AUTO1PLV 1\n", with([](SettingValues& v) { v.AUTO1PLV = 1; })},
       {"DISPLAY_WIDTH 1 AUTO 5\n", with([](SettingValues& v) { v.AUTO = true; })},
       {"SOUND_OFFSET -30", with([](SettingValues& v) { v.SOUND_OFFSET = -30; })},
+      {"SOUND_OFFSET -10000", with([](SettingValues& v) { v.SOUND_OFFSET = -10000; })},
+      {"SOUND_OFFSET 10000", with([](SettingValues& v) { v.SOUND_OFFSET = 10000; })},
+      {"SOUND_OFFSET 10001\nSOUND_OFFSET -2147483648\n", with([](SettingValues&) {})},
       {"AUTO2PLV +7\r\nAUTO2PLV 5x\r\n", with([](SettingValues& v) { v.AUTO2PLV = 5; })},
       {"DISPLAY_HEIGHT  640 # portrait\n", with([](SettingValues& v) { v.DISPLAY_HEIGHT = 640; })},
       {"DISPLAY_HEIGHT\t640\n", with([](SettingValues&) {})},
@@ -81,6 +84,20 @@ TEST_F(SettingFileTest, LinesSetTheFirstKeyFoundAnywhereInThem) {
     EXPECT_EQ(read.DISPLAY_WIDTH, c.expected.DISPLAY_WIDTH);
     EXPECT_EQ(read.DISPLAY_HEIGHT, c.expected.DISPLAY_HEIGHT);
   }
+}
+
+// The music starts at most 10 s off the chart's clock: an offset beyond is logged, and the value before it is used
+// and written back.
+TEST_F(SettingFileTest, ASoundOffsetBeyondTenSecondsIsLoggedAndTheValueBeforeItKept) {
+  readFrom("SOUND_OFFSET -30\nSOUND_OFFSET 10001\nSOUND_OFFSET -2147483648\n");
+  EXPECT_EQ(g_storedSettings.SOUND_OFFSET, -30);
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  for (const char* line : {"set.ini line 2: the SOUND_OFFSET value is out of range; -30 is used\n",
+                           "set.ini line 3: the SOUND_OFFSET value is out of range; -30 is used\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  EXPECT_TRUE(writeSettingFile());
+  EXPECT_NE(ScopedWorkingFolder::read("set.ini").find("\r\nSOUND_OFFSET -30\r\n"), std::string::npos);
 }
 
 TEST_F(SettingFileTest, EveryKeyIsReadWhateverComesBeforeItAndEveryLineNotTakenIsLogged) {

@@ -52,8 +52,13 @@ std::optional<std::string_view> extensionOf(const std::string& lowerCasePath,
 // The OS path a chart file is opened at; empty (nothing opens) when the name cannot be found.
 std::string chartOsPath(const std::string& filePath) { return platform::findExistingPath(filePath).value_or(""); }
 
-// A chart name that is no regular file (a FIFO, a device, a folder) is skipped: reading it could hang the scan.
+// A chart name that is no regular file (a FIFO, a device, a folder) is skipped: reading it could hang the scan. A
+// chart that cannot be opened is skipped too: registered, it would be a blank card taking its difficulty's slot.
 bool isSkipped(const platform::RegularFileStream& chart, const std::string& filePath) {
+  if (chart.failure() == platform::OpenFailure::CannotOpen) {
+    LOG_WRN("cannot be opened, skipped: %s", filePath.c_str());
+    return true;
+  }
   if (chart.failure() != platform::OpenFailure::NotRegularFile) {
     return false;
   }
@@ -115,6 +120,9 @@ bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo() {
 bool CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(CMusicalScoreFileInfoManager& registry,
                                                              const std::string& rootFolder) {
   writeDebugLog("ScoreInfoCreator::registMusicalScoreFileInfo enter.\n");
+  if (!hasPlayDataKey()) {
+    LOG_WRN("no valid PLAY_DATA_KEY in program.ini: the charts' best results are not read, nor saved in this run");
+  }
   searchVksFile(registry, rootFolder);
   if (IsWindowClosed() != 0) writeDebugLog("ScoreInfoCreator: the window was closed, the scan stopped.\n");
   CStageImageStore::getInstance().finishLoading();

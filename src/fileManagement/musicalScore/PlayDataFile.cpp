@@ -192,7 +192,10 @@ std::optional<CPlayDataRecord> decodePlayDataFile(std::string_view fileBytes) {
   return parsePlayDataText(vernumTransform(g_playDataKey, fileBytes));
 }
 
+bool hasPlayDataKey() { return isPlayDataKey(g_playDataKey); }
+
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& /*title*/) {
+  if (!hasPlayDataKey()) return;
   const std::optional<std::string> osPath = platform::findExistingPath(playDataPath);
   if (!osPath) {
     writeDebugLog("file open error:%s\n", playDataPath.c_str());  // a chart never played
@@ -210,6 +213,10 @@ void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, cons
 }
 
 bool writePlayData(const CPlayDataRecord& record, const std::string& playDataPath, const std::string& title) {
+  if (!hasPlayDataKey()) {
+    LOG_WRN("no play-data key: the play-data file is not written: %s", playDataPath.c_str());
+    return false;
+  }
   if (!keepUnreadableFile(playDataPath)) return false;
   if (!writeFileReplacing(platform::osPathForWriting(playDataPath),
                           vernumTransform(g_playDataKey, formatPlayDataText(record, title)))) {

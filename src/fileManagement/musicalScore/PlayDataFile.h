@@ -23,13 +23,18 @@ namespace fileManagement::musicalScore {
 // writer keeps within it: the title in the "#music" line is cut as the header readers cut texts.
 constexpr std::size_t kMaxPlayDataFileBytes = 1 << 16;
 
+// True when program.ini gave a well-formed play-data key. Without one no play-data file is read, moved or written:
+// a file enciphered under the right key would read as damaged and be moved aside.
+bool hasPlayDataKey();
+
 // Fills the record (already at its defaults) from the play-data file at this path (system code page). A missing,
-// unreadable or damaged file leaves the defaults, with a log line; nothing is shown to the user.
+// unreadable or damaged file leaves the defaults, with a log line; nothing is shown to the user. Without a play-data
+// key the file is not opened and the record keeps its defaults, without a line per chart.
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);
 
 // Replaces the play-data file with the record's values, after moving a file there that cannot be read as play
 // data aside. False, logged (on standard error when the log cannot be written), when the file could not be
-// written; the old file then stays whole.
+// written; the old file then stays whole. False without a play-data key, touching nothing.
 bool writePlayData(const CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);
 
 // The plain text as written to disk, CR LF line ends.

@@ -31,6 +31,12 @@ void require(const com_ptr<Interface>& pointer) {
   }
 }
 
+// A count for a "%d" of the log: a request of any size (a sound at 1 Hz asks for billions of samples) shows as at
+// most the largest int instead of overflowing the conversion.
+int loggedCount(double count) {
+  return static_cast<int>(std::clamp(count, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 std::int16_t saturated(int sum) {
   return static_cast<std::int16_t>(
       std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
@@ -379,8 +385,8 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
   const double exact = std::trunc(static_cast<double>(source_frames) / source_rate * device_rate *
                                   wave_format->nBlockAlign * 0.5);
   if (exact > static_cast<double>(longest_sound_samples())) {
-    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", static_cast<int>(exact),
-                  static_cast<int>(output.capacity()));
+    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", loggedCount(exact),
+                  loggedCount(static_cast<double>(output.capacity())));
     return false;
   }
   auto samples = static_cast<std::size_t>(exact);
@@ -388,8 +394,8 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
   try {
     output.reserve(samples + channels);
   } catch (const std::exception&) {
-    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n", static_cast<int>(samples),
-                  static_cast<int>(output.capacity()));
+    writeDebugLog("create_wave_data error buffer reserve request = %d capacity = %d\n",
+                  loggedCount(static_cast<double>(samples)), loggedCount(static_cast<double>(output.capacity())));
     return false;
   }
   for (std::size_t k = 0; k < samples; k += channels) {
@@ -415,7 +421,11 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
   return true;
 }
 
-bool CWasapi::get_output_wave_data(CWaveData& record) {
+bool CWasapi::get_output_wave_data(CWaveData& record) { return capture_play_buffer(record, false); }
+
+bool CWasapi::get_played_wave_data(CWaveData& record) { return capture_play_buffer(record, true); }
+
+bool CWasapi::capture_play_buffer(CWaveData& record, bool played_only) {
   if (!wave_format) {
     return false;
   }
@@ -424,16 +434,17 @@ bool CWasapi::get_output_wave_data(CWaveData& record) {
   std::vector<std::int16_t> right;
   {
     std::lock_guard lock(play_buffer_mutex);
-    left.reserve(play_buffer.size() / channels + 1);
+    const std::size_t end = played_only ? std::min<std::size_t>(play_position, play_buffer.size()) : play_buffer.size();
+    left.reserve(end / channels + 1);
     right.reserve(channels > 1 ? left.capacity() : 0);
-    for (std::size_t frame = 0; frame < play_buffer.size(); frame += channels) {
+    for (std::size_t frame = 0; frame < end; frame += channels) {
       left.push_back(play_buffer[frame]);
       if (channels == 1) {
         continue;  // a one-channel device has no second channel to read
       }
-      if (frame + 1 >= play_buffer.size()) {
+      if (frame + 1 >= end) {
         writeDebugLog("ch buffer create error %lu,%lu,%lu", static_cast<unsigned long>(frame), 1UL,
-                      static_cast<unsigned long>(play_buffer.size()));
+                      static_cast<unsigned long>(end));
         return false;
       }
       right.push_back(play_buffer[frame + 1]);

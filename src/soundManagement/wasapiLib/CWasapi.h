@@ -58,6 +58,9 @@ class CWasapi {
   bool create_wave_data(const CWaveData& record, std::vector<std::int16_t>& output) const;
   // The play buffer as a record: mono on a one-channel device, else its first two channels.
   bool get_output_wave_data(CWaveData& record);
+  // As get_output_wave_data, only the part the render thread has handed to the device (or skipped as lost): what
+  // was heard of the music, from its start to where it stopped.
+  bool get_played_wave_data(CWaveData& record);
   // Silence of that length, as a record of the device's rate and channels (one or two).
   bool create_clean_wave_data(CWaveData& record, std::uint32_t milliseconds) const;
   // 50 ms of a full-scale 1440 Hz sine, the play buffer until the first music.
@@ -67,6 +70,7 @@ class CWasapi {
   bool device_lost() const;
 
  private:
+  bool capture_play_buffer(CWaveData& record, bool played_only);
   void set_up_device();
   void take_device_format();
   void take_clock();

@@ -9,8 +9,8 @@
 #include <span>
 #include <stdexcept>
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/PathRules.h"
-#include "platform/files/RegularFileStream.h"
 #include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
 #include "utility/ReplacingFile.h"
@@ -21,8 +21,11 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 44;
 constexpr std::uint32_t kFmtBodySize = 16;
-constexpr std::uint32_t kRiffSizeBeyondData = kHeaderSize - 8;
 constexpr int kMaxBitsPerSample = 32;
+// The software tag every file of the writer ends with, as the body of an INFO "ISFT" entry (a NUL-terminated text
+// of even length): what tells the game's own recordings from a user's WAV files of the same name.
+constexpr char kSoftwareTag[] = "Vostel Karn play recorder";
+static_assert(sizeof kSoftwareTag % 2 == 0, "an odd-sized entry would need a pad byte");
 
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -41,6 +44,22 @@ std::uint32_t getLittleEndian(const std::uint8_t* at, int bytes) {
 }
 
 bool hasTag(const std::uint8_t* at, const char (&tag)[5]) { return std::equal(tag, tag + 4, at); }
+
+// The chunk after the samples: "LIST" size "INFO", then "ISFT" size and the software tag.
+std::vector<std::uint8_t> infoChunk() {
+  std::vector<std::uint8_t> chunk;
+  chunk.reserve(8 + 4 + 8 + sizeof kSoftwareTag);
+  putTag(chunk, "LIST");
+  putLittleEndian(chunk, 4 + 8 + sizeof kSoftwareTag, 4);
+  putTag(chunk, "INFO");
+  putTag(chunk, "ISFT");
+  putLittleEndian(chunk, sizeof kSoftwareTag, 4);
+  chunk.insert(chunk.end(), kSoftwareTag, kSoftwareTag + sizeof kSoftwareTag);
+  return chunk;
+}
+
+// Where the INFO chunk starts: after the samples and the pad byte that keeps every chunk at an even offset.
+std::uint64_t infoChunkOffset(std::uint64_t dataSize) { return kHeaderSize + dataSize + dataSize % 2; }
 
 // 16 bits: the sample as it is; 8 bits: its high byte moved to the unsigned range (0 becomes 128).
 void putSample(std::span<std::uint8_t> data, std::size_t offset, std::int16_t sample, std::size_t width) {
@@ -188,28 +207,36 @@ bool CWaveData::save(const std::string& path) const {
 }
 
 bool CWaveData::isSavedFile(const std::string& osPath) {
-  platform::RegularFileStream file(osPath);
+  const std::optional<platform::FileDescriptor> file = platform::FileDescriptor::openRegularFile(osPath);
   std::uint8_t header[kHeaderSize];
-  if (!file.read(reinterpret_cast<char*>(header), kHeaderSize) || file.size() < 0) {
+  if (!file || file->readAt(header, kHeaderSize, 0) != static_cast<std::int64_t>(kHeaderSize)) {
     return false;
   }
-  const std::uint64_t dataSize = static_cast<std::uint64_t>(file.size()) - kHeaderSize;
-  return hasTag(header, "RIFF") && getLittleEndian(header + 4, 4) == dataSize + kRiffSizeBeyondData &&
-         hasTag(header + 8, "WAVE") && hasTag(header + 12, "fmt ") && getLittleEndian(header + 16, 4) == kFmtBodySize &&
-         getLittleEndian(header + 20, 2) == kFormatPcm && hasTag(header + 36, "data") &&
-         getLittleEndian(header + 40, 4) == dataSize;
+  const std::uint32_t dataSize = getLittleEndian(header + 40, 4);
+  const std::vector<std::uint8_t> info = infoChunk();
+  const std::uint64_t fileSize = infoChunkOffset(dataSize) + info.size();
+  std::vector<std::uint8_t> trailer(info.size());
+  return file->size() == static_cast<std::int64_t>(fileSize) && hasTag(header, "RIFF") &&
+         getLittleEndian(header + 4, 4) == fileSize - 8 && hasTag(header + 8, "WAVE") && hasTag(header + 12, "fmt ") &&
+         getLittleEndian(header + 16, 4) == kFmtBodySize && getLittleEndian(header + 20, 2) == kFormatPcm &&
+         hasTag(header + 36, "data") &&
+         file->readAt(trailer.data(), trailer.size(), static_cast<std::int64_t>(infoChunkOffset(dataSize))) ==
+             static_cast<std::int64_t>(trailer.size()) &&
+         trailer == info;
 }
 
-// Header and data of the whole file. The RIFF size field limits the data to 4 GB.
+// Header, data and the INFO chunk of the whole file. The RIFF size field limits the file to 4 GB.
 std::vector<std::uint8_t> CWaveData::fileBytes() const {
   const std::uint64_t dataSize = static_cast<std::uint64_t>(fLeft.size()) * std::max(fBytesPerFrame, 0);
-  if (dataSize > std::numeric_limits<std::uint32_t>::max() - kRiffSizeBeyondData) {
+  const std::vector<std::uint8_t> info = infoChunk();
+  const std::uint64_t fileSize = infoChunkOffset(dataSize) + info.size();
+  if (fileSize - 8 > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("more data than a WAV file holds");
   }
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(kHeaderSize + dataSize);
+  bytes.reserve(fileSize);
   putTag(bytes, "RIFF");
-  putLittleEndian(bytes, static_cast<std::uint32_t>(dataSize) + kRiffSizeBeyondData, 4);
+  putLittleEndian(bytes, static_cast<std::uint32_t>(fileSize - 8), 4);
   putTag(bytes, "WAVE");
   putTag(bytes, "fmt ");
   putLittleEndian(bytes, kFmtBodySize, 4);
@@ -221,8 +248,9 @@ std::vector<std::uint8_t> CWaveData::fileBytes() const {
   putLittleEndian(bytes, fBitsPerSample, 2);
   putTag(bytes, "data");
   putLittleEndian(bytes, static_cast<std::uint32_t>(dataSize), 4);
-  bytes.resize(kHeaderSize + dataSize, 0);
-  writeSamples(std::span(bytes).subspan(kHeaderSize));
+  bytes.resize(infoChunkOffset(dataSize), 0);
+  writeSamples(std::span(bytes).subspan(kHeaderSize, dataSize));
+  bytes.insert(bytes.end(), info.begin(), info.end());
   return bytes;
 }
 

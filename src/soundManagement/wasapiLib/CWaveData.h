@@ -30,10 +30,12 @@ class CWaveData {
   void setStereo(const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right,
                  PcmWaveFormat format);
   // Writes the record as a WAV file, replacing any file of that name only once the new one is complete. True when
-  // it was; otherwise an existing file stays as it was and no partial file is left.
+  // it was; otherwise an existing file stays as it was and no partial file is left. After the samples (and a pad
+  // byte when their size is odd) comes a LIST INFO chunk whose software entry (ISFT) names this game's recordings.
   bool save(const std::string& path) const;
   // True when the file (OS path) has exactly the layout save writes: a regular file, PCM, the 44-byte header
-  // giving the sizes of this very file. Any thread.
+  // giving the sizes of this very file, ended by the game's INFO chunk, which a WAV file of another program does
+  // not carry. Any thread.
   static bool isSavedFile(const std::string& osPath);
   // Gives the decoded sound back to the kit and empties both lists.
   void release();

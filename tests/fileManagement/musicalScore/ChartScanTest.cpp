@@ -1,7 +1,9 @@
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -199,6 +201,42 @@ TEST_F(ChartScanTest, HostileFilesNeitherHangTheScanNorGrowItsRecords) {
   }
   EXPECT_EQ(log.find("were cut: data\\song\\b.bms"), std::string::npos);
   EXPECT_EQ(log.find("skipped: data\\song\\stage.png"), std::string::npos) << "only charts are named";
+}
+
+// File access checks of this thread as an ordinary user's, so that a file without read permission cannot be read
+// even when the tests run as root (whose permission checks are otherwise skipped).
+class ScopedOrdinaryFileAccess {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  ScopedOrdinaryFileAccess() : fPrevious(static_cast<uid_t>(setfsuid(geteuid() == 0 ? kNobody : geteuid()))) {}
+  ~ScopedOrdinaryFileAccess() { setfsuid(fPrevious); }
+  ScopedOrdinaryFileAccess(const ScopedOrdinaryFileAccess&) = delete;
+  ScopedOrdinaryFileAccess& operator=(const ScopedOrdinaryFileAccess&) = delete;
+
+ private:
+  uid_t fPrevious;
+};
+
+// A chart the game may not read is skipped with a log line: registered, it would be a blank card (BASIC, level 1)
+// holding the slot of a readable chart of that difficulty after it.
+TEST_F(ChartScanTest, AChartThatCannotBeOpenedIsSkippedAndHidesNoOther) {
+  add("data/song/a.bms", "#TITLE hidden\n#DIFFICULTY 2\n");
+  add("data/song/b.bms", "#TITLE basic\n#DIFFICULTY 2\n");
+  fs::permissions(fFolder.path() / "data/song/a.bms", fs::perms::none);
+  fs::permissions(fFolder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  writeDebugLog("the log is open before the access checks change\n");
+  CMusicalScoreFileInfoManager registry;
+  {
+    ScopedOrdinaryFileAccess ordinary;
+    CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+  }
+  const auto& records = registry.musicalScoreFileInfoList();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->getTitle(), "basic");
+  EXPECT_EQ(records[0]->fDifficulty, 1);
+  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt").find("cannot be opened, skipped: data\\song\\a.bms\n"),
+            std::string::npos);
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {

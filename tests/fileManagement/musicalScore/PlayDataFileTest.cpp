@@ -165,6 +165,58 @@ TEST_F(PlayDataFileTest, AFileCutShortOrDamagedIsRefusedKeptAndMovedAsideByTheNe
   }
 }
 
+// A program.ini that gives no well-formed key: the player's file is neither read nor moved aside nor replaced, and
+// the start-up scan says once why no chart shows its results.
+TEST_F(PlayDataFileTest, WithoutAValidKeyNoPlayDataFileIsReadMovedOrWritten) {
+  ASSERT_TRUE(writePlayData(played(), kPath, "Song"));
+  const std::string saved = ScopedWorkingFolder::read(file());
+  const struct {
+    const char* name;
+    std::function<void()> makeProgramIni;
+  } cases[] = {
+      {"a key of 15 digits", [] { ScopedWorkingFolder::write("program.ini", "PLAY_DATA_KEY=407193265813042\n"); }},
+      {"a key with a letter", [] { ScopedWorkingFolder::write("program.ini", "PLAY_DATA_KEY=407193265813042x\n"); }},
+      {"no program.ini", [] {}},
+      {"program.ini a folder", [] { fs::create_directory("program.ini"); }},
+      {"program.ini a FIFO", [] { ASSERT_EQ(mkfifo("program.ini", 0600), 0); }},  // no writer ever comes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("program.ini");
+    c.makeProgramIni();
+    restartDebugLog();
+    readProgramSettingFile();
+    EXPECT_FALSE(hasPlayDataKey());
+
+    EXPECT_EQ(readBack(kPath), CPlayDataRecord{});
+    CMusicalScoreFileInfoManager registry;
+    CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+    EXPECT_FALSE(writePlayData(played(), kPath, "Song"));
+
+    EXPECT_EQ(songFolder(), std::vector<std::string>{"hard.dat"}) << "nothing moved aside";
+    EXPECT_EQ(ScopedWorkingFolder::read(file()), saved);
+    const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+    EXPECT_NE(log.find("no valid PLAY_DATA_KEY in program.ini: the charts' best results are not read, nor saved in "
+                       "this run\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("hard.dat cut short or damaged"), std::string::npos) << log;
+  }
+  fs::remove_all("program.ini");
+  ScopedWorkingFolder::write("program.ini", std::string("PLAY_DATA_KEY=") + kKey + "\n");
+  readProgramSettingFile();
+  EXPECT_EQ(readBack(kPath), played()) << "the right key reads the file as it was";
+}
+
+// A chart's name as long as the file system takes: its play data (the chart's name with ".dat") is saved all the
+// same, and read back.
+TEST_F(PlayDataFileTest, AChartNameAtTheFileSystemsLengthLimitIsSaved) {
+  const std::string path = "data\\song\\" + std::string(251, 'n') + ".dat";
+  ASSERT_TRUE(writePlayData(played(), path, "Song"));
+  EXPECT_EQ(readBack(path), played());
+  EXPECT_EQ(songFolder(), std::vector<std::string>{std::string(251, 'n') + ".dat"});
+}
+
 TEST_F(PlayDataFileTest, AnUnreadableFileGivesTheDefaultsAndIsKept) {
   // Opens, but every read fails.
   fs::create_symlink("/proc/self/mem", file());

@@ -205,7 +205,7 @@ TEST(EngineAutoPlay, EveryJudgeSoundOfAWholeAutoPlayStartsInTheRecordingInThePer
   const std::vector<std::int16_t> recording = wavSamples("data/lantern_steps/output_lantern_steps.wav");
   ASSERT_FALSE(recording.empty());
   const std::vector<std::int16_t> received = device->received();
-  // The recording is the whole music as it was played, judge sounds mixed in; the device was given its start.
+  // The recording is the music as far as it was played, judge sounds mixed in; the device was given its start.
   EXPECT_EQ(firstDifference(recording, received), std::min(recording.size(), received.size()));
   ASSERT_NE(musicId, soundManagement::ISoundInterface::kNoSoundId);
   const std::vector<std::int16_t>& music = g_soundBufferList[static_cast<std::size_t>(musicId)];

@@ -45,10 +45,13 @@ std::string hexBytes(const std::string& hex) {
   return bytes;
 }
 
+// What ends every file the writer writes: a LIST INFO chunk whose software entry names the game's recorder.
+const std::string kInfoChunk("LIST&\0\0\0INFOISFT\x1a\0\0\0Vostel Karn play recorder\0", 46);
+
 struct SavedFileCase {
   std::string name;
   std::function<void(CWaveData&)> fill;
-  std::string expectedHex;  // the whole file
+  std::string expectedHex;  // the whole file up to the INFO chunk
 };
 
 void PrintTo(const SavedFileCase& c, std::ostream* out) { *out << c.name; }
@@ -62,43 +65,51 @@ TEST_P(WaveDataSave, WritesTheExactFile) {
   CWaveData record;
   GetParam().fill(record);
   ASSERT_TRUE(record.save("out.wav"));
-  EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), hexBytes(GetParam().expectedHex));
+  EXPECT_EQ(ScopedWorkingFolder::read("out.wav"), hexBytes(GetParam().expectedHex) + kInfoChunk);
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"});
   EXPECT_TRUE(CWaveData::isSavedFile("out.wav")) << "every file the writer writes is known as one of its own";
 }
 
-// Header rows: "RIFF" size "WAVE" / "fmt " 16 / tag channels rate bytes-per-second align bits / "data" size / data.
+// Header rows: "RIFF" size "WAVE" / "fmt " 16 / tag channels rate bytes-per-second align bits / "data" size / data;
+// the RIFF size counts the INFO chunk (46 bytes) too.
 INSTANTIATE_TEST_SUITE_P(
     Records, WaveDataSave,
     testing::Values(
         SavedFileCase{"Stereo16", [](CWaveData& r) { r.setStereo({1, 2, 3}, {-1, -2, -3}, format(48000, 16)); },
-                      "52 49 46 46  30 00 00 00  57 41 56 45"
+                      "52 49 46 46  5e 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  02 00  80 bb 00 00  00 ee 02 00  04 00  10 00"
                       " 64 61 74 61  0c 00 00 00"
                       " 01 00 ff ff  02 00 fe ff  03 00 fd ff"},
         SavedFileCase{"Mono16", [](CWaveData& r) { r.setMono({1, -2, 32767}, format(22050, 16)); },
-                      "52 49 46 46  2a 00 00 00  57 41 56 45"
+                      "52 49 46 46  58 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  01 00  22 56 00 00  44 ac 00 00  02 00  10 00"
                       " 64 61 74 61  06 00 00 00"
                       " 01 00  fe ff  ff 7f"},
         SavedFileCase{"Stereo8",
                       [](CWaveData& r) { r.setStereo({0, 32767, -32768}, {256, -256, 32512}, format(8000, 8)); },
-                      "52 49 46 46  2a 00 00 00  57 41 56 45"
+                      "52 49 46 46  58 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  02 00  40 1f 00 00  80 3e 00 00  02 00  08 00"
                       " 64 61 74 61  06 00 00 00"
                       " 80 81  ff 7f  00 ff"},
         SavedFileCase{"Mono8", [](CWaveData& r) { r.setMono({-1, 128}, format(11025, 8)); },
-                      "52 49 46 46  26 00 00 00  57 41 56 45"
+                      "52 49 46 46  54 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  01 00  11 2b 00 00  11 2b 00 00  01 00  08 00"
                       " 64 61 74 61  02 00 00 00"
                       " 7f 80"},
+        // An odd data size is followed by a pad byte, so that the INFO chunk starts at an even offset.
+        SavedFileCase{"Mono8OfOddLength", [](CWaveData& r) { r.setMono({-1, 128, 0}, format(11025, 8)); },
+                      "52 49 46 46  56 00 00 00  57 41 56 45"
+                      " 66 6d 74 20  10 00 00 00"
+                      " 01 00  01 00  11 2b 00 00  11 2b 00 00  01 00  08 00"
+                      " 64 61 74 61  03 00 00 00"
+                      " 7f 80 80  00"},
         // Bits other than 8 and 16 are written as 16.
         SavedFileCase{"Mono24BecomesMono16", [](CWaveData& r) { r.setMono({-3}, format(8000, 24)); },
-                      "52 49 46 46  26 00 00 00  57 41 56 45"
+                      "52 49 46 46  54 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  01 00  40 1f 00 00  80 3e 00 00  02 00  10 00"
                       " 64 61 74 61  02 00 00 00"
@@ -106,13 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The data size counts the left list; frames past the shorter list are zero.
         SavedFileCase{"StereoOfUnequalLists",
                       [](CWaveData& r) { r.setStereo({1, 2, 3, 4, 5}, {-1, -2, -3}, format(8000, 16)); },
-                      "52 49 46 46  38 00 00 00  57 41 56 45"
+                      "52 49 46 46  66 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  02 00  40 1f 00 00  00 7d 00 00  04 00  10 00"
                       " 64 61 74 61  14 00 00 00"
                       " 01 00 ff ff  02 00 fe ff  03 00 fd ff  00 00 00 00  00 00 00 00"},
         SavedFileCase{"Empty", [](CWaveData& r) { r.setStereo({}, {}, format(48000, 16)); },
-                      "52 49 46 46  24 00 00 00  57 41 56 45"
+                      "52 49 46 46  52 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  02 00  80 bb 00 00  00 ee 02 00  04 00  10 00"
                       " 64 61 74 61  00 00 00 00"},
@@ -123,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                         r.fFrameNum = 1000;
                         r.fRight.clear();
                       },
-                      "52 49 46 46  28 00 00 00  57 41 56 45"
+                      "52 49 46 46  56 00 00 00  57 41 56 45"
                       " 66 6d 74 20  10 00 00 00"
                       " 01 00  01 00  40 1f 00 00  80 3e 00 00  02 00  10 00"
                       " 64 61 74 61  04 00 00 00"
@@ -193,7 +204,8 @@ TEST_F(WaveDataFile, AFileThatCannotBePutInPlaceLeavesNothing) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.wav"});
 }
 
-// Only a file of exactly the writer's layout counts as one it wrote: anything else may be the user's.
+// Only a file of exactly the writer's layout, its INFO chunk included, counts as one it wrote: anything else may be
+// the user's.
 TEST_F(WaveDataFile, OnlyAFileOfTheWritersLayoutCountsAsSaved) {
   CWaveData record;
   record.setStereo({1, 2, 3}, {-1, -2, -3}, format(48000, 16));
@@ -214,6 +226,9 @@ TEST_F(WaveDataFile, OnlyAFileOfTheWritersLayoutCountsAsSaved) {
       {"another first tag", with(0, "RIFX")},
       {"a float format", with(20, std::string("\x03\x00", 2))},
       {"another chunk after fmt", with(36, "LIST")},
+      // A plain PCM WAV of another program, samples and header as the writer's but for the game's INFO chunk.
+      {"without the INFO chunk", with(4, std::string("\x30\0\0\0", 4)).substr(0, 44 + 12)},
+      {"another software tag", with(saved.size() - 9, "R")},
   };
   for (const auto& c : foreign) {
     SCOPED_TRACE(c.name);
@@ -233,7 +248,7 @@ TEST_F(WaveDataFile, ASavedFileReplacesTheOldOne) {
   CWaveData record;
   record.setMono({1}, format(8000, 16));
   EXPECT_TRUE(record.save("out.wav"));
-  EXPECT_EQ(std::filesystem::file_size("out.wav"), 46u);
+  EXPECT_EQ(std::filesystem::file_size("out.wav"), 46u + kInfoChunk.size());
 }
 
 }  // namespace

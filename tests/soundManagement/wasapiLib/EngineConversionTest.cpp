@@ -95,6 +95,11 @@ TEST_F(EngineConversion, RecordsThatCannotBeConvertedAreRefusedWithTheirLogLines
 
   EXPECT_FALSE(fEngine->create_wave_data(*record(1, std::vector<std::int16_t>(4000), std::vector<std::int16_t>(4000)), out))
       << "4000 s of device audio is longer than the engine keeps: refused, not allocated";
+  // At 1 Hz, 100000 frames ask for 9.6 billion device samples: more than the log line's number holds.
+  EXPECT_FALSE(
+      fEngine->create_wave_data(*record(1, std::vector<std::int16_t>(100000), std::vector<std::int16_t>(100000)), out));
+  EXPECT_NE(log().find("create_wave_data error buffer reserve request = 2147483647 capacity = "), std::string::npos)
+      << log();
 }
 
 TEST_F(EngineConversion, ALoadedFileIsStoredInTheDeviceFormat) {

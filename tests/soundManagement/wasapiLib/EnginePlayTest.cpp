@@ -132,30 +132,42 @@ TEST_F(EnginePlay, AStoppedMusicEndsWithinAPeriodAndTheNextStartsCleanly) {
 struct RecordingCase {
   const char* name;
   VirtualAudioConfig device;
+  std::size_t musicPeriods;
+  int stepsBeforeStop;  // 0: the music runs to its end
 };
 
-// The recording is the play buffer, effects included: exactly the music samples the device received.
+// The recording is the play buffer, effects included, as far as the device received it: the whole music when it ran
+// to its end, only what came before the stop when it was stopped (the play ended); then the game's INFO chunk.
 TEST_F(EnginePlay, TheRecordingIsWhatTheDeviceReceived) {
-  for (const RecordingCase& c : {RecordingCase{"stereo", {48000, 2, 0x3, true, 0}},
-                                 RecordingCase{"one channel", {48000, 1, 0x4, true, 0}}}) {
+  for (const RecordingCase& c : {RecordingCase{"stereo", {48000, 2, 0x3, true, 0}, 4, 0},
+                                 RecordingCase{"one channel", {48000, 1, 0x4, true, 0}, 4, 0},
+                                 RecordingCase{"stopped after three periods", {48000, 2, 0x3, true, 0}, 40, 3}}) {
     SCOPED_TRACE(c.name);
     startEngine(c.device);
     const std::size_t period = fDevice->periodFrames() * c.device.channels;
-    const std::vector<std::int16_t> music = ramp(4 * period + 7 * c.device.channels);
+    const std::vector<std::int16_t> music = ramp(c.musicPeriods * period + 7 * c.device.channels);
     const int effect = storeSound(std::vector<std::int16_t>(period, 3));
     startMusic(storeSound(music));
     step();
     ASSERT_TRUE(fInterface->playSound(effect));
+    if (c.stepsBeforeStop > 0) {
+      for (int tick = 1; tick < c.stepsBeforeStop; ++tick) step();
+      fInterface->stopMusic();
+    }
     stepUntilStopped();
     ASSERT_TRUE(fInterface->saveOutput("out.wav"));
 
+    const std::size_t heard = std::min(music.size(), fDevice->received().size());
     const std::string file = ScopedWorkingFolder::read("out.wav");
-    ASSERT_EQ(file.size(), 44 + music.size() * 2);
+    ASSERT_EQ(file.size(), 44 + heard * 2 + 46) << "the header, what was heard, the INFO chunk";
     EXPECT_EQ(static_cast<unsigned char>(file[22]), c.device.channels);
-    std::vector<std::int16_t> recorded(music.size());
-    std::memcpy(recorded.data(), file.data() + 44, music.size() * 2);
-    EXPECT_EQ(recorded, slice(fDevice->received(), 0, music.size()));
-    EXPECT_NE(recorded, music) << "the effect is in it";
+    std::vector<std::int16_t> recorded(heard);
+    std::memcpy(recorded.data(), file.data() + 44, heard * 2);
+    EXPECT_EQ(recorded, slice(fDevice->received(), 0, heard));
+    EXPECT_NE(recorded, slice(music, 0, heard)) << "the effect is in it";
+    if (c.stepsBeforeStop > 0) {
+      EXPECT_LT(heard, music.size() / 4) << "the rest of the music is not in it";
+    }
     endMusic();
   }
 }
