@@ -38,9 +38,9 @@ class LogLineBudget {
 
 // One warning with the number of lines the budget did not log since the last count (`message` holds a "%d"), when
 // there were any.
-#define LOG_UNLOGGED_OF(budget, message)                                      \
-  do {                                                                        \
-    if (const int logUnloggedCount = (budget).takeUnlogged(); logUnloggedCount > 0) { \
-      LOG_WRN(message, logUnloggedCount);                                     \
-    }                                                                         \
+#define LOG_UNLOGGED_OF(budget, message)                                        \
+  do {                                                                          \
+    if (const int unloggedLines = (budget).takeUnlogged(); unloggedLines > 0) { \
+      LOG_WRN(message, unloggedLines);                                          \
+    }                                                                           \
   } while (false)
