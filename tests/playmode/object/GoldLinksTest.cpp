@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -50,7 +52,8 @@ std::vector<CObjNote> randomSide(std::mt19937& random, int count) {
   for (CObjNote& note : notes) {
     note.fHitTime = percent(random) < 3 ? (percent(random) < 50 ? INT_MAX : INT_MIN) : time(random);
     note.fAppearTime = percent(random) < 3 ? INT_MIN : time(random);
-    note.fEarlyAppearTime = note.fAppearTime - time(random) / 4 + (percent(random) < 10 ? 20 : 0);
+    const std::int64_t early = std::int64_t{note.fAppearTime} - time(random) / 4 + (percent(random) < 10 ? 20 : 0);
+    note.fEarlyAppearTime = static_cast<int>(std::clamp<std::int64_t>(early, INT_MIN, INT_MAX));
     note.fIsLong = percent(random) < 15;
     note.fIsTop = percent(random) < 15;
     note.fChained = percent(random) < 15;
