@@ -12,6 +12,8 @@
 #include "playmode/SharedPlayState.h"
 #include "playmode/converter/CMusicalScoreFileConvertManager.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ClosedWindowWatch.h"
+#include "playmode/converter/ConversionCancel.h"
 #include "playmode/judge/CJudge.h"
 #include "playmode/object/CObjProductor.h"
 #include "utility/DebugLog.h"
@@ -24,7 +26,8 @@ namespace {
 constexpr int kPumpMilliseconds = 6;
 
 // A window closed while the chart was converted, its notes built or its music loaded ends the play before it
-// starts, as a failed preparation does; the conversion itself stops at its next bar once it sees the close.
+// starts, as a failed preparation does; the conversion and the note building stop at their next question once they
+// see the close.
 bool windowClosedBeforePlay() {
   if (PumpWindowMessages() == 0) {
     return false;
@@ -116,7 +119,8 @@ int CPlayMode::parse(std::int32_t musicalScoreId) {
   if (!CMusicalScoreFileConvertManager::convert(musicalScoreId, rows1P, rows2P, objectNum, musicStartTime)) {
     return kChartFailed;
   }
-  if (fObjProductor->produce(rows1P, rows2P, objectNum) == 1 || windowClosedBeforePlay()) {
+  if (fObjProductor->produce(rows1P, rows2P, objectNum, ConversionCancel(ClosedWindowWatch())) == 1 ||
+      windowClosedBeforePlay()) {
     return kChartFailed;
   }
   const auto* info =

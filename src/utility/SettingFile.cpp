@@ -14,6 +14,7 @@
 #include "platform/files/RegularFileStream.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
+#include "utility/LogLineBudget.h"
 #include "utility/TextLineSplitter.h"
 
 SettingValues g_storedSettings;
@@ -29,8 +30,6 @@ constexpr std::size_t kMaxSettingLineBytes = 256;
 constexpr std::size_t kReadBlockBytes = 64 * 1024;
 // Lines not taken that are logged one by one; the rest are counted.
 constexpr int kMaxLoggedLines = 100;
-// How much of a line not taken its log line shows.
-constexpr int kShownLineBytes = 40;
 
 struct SettingKey {
   const char* name;
@@ -106,23 +105,16 @@ std::int32_t valueOf(const SettingKey& key, const SettingValues& values) {
   return std::visit([&](auto member) { return static_cast<std::int32_t>(values.*member); }, key.member);
 }
 
-// One reading of a settings text: the values it fills, the number of the current line and how many lines not taken
-// were logged. Past kMaxLoggedLines they are only counted, so that a file of garbage cannot flood the log.
+// One reading of a settings text: the values it fills, the number of the current line and the log lines it may
+// still write for lines not taken. Past kMaxLoggedLines they are only counted, so that a file of garbage cannot flood
+// the log.
 struct SettingRead {
   SettingValues& values;
   int lineNumber = 0;
-  int logged = 0;
-  int unlogged = 0;
+  LogLineBudget logBudget{kMaxLoggedLines};
 };
 
-bool mayLog(SettingRead& read) {
-  if (read.logged < kMaxLoggedLines) {
-    ++read.logged;
-    return true;
-  }
-  ++read.unlogged;
-  return false;
-}
+bool mayLog(SettingRead& read) { return read.logBudget.mayLog(); }
 
 // Takes a key's number: an on/off key is on exactly for 1 (another number is out of its range: logged, off used); a
 // number beyond 32 bits or the key's range is logged and the key keeps its value.
@@ -174,8 +166,8 @@ void applyLine(std::string_view line, bool tooLong, SettingRead& read) {
   const SettingKey* key = firstKeyInLine(line);
   if (key == nullptr) {
     if (mayLog(read)) {
-      LOG_WRN("set.ini line %d names no setting and is not read: %.*s", read.lineNumber, kShownLineBytes,
-              std::string(line).c_str());
+      LOG_WRN("set.ini line %d names no setting and is not read: %s", read.lineNumber,
+              LogLineBudget::shown(line).c_str());
     }
     return;
   }
@@ -189,10 +181,8 @@ void applyLine(std::string_view line, bool tooLong, SettingRead& read) {
   takeValue(*key, number, read);
 }
 
-void logUnloggedLines(const SettingRead& read) {
-  if (read.unlogged > 0) {
-    LOG_WRN("%d more lines of set.ini were not taken as they are; they are not logged one by one", read.unlogged);
-  }
+void logUnloggedLines(SettingRead& read) {
+  LOG_UNLOGGED_OF(read.logBudget, "%d more lines of set.ini were not taken as they are; they are not logged one by one");
 }
 
 std::string settingFileText(const SettingValues& values) {

@@ -13,6 +13,8 @@ namespace fileManagement::musicalScore {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// A line is read in blocks of this size: a longer one is cut or skipped block by block.
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
 
 // The longest start of the UTF-8 text, at most maxBytes long, that ends between two characters.
 std::size_t utf8WholeCharacters(std::string_view text, std::size_t maxBytes) {
@@ -32,41 +34,53 @@ std::size_t utf8WholeCharacters(std::string_view text, std::size_t maxBytes) {
 
 }  // namespace
 
-bool ChartLineReader::readLine(std::string& line) {
-  if (fMaxLineBytes == kWholeLines) {
-    return static_cast<bool>(std::getline(fInput, line));
-  }
-  return readCappedLine(line);
-}
+ChartLineReader::ChartLineReader(std::istream& input, std::size_t maxLineBytes)
+    : fInput(input), fMaxLineBytes(maxLineBytes), fBlock(kReadBlockBytes) {}
 
 // As std::getline, but holds at most one byte more than the cap (a carriage return before the line feed may still
-// be dropped); the rest of a longer line is skipped.
+// be dropped); the rest of a longer line is read block by block and dropped.
 bool ChartLineReader::readCappedLine(std::string& line) {
-  using Traits = std::istream::traits_type;
   line.clear();
   fLineTruncated = false;
-  std::streambuf* input = fInput.rdbuf();
-  if (input == nullptr || !fInput.good()) {
+  if (!fInput.good()) {
     return false;
   }
-  Traits::int_type c = input->sbumpc();
-  if (Traits::eq_int_type(c, Traits::eof())) {
-    fInput.setstate(std::ios::eofbit | std::ios::failbit);
-    return false;
-  }
-  for (; !Traits::eq_int_type(c, Traits::eof()) && Traits::to_char_type(c) != '\n'; c = input->sbumpc()) {
-    if (line.size() > fMaxLineBytes) {
-      fInput.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-      fLineTruncated = true;
-      break;
+  std::size_t lineBytes = 0;  // read of this line so far, kept or not
+  std::size_t nextQuestion = kStopQuestionBytes;
+  for (;;) {
+    fInput.getline(fBlock.data(), static_cast<std::streamsize>(fBlock.size()));
+    const auto extracted = static_cast<std::size_t>(fInput.gcount());
+    // A block that filled up sets failbit before the line feed; a line feed is extracted but not stored; the end of
+    // the file (or a read error) ends the line where it stands.
+    const bool blockFull = fInput.fail() && !fInput.eof() && !fInput.bad();
+    const bool lineFeed = !fInput.fail() && !fInput.eof();
+    const std::size_t stored = lineFeed ? extracted - 1 : extracted;
+    const std::size_t room = fMaxLineBytes + 1 - line.size();
+    line.append(fBlock.data(), std::min(stored, room));
+    fLineTruncated = fLineTruncated || stored > room;
+    lineBytes += extracted;
+    if (!blockFull) {
+      return lineBytes > 0 || lineFeed;
     }
-    line.push_back(Traits::to_char_type(c));
+    fInput.clear();
+    if (askStop(nextQuestion, lineBytes)) {
+      return false;
+    }
   }
-  return true;
+}
+
+bool ChartLineReader::askStop(std::size_t& nextQuestion, std::size_t lineBytes) {
+  if (lineBytes < nextQuestion || !fStop) {
+    return false;
+  }
+  nextQuestion = lineBytes + kStopQuestionBytes;
+  fStopped = fStop();
+  return fStopped;
 }
 
 bool ChartLineReader::next(std::string& line) {
-  if (!readLine(line)) {
+  fLastLineCut = false;
+  if (fStopped || !readCappedLine(line)) {
     return false;
   }
   if (!line.empty() && line.back() == '\r') {
@@ -81,6 +95,7 @@ bool ChartLineReader::next(std::string& line) {
     const std::size_t kept = std::min(line.size(), fMaxLineBytes);
     line.resize(fUtf8 ? utf8WholeCharacters(line, kept) : platform::cp932WholeCharacterLength(line, kept));
     fCutLines = true;
+    fLastLineCut = true;
   }
   if (fUtf8 && !line.empty()) {
     // Malformed UTF-8 converts to nothing; such a line is kept as it is.

@@ -1,16 +1,18 @@
 // Reads a chart file's lines for the header readers and the converters: a line ends at a line feed and a carriage
 // return before it is dropped. A file that starts with a UTF-8 byte-order mark is UTF-8: the mark is dropped and each
 // line is turned into the system code page, so that texts and cut positions are those of the same chart saved in
-// CP932. The header readers keep at most kMaxHeaderLineBytes of a line, so that a chart's header takes bounded
-// memory whatever its file holds; the converters read the body's lines whole.
+// CP932. Every reader keeps at most a given number of bytes of a line (the header readers kMaxHeaderLineBytes, the
+// converters kMaxBodyLineBytes) and skips the rest without holding it, so that reading a chart takes bounded memory
+// whatever its file holds; a line of gigabytes is skipped in blocks, and the owner may stop the reading in between.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <istream>
-#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileManagement/musicalScore/ChartHeaderFields.h"
 
@@ -18,30 +20,46 @@ namespace fileManagement::musicalScore {
 
 class ChartLineReader {
  public:
-  static constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
   // Far more than any header line needs: a key, a blank and a text of at most ChartHeaderFields::kMaxTextBytes.
   static constexpr std::size_t kMaxHeaderLineBytes = 1024;
+  // More than any body line of either format can use: a BMS channel line is a key of at most 8 characters and a
+  // grid of at most CBmsConverter::kMaxResolution characters (2^18; a finer bar is left out), and the own format's
+  // object lines are read on grids of the same fineness.
+  static constexpr std::size_t kMaxBodyLineBytes = std::size_t{1} << 19;
+  // The owner's stop question is asked whenever this many more bytes of one line were read.
+  static constexpr std::size_t kStopQuestionBytes = std::size_t{1} << 20;
 
   // A line longer than maxLineBytes keeps its first bytes, up to the last whole character; the rest is skipped
   // without being held in memory.
-  explicit ChartLineReader(std::istream& input, std::size_t maxLineBytes = kWholeLines)
-      : fInput(input), fMaxLineBytes(maxLineBytes) {}
+  ChartLineReader(std::istream& input, std::size_t maxLineBytes);
 
-  // False at the end of the file or when it cannot be read any further.
+  // Lets the owner stop the reading within a long line: `stop` is asked every kStopQuestionBytes of one line, and a
+  // yes ends the reading as the end of the file does.
+  void setStop(std::function<bool()> stop) { fStop = std::move(stop); }
+
+  // False at the end of the file, when it cannot be read any further or when the owner stopped the reading.
   bool next(std::string& line);
   // True once a line was cut.
   bool cutLines() const { return fCutLines; }
+  // True when the line next gave last was cut.
+  bool lastLineCut() const { return fLastLineCut; }
+  // True when the owner's stop question ended the reading.
+  bool stopped() const { return fStopped; }
 
  private:
-  bool readLine(std::string& line);
   bool readCappedLine(std::string& line);
+  bool askStop(std::size_t& nextQuestion, std::size_t lineBytes);
 
   std::istream& fInput;
   const std::size_t fMaxLineBytes;
+  std::vector<char> fBlock;  // one block of a line as it is read
+  std::function<bool()> fStop;
   bool fFirstLine = true;
   bool fUtf8 = false;
   bool fLineTruncated = false;  // the last line read had more bytes than were kept
+  bool fLastLineCut = false;
   bool fCutLines = false;
+  bool fStopped = false;
 };
 
 // The rest of the line from its (n + 1)-th byte, counted from the start of the line; empty when it ends before. At

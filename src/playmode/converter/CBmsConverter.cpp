@@ -20,6 +20,13 @@ namespace playmode {
 
 namespace {
 
+using fileManagement::musicalScore::ChartLineReader;
+
+// A cut channel line keeps more grid characters than any usable bar holds (a UTF-8 chart's line is cut before it
+// shrinks to the system code page, by at most a third), so that its bar is left out as it would be whole.
+constexpr std::size_t kLongestChannelKey = 8;  // "#" 4-digit bar, 2-character channel, ":"
+static_assert(ChartLineReader::kMaxBodyLineBytes * 2 / 3 > kLongestChannelKey + CBmsConverter::kMaxResolution + 2);
+
 constexpr double kFallbackBpm = 120.0;  // the own format's default tempo
 constexpr std::int32_t kDefaultSpeed = 10;
 constexpr std::size_t kSlots = CBmsBarData::kNoteSlotCount;
@@ -125,6 +132,12 @@ CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOu
     : fObjNumOut(objNumOut), fMusicStartOut(musicStartOut), fExpectedCall(expectedCall) {}
 
 bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
+  const bool converted = convertPart(input, rows);
+  LOG_UNLOGGED_OF(fLogBudget, "%d more warnings about this chart were not logged one by one");
+  return converted;
+}
+
+bool CBmsConverter::convertPart(std::istream& input, TimeSlotList& rows) {
   ++fCallCount;
   if (fCallCount != fExpectedCall) {
     writeDebugLog("FILE=%s ,LINE=%d\n", VK_SOURCE_PATH, __LINE__);
@@ -155,11 +168,16 @@ bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
 }
 
 bool CBmsConverter::readPart(std::istream& input, Part& part) {
-  fileManagement::musicalScore::ChartLineReader reader(input);
+  ChartLineReader reader(input, ChartLineReader::kMaxBodyLineBytes);
+  reader.setStop([this] { return fCancel.requested(); });
   bool inBody = false;
   for (std::string line; reader.next(line);) {
     if (fCancel.requestedNowAndThen()) {
       return false;
+    }
+    if (reader.lastLineCut()) {
+      LOG_WRN_WITHIN(fLogBudget, "line longer than %zu bytes, read up to there: %s", ChartLineReader::kMaxBodyLineBytes,
+                     LogLineBudget::shown(line).c_str());
     }
     if (!inBody) {
       if (line.find("#BPM ") != std::string::npos) {
@@ -189,7 +207,7 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
     const std::size_t colon = cut.find(':');
     if (colon != 6 && colon != 7) {
       // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
-      LOG_WRN("line outside the channel grammar skipped: %s", line.c_str());
+      LOG_WRN_WITHIN(fLogBudget, "line outside the channel grammar skipped: %s", LogLineBudget::shown(line).c_str());
       continue;
     }
     const std::int32_t barNumber = barNumberOf(cut.substr(1, colon - 3));
@@ -212,11 +230,12 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
       continue;
     }
     if (data.empty() || data.size() % 2 != 0) {
-      LOG_WRN("channel data without whole pairs, read up to its last pair or as 00: %s", line.c_str());
+      LOG_WRN_WITHIN(fLogBudget, "channel data without whole pairs, read up to its last pair or as 00: %s",
+                     LogLineBudget::shown(line).c_str());
     }
     channel.setData(std::move(data));
   }
-  return true;
+  return !reader.stopped();
 }
 
 std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
@@ -301,13 +320,13 @@ void CBmsConverter::stampBar(const Part& part, std::size_t barNumber, const BarG
   const std::string& lengthText = bar.fChannel[CBmsBarData::kBarLength].fData;
   double factor = lengthText == CBmsChannelData::kEmptyData ? 1.0 : stringToDouble(lengthText);
   if (!isUsableNumber(factor)) {
-    LOG_WRN("bar length %s unusable, 1.0 used", lengthText.c_str());
+    LOG_WRN_WITHIN(fLogBudget, "bar length %s unusable, 1.0 used", LogLineBudget::shown(lengthText).c_str());
     factor = 1.0;
   }
   if (grid.resolution == 0) {
     // Its notes are left out; it takes the time of an empty bar of its length, to the last bit: the one step of
     // a one-position grid.
-    LOG_WRN("bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
+    LOG_WRN_WITHIN(fLogBudget, "bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
     stamp.time += gridStep(stamp.bpm, 1, factor);
     return;
   }
@@ -333,7 +352,7 @@ void CBmsConverter::stampPosition(const Part& part, const CBmsBarData& bar, cons
   if (const std::int32_t entry = bar.fChannel[CBmsBarData::kBpmTableChange].getHexValue(position, fNotice);
       entry != 0) {
     if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
-      LOG_WRN("BPM table entry %d not defined, tempo unchanged", entry);
+      LOG_WRN_WITHIN(fLogBudget, "BPM table entry %d not defined, tempo unchanged", entry);
     } else {
       changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
     }
@@ -348,7 +367,7 @@ void CBmsConverter::stampPosition(const Part& part, const CBmsBarData& bar, cons
 
 void CBmsConverter::changeTempo(double bpm, Stamp& stamp) {
   if (!isUsableNumber(bpm)) {
-    LOG_WRN("BPM change to %f ignored, tempo unchanged", bpm);
+    LOG_WRN_WITHIN(fLogBudget, "BPM change to %f ignored, tempo unchanged", bpm);
     return;
   }
   stamp.bpm = bpm;

@@ -14,6 +14,7 @@
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
 #include "playmode/converter/ConversionCancel.h"
+#include "utility/LogLineBudget.h"
 
 namespace playmode {
 
@@ -21,6 +22,8 @@ class CBmsConverter {
  public:
   // The grid of a bar is at most this many characters long (half as many positions); a finer bar is left out.
   static constexpr std::int64_t kMaxResolution = std::int64_t{1} << 18;
+  // Warnings logged one by one per conversion (both passes); the rest are counted in one line after each pass.
+  static constexpr int kMaxLoggedWarnings = 10;
 
   CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall);
 
@@ -28,7 +31,9 @@ class CBmsConverter {
   void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
 
   // Appends the part's rows; true when the part was converted. Adds every note to *fObjNumOut and stores the music
-  // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success.
+  // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success. Lines are read up to
+  // ChartLineReader::kMaxBodyLineBytes, the rest skipped: a channel line cut there still holds a grid too fine to
+  // use, so its bar is left out as it would be whole.
   bool convert(std::istream& input, TimeSlotList& rows);
 
   // The bar's grid length: the least common multiple of the text lengths of every channel but 02, 0 when it would
@@ -59,6 +64,7 @@ class CBmsConverter {
   struct Stamp;
   struct BarGrids;
 
+  bool convertPart(std::istream& input, TimeSlotList& rows);
   bool readPart(std::istream& input, Part& part);
   bool stampBars(Part& part, TimeSlotList& rows);
   BarGrids findBarGrids(Part& part) const;
@@ -72,6 +78,7 @@ class CBmsConverter {
 
   CChartFaultNotice fNotice;
   ConversionCancel fCancel;
+  LogLineBudget fLogBudget{kMaxLoggedWarnings};
 };
 
 }  // namespace playmode

@@ -13,6 +13,8 @@ namespace playmode {
 
 namespace {
 
+using fileManagement::musicalScore::ChartLineReader;
+
 constexpr std::size_t kUnitSize = 2;
 constexpr std::size_t kBpmValueAt = 4;     // "01: 180.5": the tempo from the fifth character
 constexpr std::size_t kLengthValueAt = 5;  // "001: 0.75": the factor from the sixth character
@@ -109,27 +111,17 @@ CVksConverter::CVksConverter(double defaultBpm, std::string base62Digits)
 
 bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotList& rows2P, std::int32_t& objNum,
                             std::int32_t& musicStart, bool firstPlayerRed, bool hasBluePart) {
+  const bool converted = convertChart(input, rows1P, rows2P, objNum, musicStart, firstPlayerRed, hasBluePart);
+  LOG_UNLOGGED_OF(fLogBudget, "%d more warnings about this chart were not logged one by one");
+  return converted;
+}
+
+bool CVksConverter::convertChart(std::istream& input, TimeSlotList& rows1P, TimeSlotList& rows2P,
+                                 std::int32_t& objNum, std::int32_t& musicStart, bool firstPlayerRed,
+                                 bool hasBluePart) {
   Body body(fDefaultBpm);
-  fileManagement::musicalScore::ChartLineReader reader(input);
-  bool inBody = false;
-  for (std::string line; reader.next(line);) {
-    if (fCancel.requestedNowAndThen()) {
-      return false;
-    }
-    if (inBody) {
-      if (!readBodyLine(line, body)) {
-        return false;
-      }
-      continue;
-    }
-    if (const std::optional<std::string> value = findValueAfterKey(line, "#SPEED ")) {
-      if (const std::optional<std::int32_t> speed = readSpeed(*value)) {
-        body.speed = *speed;
-      } else {
-        LOG_WRN("speed not readable, speed %d kept: %s", body.speed, value->c_str());
-      }
-    }
-    inBody = line.find("<DATA>") != std::string::npos;
+  if (!readLines(input, body)) {
+    return false;
   }
   if (!buildTimeList(body.bars, body.barCount)) {
     return false;
@@ -147,6 +139,41 @@ bool CVksConverter::convert(std::istream& input, TimeSlotList& rows1P, TimeSlotL
   }
   objNum = build.total1P;
   return true;
+}
+
+// The header's speed, then the body's lines. False when a body line fails the conversion or it was stopped.
+bool CVksConverter::readLines(std::istream& input, Body& body) {
+  ChartLineReader reader(input, ChartLineReader::kMaxBodyLineBytes);
+  reader.setStop([this] { return fCancel.requested(); });
+  bool inBody = false;
+  for (std::string line; reader.next(line);) {
+    if (fCancel.requestedNowAndThen()) {
+      return false;
+    }
+    if (reader.lastLineCut()) {
+      LOG_WRN_WITHIN(fLogBudget, "line longer than %zu bytes%s: %s", ChartLineReader::kMaxBodyLineBytes,
+                     inBody ? ", skipped" : ", read up to there", LogLineBudget::shown(line).c_str());
+      if (inBody) {
+        continue;
+      }
+    }
+    if (inBody) {
+      if (!readBodyLine(line, body)) {
+        return false;
+      }
+      continue;
+    }
+    if (const std::optional<std::string> value = findValueAfterKey(line, "#SPEED ")) {
+      if (const std::optional<std::int32_t> speed = readSpeed(*value)) {
+        body.speed = *speed;
+      } else {
+        LOG_WRN_WITHIN(fLogBudget, "speed not readable, speed %d kept: %s", body.speed,
+                       LogLineBudget::shown(*value).c_str());
+      }
+    }
+    inBody = line.find("<DATA>") != std::string::npos;
+  }
+  return !reader.stopped();
 }
 
 bool CVksConverter::readBodyLine(const std::string& line, Body& body) {
@@ -175,7 +202,7 @@ bool CVksConverter::readBpmDefinition(const std::string& value, Body& body) {
   }
   const double bpm = readSingle(value.substr(kBpmValueAt));
   if (bpm == 0.0) {
-    LOG_WRN("bpm == 0.0 str(%s)", value.substr(kBpmValueAt).c_str());
+    LOG_WRN("bpm == 0.0 str(%s)", LogLineBudget::shown(std::string_view(value).substr(kBpmValueAt)).c_str());
     return false;
   }
   body.bpmTable.emplace(id, bpm);  // the first definition of an id holds
@@ -194,7 +221,7 @@ bool CVksConverter::readBarLength(const std::string& value, Body& body) {
   }
   const double length = readSingle(value.substr(kLengthValueAt));
   if (length == 0.0) {
-    LOG_WRN("bpm == 0.0 str(%s)", value.substr(kBpmValueAt).c_str());
+    LOG_WRN("bpm == 0.0 str(%s)", LogLineBudget::shown(std::string_view(value).substr(kBpmValueAt)).c_str());
     return false;
   }
   return setBarLength(body.bars, length, *bar);
@@ -202,7 +229,7 @@ bool CVksConverter::readBarLength(const std::string& value, Body& body) {
 
 bool CVksConverter::readObjectLine(const std::string& value, Body& body) {
   if (value.size() < kObjectDataAt) {
-    LOG_WRN("object line too short, skipped: %s", value.c_str());
+    LOG_WRN_WITHIN(fLogBudget, "object line too short, skipped: %s", LogLineBudget::shown(value).c_str());
     return true;
   }
   const std::optional<std::int32_t> bar = getBarIndexString(std::string_view(value).substr(0, 3));
@@ -213,7 +240,7 @@ bool CVksConverter::readObjectLine(const std::string& value, Body& body) {
   body.barCount = *bar + 1;
   const std::optional<std::int32_t> kind = getKind(std::string_view(value).substr(3, 2));
   if (!kind) {
-    LOG_WRN("unknown channel, line skipped: %s", value.c_str());
+    LOG_WRN_WITHIN(fLogBudget, "unknown channel, line skipped: %s", LogLineBudget::shown(value).c_str());
     return true;
   }
   CVksToken token{value.substr(kObjectDataAt), *kind, *bar};
@@ -274,14 +301,14 @@ bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
         // A count below 1 (characters outside the digits) is stored and stands for no note.
         entry.fCount = conv2DigitBase62DecimalToBase10Decimal(unit);
         if (entry.fCount > kMaxFreeNotes) {
-          LOG_WRN("free-note count out of range, unit skipped: %d", entry.fCount);
+          LOG_WRN_WITHIN(fLogBudget, "free-note count out of range, unit skipped: %d", entry.fCount);
           continue;
         }
       } else if (token.fKind != kMusicStartKind) {
         if (kindState.state == NoteState::Long) {
           // Any unit ends the long note; its start entry takes the length and the unit itself is no note.
           if (!isUnitOf(unit, "01", "11")) {
-            LOG_WRN("objInfo:%s", std::string(unit).c_str());
+            LOG_WRN_WITHIN(fLogBudget, "objInfo:%s", std::string(unit).c_str());
           }
           const std::int64_t length = std::int64_t{time} - kindState.longStart;
           if (length > 0) {
@@ -289,7 +316,8 @@ bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
                 static_cast<std::int32_t>(std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
           } else {
             // Object lines out of bar order can close a long note before its start.
-            LOG_WRN("long note ends before it starts, kept as a tap: %lld ms", static_cast<long long>(length));
+            LOG_WRN_WITHIN(fLogBudget, "long note ends before it starts, kept as a tap: %lld ms",
+                           static_cast<long long>(length));
           }
           kindState.state = NoteState::None;
           continue;

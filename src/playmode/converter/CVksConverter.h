@@ -19,6 +19,7 @@
 #include "playmode/converter/CVksBarList.h"
 #include "playmode/converter/CVksObjInfo.h"
 #include "playmode/converter/CVksToken.h"
+#include "utility/LogLineBudget.h"
 
 namespace playmode {
 
@@ -34,6 +35,8 @@ class CVksConverter {
   static constexpr std::int32_t kMusicStartKind = 24;
   static constexpr std::int32_t kRedSide = 1;
   static constexpr std::int32_t kBlueSide = 2;
+  // Warnings logged one by one per conversion; the rest are counted in one line at its end.
+  static constexpr int kMaxLoggedWarnings = 10;
 
   CVksConverter(double defaultBpm, std::string base62Digits);
 
@@ -42,7 +45,9 @@ class CVksConverter {
   void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
 
   // True when both lists were filled (in ascending hit time) and objNum is one side's note count; musicStart is the
-  // time of the earliest music-start object, or left as passed when the chart has none.
+  // time of the earliest music-start object, or left as passed when the chart has none. Lines are read up to
+  // ChartLineReader::kMaxBodyLineBytes; a body line longer than that is skipped, since its units cannot be placed
+  // without all of them.
   bool convert(std::istream& input, TimeSlotList& rows1P, TimeSlotList& rows2P, std::int32_t& objNum,
                std::int32_t& musicStart, bool firstPlayerRed, bool hasBluePart);
 
@@ -77,6 +82,10 @@ class CVksConverter {
   struct Body;
   struct RowBuild;
 
+  bool convertChart(std::istream& input, TimeSlotList& rows1P, TimeSlotList& rows2P, std::int32_t& objNum,
+                    std::int32_t& musicStart, bool firstPlayerRed, bool hasBluePart);
+  bool readLines(std::istream& input, Body& body);
+
   bool readBodyLine(const std::string& line, Body& body);
   bool readBpmDefinition(const std::string& value, Body& body);
   bool readBarLength(const std::string& value, Body& body);
@@ -92,6 +101,7 @@ class CVksConverter {
 
   CChartFaultNotice fNotice;
   ConversionCancel fCancel;
+  LogLineBudget fLogBudget{kMaxLoggedWarnings};
 };
 
 }  // namespace playmode

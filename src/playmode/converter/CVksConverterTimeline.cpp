@@ -47,7 +47,7 @@ bool CVksConverter::addBpmChange(CVksBarList& bars, std::int32_t bar, double pos
     }
     const std::vector<CVksBpmPoint>& previous = bars.fBars[index - 1].fBpmPoints;
     if (previous.empty()) {
-      LOG_WRN("prevBpmDataListSize == 0 inputIndex:%d barIndex:%d", static_cast<int>(index), bar);
+      LOG_WRN_WITHIN(fLogBudget, "prevBpmDataListSize == 0 inputIndex:%d barIndex:%d", static_cast<int>(index), bar);
       return false;
     }
     const double previousBpm = previous.back().fBpm;
@@ -97,7 +97,7 @@ std::int32_t CVksConverter::getTime(const CVksBarList& bars, std::int32_t bar, d
     const double stretch = stretchSeconds(points[k], endsHere ? position : points[k + 1].fPosition, barTime.fLength);
     if (stretch < kOrderTolerance) {
       fNotice.show("譜面作成時にエラーが発生しました。");
-      LOG_WRN("length(%f) < 0 ", stretch);
+      LOG_WRN_WITHIN(fLogBudget, "length(%f) < 0 ", stretch);
       return -1;
     }
     seconds += stretch;
@@ -124,7 +124,7 @@ double CVksConverter::getBpm(const CVksBarList& bars, std::int32_t bar, double p
 
 void CVksConverter::reportTimeLookupFailure(const CVksBarList& bars, std::int32_t bar) {
   fNotice.show("譜面作成時にエラーが発生しました。");
-  LOG_WRN("timeListSize:%d barIndex:%d", static_cast<int>(bars.fBars.size()), bar);
+  LOG_WRN_WITHIN(fLogBudget, "timeListSize:%d barIndex:%d", static_cast<int>(bars.fBars.size()), bar);
 }
 
 }  // namespace playmode

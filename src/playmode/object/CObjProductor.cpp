@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 
 #include "platform/kit/KitDraw.h"
@@ -13,6 +12,7 @@
 #include "playmode/object/CNormalNotLongObject.h"
 #include "playmode/object/CTopLongObject.h"
 #include "playmode/object/CTopNotLongObject.h"
+#include "playmode/object/GoldLinks.h"
 #include "playmode/object/PlayFieldGeometry.h"
 #include "playmode/object/WallPoints.h"
 #include "utility/DebugLog.h"
@@ -28,15 +28,19 @@ using object::CObjInfo;
 
 constexpr const char* kBuildError = "譜面作成中にエラーが発生しました。";
 constexpr const char* kBuildException = "譜面作成中に例外が発生しました。";
-// Notes of the other side whose appear time lies this close to a gold candidate's hit time are launched by it.
-constexpr int kGoldTolerance = 2;
 // A player-2 note is silent when a player-1 note sounds within this distance.
 constexpr int kSoundTolerance = 2;
 constexpr int kTurnedCopySize = 64;
 
 int otherSide(int side) { return 1 - side; }
 int playerOf(int side) { return side + 1; }
-bool near(int a, int b, int tolerance) { return std::llabs(static_cast<long long>(a) - b) < tolerance; }
+// Whether a time of the sorted list lies closer to `time` than kSoundTolerance.
+bool anyNear(const std::vector<int>& sorted, int time) {
+  const std::int64_t from = std::int64_t{time} - (kSoundTolerance - 1);
+  const auto first = std::lower_bound(sorted.begin(), sorted.end(), from,
+                                      [](int t, std::int64_t bound) { return t < bound; });
+  return first != sorted.end() && *first <= std::int64_t{time} + (kSoundTolerance - 1);
+}
 
 // Percent of the other side's gold notes that fills a JR gauge: fewer notes, a larger share.
 int jrPercent(int objectNum) {
@@ -65,8 +69,10 @@ int CObjProductor::destroyObjects() {
 
 // ---- building ----
 
-int CObjProductor::produce(const TimeSlotList& rows1P, const TimeSlotList& rows2P, int objectNumber) {
+int CObjProductor::produce(const TimeSlotList& rows1P, const TimeSlotList& rows2P, int objectNumber,
+                           ConversionCancel cancel) {
   objectNum = objectNumber;
+  fCancel = std::move(cancel);
   int result = 1;
   try {
     result = runSteps(rows1P, rows2P);
@@ -81,6 +87,9 @@ int CObjProductor::produce(const TimeSlotList& rows1P, const TimeSlotList& rows2
     fChains[side] = {};
     fInfos[side] = {};
   }
+  fHitTimes1P = {};
+  fLongEndTimes1P = {};
+  fCancel = {};
   return result;
 }
 
@@ -91,6 +100,7 @@ int CObjProductor::runSteps(const TimeSlotList& rows1P, const TimeSlotList& rows
   if (int failed = setChainInfo()) return failed;
   writeDebugLog("setVar\n");
   if (int failed = setVar()) return failed;
+  if (fCancel.requested()) return 1;
   writeDebugLog("setGraphic\n");
   return setGraphic();
 }
@@ -98,8 +108,11 @@ int CObjProductor::runSteps(const TimeSlotList& rows1P, const TimeSlotList& rows
 int CObjProductor::createObjInstance(const TimeSlotList& rows1P, const TimeSlotList& rows2P) {
   if (int failed = collectNotes(0, rows1P)) return failed;
   if (int failed = collectNotes(1, rows2P)) return failed;
-  const int highestGold2P = linkGold(1);
-  const int highestGold1P = linkGold(0);
+  const int highestGold2P = GoldLinks::link(fNotes[1], fNotes[0], fCancel);
+  const int highestGold1P = GoldLinks::link(fNotes[0], fNotes[1], fCancel);
+  if (fCancel.requested()) {
+    return 1;
+  }
   const int percent = jrPercent(objectNum);
   fJrReference1P = static_cast<int>(static_cast<std::int64_t>(percent) * (highestGold2P + 1) / 100);
   fJrReference2P = static_cast<int>(static_cast<std::int64_t>(percent) * (highestGold1P + 1) / 100);
@@ -132,37 +145,6 @@ int CObjProductor::collectNotes(int side, const TimeSlotList& rows) {
     return 1;
   }
   return 0;
-}
-
-// Gold candidates on goldSide launch notes of the other side: first those appearing right at the candidate's hit
-// time, then those whose appear window holds it. The lowest candidate wins; a note is launched at most once.
-// The highest index of a gold note found (0 when none).
-int CObjProductor::linkGold(int goldSide) {
-  std::vector<CObjNote>& golds = fNotes[goldSide];
-  std::vector<CObjNote>& launched = fNotes[otherSide(goldSide)];
-  int highest = 0;
-  auto link = [&](auto matches) {
-    for (std::size_t m = 0; m < golds.size(); ++m) {
-      CObjNote& gold = golds[m];
-      if (gold.fIsLong || gold.fIsTop) continue;
-      for (std::size_t j = 0; j < launched.size(); ++j) {
-        CObjNote& note = launched[j];
-        if (note.fChained || note.fVertical || note.fGoldIndex != -1 || !matches(gold, note)) continue;
-        note.fGoldIndex = static_cast<int>(m);
-        gold.fDerivedIndex.push_back(static_cast<int>(j));
-        gold.fIsGold = true;
-        highest = std::max(highest, static_cast<int>(m));
-      }
-    }
-  };
-  link([](const CObjNote& gold, const CObjNote& note) {
-    return std::llabs(static_cast<long long>(note.fAppearTime) - gold.fHitTime) <= kGoldTolerance;
-  });
-  link([](const CObjNote& gold, const CObjNote& note) {
-    return static_cast<long long>(note.fEarlyAppearTime) - kGoldTolerance <= gold.fHitTime &&
-           gold.fHitTime <= static_cast<long long>(note.fAppearTime) + kGoldTolerance;
-  });
-  return highest;
 }
 
 void CObjProductor::createObjects(int side) {
@@ -230,13 +212,17 @@ int CObjProductor::setVar() {
   for (int side = 0; side < 2; ++side) {  // player 1 first: player 2's sound flags read player 1's records
     fInfos[side].assign(fNotes[side].size(), CObjInfo{});
     for (std::size_t i = 0; i < fNotes[side].size(); ++i) {
+      if (fCancel.requestedNowAndThen()) return 1;
       if (int failed = fillInfo(side, static_cast<int>(i))) return failed;
     }
+    if (side == 0) collectSoundTimes1P();
   }
+  if (fCancel.requested()) return 1;
   writeDebugLog("setPosVar\n");
   if (setPosVar(fInfos, fNotes, fChains) != 0) return 1;
   for (int side = 0; side < 2; ++side) {
     for (std::size_t i = 0; i < fInfos[side].size(); ++i) {
+      if (fCancel.requestedNowAndThen()) return 1;
       CObject* note = list(side)[i];
       if (!note->setVar(fInfos[side][i])) {
         LOG_WRN("long: %d top: %d objIndex: %d", note->isLong() ? 1 : 0, note->isTop() ? 1 : 0, static_cast<int>(i));
@@ -281,6 +267,18 @@ int CObjProductor::fillInfo(int side, int i) {
   return 0;
 }
 
+// Player 1's hit times, and the end times of its long notes, in time order: player 2's sound flags look them up.
+void CObjProductor::collectSoundTimes1P() {
+  fHitTimes1P.clear();
+  fLongEndTimes1P.clear();
+  for (std::size_t i = 0; i < fInfos[0].size(); ++i) {
+    fHitTimes1P.push_back(fInfos[0][i].targetTime);
+    if (fNotes[0][i].fIsLong) fLongEndTimes1P.push_back(fInfos[0][i].fEndTime);
+  }
+  std::sort(fHitTimes1P.begin(), fHitTimes1P.end());
+  std::sort(fLongEndTimes1P.begin(), fLongEndTimes1P.end());
+}
+
 // When both sides have a note at the same instant only player 1's sounds.
 void CObjProductor::setJudgeSounds(int side, int i) {
   CObjInfo& info = fInfos[side][i];
@@ -289,16 +287,9 @@ void CObjProductor::setJudgeSounds(int side, int i) {
     info.fEndJudgeSound = true;
     return;
   }
-  const std::vector<CObjInfo>& player1 = fInfos[0];
-  info.fJudgeSound = std::none_of(player1.begin(), player1.end(), [&](const CObjInfo& p) {
-    return near(p.targetTime, info.targetTime, kSoundTolerance);
-  });
+  info.fJudgeSound = !anyNear(fHitTimes1P, info.targetTime);
   if (!fNotes[side][i].fIsLong) return;
-  info.fEndJudgeSound = std::none_of(player1.begin(), player1.end(), [&](const CObjInfo& p) {
-    const bool longNote = fNotes[0][p.index].fIsLong;
-    return near(p.targetTime, info.fEndTime, kSoundTolerance) ||
-           (longNote && near(p.fEndTime, info.fEndTime, kSoundTolerance));
-  });
+  info.fEndJudgeSound = !anyNear(fHitTimes1P, info.fEndTime) && !anyNear(fLongEndTimes1P, info.fEndTime);
 }
 
 // ---- images ----

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ConversionCancel.h"
 #include "playmode/object/CObjChain.h"
 #include "playmode/object/CObjInfo.h"
 #include "playmode/object/CObjNote.h"
@@ -33,9 +34,10 @@ class CObjProductor {
   int graphicInitialize();
   // 0.
   int reset();
-  // Builds both sides' notes, objectNum per side. 0; 1 when it failed (the user has seen a message); notes made
-  // so far stay in the lists until destroyObjects.
-  int produce(const TimeSlotList& rows1P, const TimeSlotList& rows2P, int objectNum);
+  // Builds both sides' notes, objectNum per side. 0; 1 when it failed (the user has seen a message) or `cancel`
+  // stopped it (asked between the steps and every few dozen notes; one log line, no message); notes made so far
+  // stay in the lists until destroyObjects.
+  int produce(const TimeSlotList& rows1P, const TimeSlotList& rows2P, int objectNum, ConversionCancel cancel = {});
   // Deletes every note of both lists. 0.
   int destroyObjects();
   // The wall-flash display that notes built from now on report their bounces to (none: no flashes).
@@ -59,12 +61,12 @@ class CObjProductor {
   int runSteps(const TimeSlotList& rows1P, const TimeSlotList& rows2P);
   int createObjInstance(const TimeSlotList& rows1P, const TimeSlotList& rows2P);
   int collectNotes(int side, const TimeSlotList& rows);
-  int linkGold(int goldSide);
   void createObjects(int side);
   int setChainInfo();
   void chainSide(int side);
   int setVar();
   int fillInfo(int side, int i);
+  void collectSoundTimes1P();
   void setJudgeSounds(int side, int i);
   int setGraphic();
   int placeSide(int side, std::array<std::vector<object::CObjInfo>, 2>& infos,
@@ -83,6 +85,9 @@ class CObjProductor {
   std::array<std::vector<CObjNote>, 2> fNotes;
   std::array<std::vector<CObjChain>, 2> fChains;
   std::array<std::vector<object::CObjInfo>, 2> fInfos;
+  std::vector<int> fHitTimes1P;      // sorted
+  std::vector<int> fLongEndTimes1P;  // sorted
+  ConversionCancel fCancel;
 };
 
 }  // namespace playmode

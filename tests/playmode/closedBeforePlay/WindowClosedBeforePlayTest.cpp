@@ -38,8 +38,9 @@ TEST(WindowClosedBeforePlay, AConversionStopsAndThePlayEndsBeforeAnyThreadStarts
   expectNoThreadStarted(log);
 }
 
-// A chart too short for the conversion to ask about the window: the driver sees the close once the notes are built.
-TEST(WindowClosedBeforePlay, AConversionTooShortToAskEndsThePlayAfterTheNotesAreBuilt) {
+// A chart too short for the conversion to ask about the window: the note building asks once the notes are linked,
+// and stops before it fills them.
+TEST(WindowClosedBeforePlay, AChartTooShortForTheConversionToAskStopsTheNoteBuilding) {
   std::filesystem::create_directory("data/zz_short");
   ScopedWorkingFolder::write("data/zz_short/short.vks", "<DATA>\n#00015: 0101\n#00116: 01\n");
   musicalScore::CMusicalScoreFileInfoManager& registry = musicalScore::CMusicalScoreFileInfoManager::getInstance();
@@ -52,8 +53,10 @@ TEST(WindowClosedBeforePlay, AConversionTooShortToAskEndsThePlayAfterTheNotesAre
   KitTestCloseWindow();
   EXPECT_EQ(playmode::CPlayMode::getInstance().executePlayMode(chart), playmode::CPlayMode::kChartFailed);
   const std::string log = PlayKitEnvironment::log();
-  EXPECT_EQ(log.find("chart conversion stopped"), std::string::npos) << log;
-  EXPECT_NE(log.find("window closed before the play started"), std::string::npos) << log;
+  const std::size_t stopped = log.find("chart conversion stopped at its caller's request");
+  EXPECT_NE(stopped, std::string::npos) << log;
+  EXPECT_LT(log.find("createObjInstance"), stopped) << log;
+  EXPECT_EQ(log.find("setChainInfo"), std::string::npos) << log;
   expectNoThreadStarted(log);
 }
 

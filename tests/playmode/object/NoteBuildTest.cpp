@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 #include "NoteFixture.h"
@@ -169,6 +171,68 @@ TEST_F(NoteBuildTest, OnlyPlayerOnesNoteSoundsWhenBothSidesHitAtOnce) {
   ASSERT_EQ(build(rows1P, apart, 2), 0);
   EXPECT_TRUE(p2(0)->hasJudgeSound());
   EXPECT_TRUE(p2(1)->asLong()->hasEndJudgeSound());
+}
+
+// One note a row, a millisecond or two apart, taps and short long notes mixed, so that hit and end times of the two
+// sides meet often.
+TimeSlotList randomRows(std::mt19937& random, int notes) {
+  std::uniform_int_distribution<int> gap(0, 3);
+  std::uniform_int_distribution<int> slot(0, 6);
+  std::uniform_int_distribution<int> value(-2, 4);  // 1 or below: a tap
+  TimeSlotList rows;
+  double hit = 1000;
+  for (int k = 0; k < notes; ++k) {
+    hit += gap(random);
+    const int length = value(random);
+    rows.push_back(row(hit, {{slot(random), length <= 1 ? 1 : length}}));
+  }
+  return rows;
+}
+
+// The value of the row's one note.
+int onlyValueOf(const CTimeSlot& r) {
+  return std::find_if(r.fChannelObj.begin(), r.fChannelObj.end(), [](const auto& c) { return c.hasObject(); })->fValue;
+}
+
+// The rule as it reads, every note of player 2 against every note of player 1, on charts full of near misses.
+TEST_F(NoteBuildTest, PlayerTwoSoundsFollowTheRuleOnRandomCharts) {
+  std::mt19937 random(1215);
+  for (int chart = 0; chart < 20; ++chart) {
+    const TimeSlotList rows1P = randomRows(random, 60);
+    const TimeSlotList rows2P = randomRows(random, 60);
+    ASSERT_EQ(build(rows1P, rows2P, 60), 0);
+    const auto near = [](long long a, long long b) { return a - b < 2 && b - a < 2; };
+    for (std::size_t i = 0; i < rows2P.size(); ++i) {
+      const auto hit2 = static_cast<long long>(rows2P[i].fHitTime);
+      const int length2 = onlyValueOf(rows2P[i]);
+      bool hitMet = false;
+      bool endMet = false;
+      for (const CTimeSlot& r1 : rows1P) {
+        const auto hit1 = static_cast<long long>(r1.fHitTime);
+        const int length1 = onlyValueOf(r1);
+        hitMet = hitMet || near(hit1, hit2);
+        endMet = endMet || near(hit1, hit2 + length2) || (length1 != 1 && near(hit1 + length1, hit2 + length2));
+      }
+      EXPECT_EQ(p2(static_cast<int>(i))->hasJudgeSound(), !hitMet) << "chart " << chart << " note " << i;
+      if (length2 != 1) {
+        EXPECT_EQ(p2(static_cast<int>(i))->asLong()->hasEndJudgeSound(), !endMet) << "chart " << chart << " note " << i;
+      }
+    }
+    fBuilder.destroyObjects();
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(NoteBuildTest, AClosedWindowStopsTheBuildingWithoutAMessage) {
+  const TimeSlotList rows{row(1000, {{0}}), row(2000, {{1}}), row(3000, {{2}})};
+  // Asked first once the notes are linked: a yes there stops the building before any note is made.
+  int questions = 0;
+  EXPECT_EQ(fBuilder.produce(rows, rows, 3, playmode::ConversionCancel([&questions] { return ++questions >= 1; })), 1);
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(fErrorScreens.empty());
+  EXPECT_NE(log().find("chart conversion stopped at its caller's request"), std::string::npos);
+  EXPECT_EQ(log().find("setChainInfo"), std::string::npos);
+  EXPECT_TRUE(fBuilder.fObjList1P.empty());
 }
 
 TEST_F(NoteBuildTest, ClassesFollowTheSlots) {

@@ -1,0 +1,82 @@
+// The chart line reader keeps at most its cap of a line, whatever the line's length and wherever its end falls
+// among the blocks it reads, and ends lines as a plain line reading does.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fileManagement/musicalScore/ChartLineReader.h"
+
+namespace fileManagement::musicalScore {
+namespace {
+
+struct Line {
+  std::string text;
+  bool cut;
+  bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> readAll(const std::string& text, std::size_t cap) {
+  std::istringstream input(text);
+  ChartLineReader reader(input, cap);
+  std::vector<Line> lines;
+  for (std::string line; reader.next(line);) {
+    lines.push_back({line, reader.lastLineCut()});
+  }
+  return lines;
+}
+
+TEST(ChartLineReader, LinesAreKeptUpToTheCapWhereverTheirEndsFall) {
+  constexpr std::size_t kBlock = 64 * 1024;  // the reader's block: lines around it end inside or after a block
+  const std::string a(kBlock - 2, 'a');
+  const std::string b(kBlock - 1, 'b');
+  const std::string c(kBlock, 'c');
+  const std::string d(3 * kBlock + 5, 'd');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t cap;
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases{
+      {"empty text", "", 8, {}},
+      {"empty lines", "\n\n", 8, {{"", false}, {"", false}}},
+      {"last line without a line feed", "ab\ncd", 8, {{"ab", false}, {"cd", false}}},
+      {"carriage returns dropped", "ab\r\ncd\r\n", 8, {{"ab", false}, {"cd", false}}},
+      {"NUL bytes kept", std::string("a\0b\n", 4), 8, {{std::string("a\0b", 3), false}}},
+      {"a line of exactly the cap", "12345678\nx\n", 8, {{"12345678", false}, {"x", false}}},
+      {"the cap and a carriage return", "12345678\r\n", 8, {{"12345678", false}}},
+      {"one byte past the cap", "123456789\nx\n", 8, {{"12345678", true}, {"x", false}}},
+      {"a two-byte character is not split", "1234567\x82\xA0\n", 8, {{"1234567", true}}},
+      {"line feeds around a block's end", a + "\n" + b + "\n" + c + "\n", 2 * kBlock,
+       {{a, false}, {b, false}, {c, false}}},
+      {"a line of blocks cut inside its first block", d + "\nx", 100, {{std::string(100, 'd'), true}, {"x", false}}},
+      {"a line of blocks cut in its third block", d + "\nx", 2 * kBlock + 7,
+       {{std::string(2 * kBlock + 7, 'd'), true}, {"x", false}}},
+      {"a line of blocks without a line feed", d, 10, {{std::string(10, 'd'), true}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(readAll(test.text, test.cap), test.lines);
+  }
+}
+
+TEST(ChartLineReader, TheOwnerStopsTheReadingWithinALongLine) {
+  const std::string text = "short\n" + std::string(5 * ChartLineReader::kStopQuestionBytes, 'x') + "\nlast\n";
+  std::istringstream input(text);
+  ChartLineReader reader(input, 16);
+  int questions = 0;
+  reader.setStop([&questions] { return ++questions == 2; });
+  std::string line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "short");
+  EXPECT_FALSE(reader.next(line));
+  EXPECT_TRUE(reader.stopped());
+  EXPECT_EQ(questions, 2);  // after each megabyte of the line, until the yes
+  EXPECT_FALSE(reader.next(line));
+  EXPECT_LT(static_cast<std::size_t>(input.tellg()), 3 * ChartLineReader::kStopQuestionBytes);
+}
+
+}  // namespace
+}  // namespace fileManagement::musicalScore
