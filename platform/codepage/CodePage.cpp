@@ -67,6 +67,11 @@ std::string utf8ToCp932(std::string_view utf8) {
   return converter.convert(utf8);
 }
 
+std::string utf8ToCp932LeavingOut(std::string_view utf8, std::size_t& leftOut) {
+  thread_local IconvConverter converter("CP932", "UTF-8", invalidUtf8Length, false, "");
+  return converter.convert(utf8, &leftOut);
+}
+
 bool isCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 std::size_t cp932WholeCharacterLength(std::string_view cp932, std::size_t maxBytes) {

@@ -12,6 +12,8 @@ namespace platform {
 std::string cp932ToUtf8(std::string_view cp932);
 // Characters CP932 cannot represent, and malformed UTF-8, become '?'.
 std::string utf8ToCp932(std::string_view utf8);
+// Characters CP932 cannot represent, and malformed UTF-8, are left out; `leftOut` receives how many were.
+std::string utf8ToCp932LeavingOut(std::string_view utf8, std::size_t& leftOut);
 
 // True for the first byte of a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 bool isCp932LeadByte(unsigned char c);

@@ -1,5 +1,5 @@
 // One iconv conversion direction, kept open for reuse by one thread. Malformed or unconvertible input is replaced
-// by '?' so a conversion always completes.
+// (by '?', or by nothing) so a conversion always completes.
 #pragma once
 
 #include <iconv.h>
@@ -15,20 +15,25 @@ class IconvConverter {
   // Length of the malformed or unconvertible sequence at the start of `rest` (at least 1), replaced by one '?'.
   using InvalidLength = std::size_t (*)(std::string_view rest);
 
-  // Throws std::runtime_error when the C library cannot convert between the two code sets.
-  IconvConverter(const char* toCode, const char* fromCode, InvalidLength invalidLength, bool dropTruncatedTail);
+  // Throws std::runtime_error when the C library cannot convert between the two code sets. `replacement` stands for
+  // each malformed or unconvertible sequence ("?", or "" to leave it out).
+  IconvConverter(const char* toCode, const char* fromCode, InvalidLength invalidLength, bool dropTruncatedTail,
+                 std::string_view replacement = "?");
   ~IconvConverter();
   IconvConverter(const IconvConverter&) = delete;
   IconvConverter& operator=(const IconvConverter&) = delete;
 
-  std::string convert(std::string_view input);
+  // `replaced`, when given, receives the number of sequences replaced.
+  std::string convert(std::string_view input, std::size_t* replaced = nullptr);
 
  private:
-  void appendConverted(std::string_view& input, std::string& out);
+  // True when it replaced a sequence.
+  bool appendConverted(std::string_view& input, std::string& out);
 
   iconv_t cd_;
   InvalidLength invalidLength_;
   bool dropTruncatedTail_;
+  std::string replacement_;
 };
 
 }  // namespace platform

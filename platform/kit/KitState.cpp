@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/codepage/CodePage.h"
 #include "platform/kit/KitClock.h"
 #include "platform/kit/KitInput.h"
 
@@ -14,7 +15,18 @@ KitState& KitState::instance() {
 
 void KitState::pushTypedChar(char c) {
   std::lock_guard lock(fMutex);
-  if (fTyped.size() < 256) fTyped.push_back(c);
+  if (fTyped.size() < kTypedQueueCapacity) fTyped.push_back(c);
+}
+
+void KitState::pushTypedText(const std::string& cp932) {
+  std::lock_guard lock(fMutex);
+  for (std::size_t at = 0; at < cp932.size();) {
+    const std::size_t length = platform::isCp932LeadByte(static_cast<unsigned char>(cp932[at])) ? 2 : 1;
+    if (at + length > cp932.size() || fTyped.size() + length > kTypedQueueCapacity) return;
+    fTyped.insert(fTyped.end(), cp932.begin() + static_cast<std::ptrdiff_t>(at),
+                  cp932.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
 }
 
 int KitState::popTypedChar() {
@@ -77,6 +89,22 @@ void handleFinger(const SDL_TouchFingerEvent& e) {
   if (e.type == SDL_FINGERUP) batcher.fingerUp(e.fingerId, bx, by, now);
 }
 
+// Text input arrives as UTF-8; the queue takes it in the system code page, control characters left out (Enter and
+// Backspace come from their key events). Characters the code page has no form for are left out; the first such
+// character of the run is logged.
+void queueTypedText(const char* utf8) {
+  static bool leftOutLogged = false;
+  std::size_t leftOut = 0;
+  std::string cp932 = platform::utf8ToCp932LeavingOut(utf8, leftOut);
+  if (leftOut > 0 && !leftOutLogged) {
+    leftOutLogged = true;
+    AppendKitErrorLog("typed text holds characters the system code page cannot hold: they are left out\n");
+  }
+  // No second byte of a two-byte character is below 0x40 or 0x7F, so this never splits one.
+  std::erase_if(cp932, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  KitState::instance().pushTypedText(cp932);
+}
+
 void handleEvent(const SDL_Event& e) {
   KitState& state = KitState::instance();
   switch (e.type) {
@@ -95,9 +123,7 @@ void handleEvent(const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) state.pushTypedChar('\b');
       break;
     case SDL_TEXTINPUT:
-      for (const char* p = e.text.text; *p != '\0'; ++p) {
-        if (*p >= 0x20 && *p < 0x7F) state.pushTypedChar(*p);
-      }
+      queueTypedText(e.text.text);
       break;
     case SDL_MOUSEMOTION:
       updateMouse(e.motion.x, e.motion.y);

@@ -42,7 +42,14 @@ class KitState {
   std::atomic<int> mouseY{0};
   std::atomic<int> mouseButtons{0};
   std::atomic<bool> touchDevice{false};
+  // The typed-character queue: bytes of the system code page. A byte that finds it full is dropped.
+  // It holds the longest line a screen takes (64 KiB with its end) typed while the screen reads nothing: a player
+  // who types two hundred two-byte characters a second during a frame as slow as the slowest message pump (2 s)
+  // adds 800 bytes.
+  static constexpr std::size_t kTypedQueueCapacity = 64 * 1024;
   void pushTypedChar(char c);
+  // Whole characters, in order, as long as each fits.
+  void pushTypedText(const std::string& cp932);
   int popTypedChar();
 
   // Touch batches, made on the platform thread, delivered on the main thread by its next pump (without a round trip

@@ -99,3 +99,9 @@ int PrintToScreenLog(const char* text) {
   kit::ScreenLog::instance().append(text);
   return 0;
 }
+
+int ClearScreenLog() {
+  if (!usable()) return -1;
+  kit::ScreenLog::instance().clear();
+  return 0;
+}

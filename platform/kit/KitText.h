@@ -28,3 +28,5 @@ int DrawFormatStringDefaultFont(int x, int y, unsigned int colour, const char* f
     __attribute__((format(printf, 4, 5)));
 // Any thread, cmd. Appends the text literally as a line of the on-screen log drawn over every presented frame.
 int PrintToScreenLog(const char* text);
+// Any thread, cmd. Empties the on-screen log: the frames presented from then on show none of its lines.
+int ClearScreenLog();

@@ -25,6 +25,8 @@ constexpr int kScanUp = 200;
 constexpr int kScanLeft = 203;
 constexpr int kScanRight = 205;
 constexpr int kScanDown = 208;
+// What the typed-character queue holds for each press of Enter.
+constexpr int kTypedEnter = '\r';
 // A held cursor key acts again after this many milliseconds.
 constexpr int kRepeatMilliseconds = 150;
 
@@ -91,11 +93,8 @@ int CConnectScreen::execute() {
 void CConnectScreen::enterScreen() {
   writeDebugLog("%s: enter.\n", kExecuteName);
   fResult = kResultTitle;
-  fTypedLine.clear();
-  fTyping.reset();
   // Characters typed on an earlier screen belong to it.
-  while (fTerminal.nextTypedChar() != 0) {
-  }
+  discardTypedCharacters();
   userInterface::CSMAT& mark = userInterface::CSMAT::getInstance();
   mark.fX = 0;
   mark.fY = 0;
@@ -144,6 +143,8 @@ int CConnectScreen::leaveScreen() {
   // However the talk was left, it is over: the next visit waits for, or connects to, a peer anew.
   fReceivedLog.endTalk();
   fProcess.disconnect();
+  // The talk's lines belong to this screen: no later screen shows them.
+  fTerminal.clearLog();
   fRunning = false;
   writeDebugLog("%s: exit.\n", kExecuteName);
   return fResult;
@@ -225,13 +226,13 @@ bool CConnectScreen::talk(int& nextState) {
     // Nothing of an earlier peer's last line is left to run into this peer's first.
     fReceived = ReceivedLines();
     fReceivedLog.startTalk();
+    // Keys typed while waiting for the peer are no part of the first line, and no earlier talk's lines are shown.
+    discardTypedCharacters();
+    fTerminal.clearLog();
   }
-  readTypedCharacter();
-  if (pressedOnce(fEnter, kScanEnter)) {
-    if (!fTypedLine.empty()) fProcess.sendLine(fTypedLine);
-    fTypedLine.clear();
-    fTyping.reset();
-  }
+  // Asked before the read below, so that the read takes everything the peer sent before it went.
+  const bool peerGone = !fProcess.isConnected();
+  readTypedLines();
   if (pressedOnce(fEscape, kScanEscape)) {
     nextState = kLeave;
     return true;
@@ -240,17 +241,36 @@ bool CConnectScreen::talk(int& nextState) {
   DrawImage(0, 0, fBackground, 0);
   showReceivedLines();
   PresentScreen();
-  if (!fProcess.isConnected()) {
+  if (peerGone) {
     writeDebugLog("%s: the peer left.\n", kExecuteName);
     nextState = kLeave;
   }
   return true;
 }
 
-void CConnectScreen::readTypedCharacter() {
-  const char typed = fTyping.take(fTerminal.nextTypedChar());
-  // The line and its terminator go out as one frame, which a receiver takes up to kMaxFramePayload bytes.
-  if (typed != 0 && fTypedLine.size() + 1 < kMaxFramePayload) fTypedLine += typed;
+void CConnectScreen::discardTypedCharacters() {
+  while (fTerminal.nextTypedChar() != 0) {
+  }
+  fTypedLine.clear();
+  fTyping.reset();
+}
+
+// Everything typed since the last frame, in order: Enter's entry in the queue ends the line there, so a line goes out
+// whole however fast it was typed.
+void CConnectScreen::readTypedLines() {
+  for (;;) {
+    const int typed = fTerminal.nextTypedChar();
+    if (typed == kTypedEnter) {
+      if (!fTypedLine.empty()) fProcess.sendLine(fTypedLine);
+      fTypedLine.clear();
+      fTyping.reset();
+      continue;
+    }
+    const std::string character = fTyping.take(typed);
+    // The line and its terminator go out as one frame, which a receiver takes up to kMaxFramePayload bytes.
+    if (fTypedLine.size() + character.size() < kMaxFramePayload) fTypedLine += character;
+    if (typed == 0) return;
+  }
 }
 
 void CConnectScreen::showReceivedLines() {

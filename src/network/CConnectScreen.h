@@ -1,8 +1,8 @@
 // The network connect screen: two copies of the game find each other through the matchmaking list, connect and
 // exchange typed lines. One side chooses HOST (listens on the peer port, registers in the list and waits), the other
 // GUEST (fetches the list, picks a host and connects); then each line typed and confirmed with Enter goes to the peer
-// as one frame, and every line received is added to the on-screen log. Leaving the screen ends the talk and closes
-// the connection. Keyboard only; main thread only.
+// as one frame, and every line received is added to the on-screen log, which shows the lines of one talk only. Leaving
+// the screen ends the talk, closes the connection and empties the on-screen log. Keyboard only; main thread only.
 #pragma once
 
 #include <string>
@@ -69,7 +69,8 @@ class CConnectScreen {
   void drawHostList();
   bool repeats(RepeatingKey& key);
   bool pressedOnce(KeyReleaseLatch& latch, int scanCode);
-  void readTypedCharacter();
+  void discardTypedCharacters();
+  void readTypedLines();
   void showReceivedLines();
 
   IConnectTerminal& fTerminal;

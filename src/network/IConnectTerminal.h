@@ -11,10 +11,12 @@ class IConnectTerminal {
   virtual bool isWindowClosing() = 0;
   // Held state of a DirectInput scan code.
   virtual bool isKeyDown(int scanCode) = 0;
-  // The next byte of the typed-character queue; 0 when empty.
+  // The next byte of the typed-character queue (system code page; '\r' for each press of Enter); 0 when empty.
   virtual int nextTypedChar() = 0;
   // Adds a line to the on-screen log, literally.
   virtual void printLine(const char* text) = 0;
+  // Empties the on-screen log.
+  virtual void clearLog() = 0;
 };
 
 }  // namespace network

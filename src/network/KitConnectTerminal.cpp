@@ -14,4 +14,6 @@ int KitConnectTerminal::nextTypedChar() { return GetNextTypedChar(); }
 
 void KitConnectTerminal::printLine(const char* text) { PrintToScreenLog(text); }
 
+void KitConnectTerminal::clearLog() { ClearScreenLog(); }
+
 }  // namespace network

@@ -11,6 +11,7 @@ class KitConnectTerminal : public IConnectTerminal {
   bool isKeyDown(int scanCode) override;
   int nextTypedChar() override;
   void printLine(const char* text) override;
+  void clearLog() override;
 };
 
 }  // namespace network

@@ -59,7 +59,7 @@ class GameProcess {
 
   // Input goes to this game's own window, found by its process id, so that two games can run on one display.
   bool pressKey(const std::string& key, int holdMs = 200) const { return fDisplay.pressKey(window(), key, holdMs); }
-  bool type(const std::string& text) const { return fDisplay.type(window(), text); }
+  bool type(const std::string& text, int delayMs = 150) const { return fDisplay.type(window(), text, delayMs); }
   bool holdKey(const std::string& key) const { return fDisplay.keyDown(window(), key); }
   bool releaseKey(const std::string& key) const { return fDisplay.keyUp(key); }
   bool holdButton(int x, int y) const { return fDisplay.buttonDown(window(), x, y); }

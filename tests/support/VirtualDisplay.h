@@ -68,9 +68,9 @@ class VirtualDisplay {
     return onWindow(window, {"mousemove", "--sync", "--window", "%1", std::to_string(x), std::to_string(y)});
   }
   bool buttonUp() const { return runToEnd({"xdotool", "mouseup", "1"}); }
-  // Types the text into the window, one key after another, as a person would.
-  bool type(const Window& window, const std::string& text) const {
-    return onWindow(window, {"windowfocus", "--sync", "type", "--delay", "150", text});
+  // Types the text (UTF-8) into the window, one key after another, a key every `delayMs`, as a person would.
+  bool type(const Window& window, const std::string& text, int delayMs = 150) const {
+    return onWindow(window, {"windowfocus", "--sync", "type", "--delay", std::to_string(delayMs), text});
   }
   bool moveWindow(const Window& window, int x, int y) const {
     return onWindow(window, {"windowmove", "--sync", "%1", std::to_string(x), std::to_string(y)});

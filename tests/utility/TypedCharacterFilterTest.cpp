@@ -6,33 +6,49 @@
 
 namespace {
 
-// Each character is one pass's read of the queue; '.' stands for a pass that found the queue empty.
-std::string typedAfter(const std::string& passes) {
+// Each byte is one read of the queue; '.' stands for a read that found the queue empty.
+std::string typedAfter(const std::string& reads) {
   TypedCharacterFilter filter;
   std::string typed;
-  for (const char c : passes) {
-    if (const char kept = filter.take(c == '.' ? 0 : static_cast<unsigned char>(c))) typed += kept;
-  }
+  for (const char c : reads) typed += filter.take(c == '.' ? 0 : static_cast<unsigned char>(c));
   return typed;
 }
 
-TEST(TypedCharacterFilter, ARepeatedCharacterCountsOnceUntilAPassWithoutOne) {
+TEST(TypedCharacterFilter, ARepeatedCharacterCountsOnceUntilAReadWithoutOne) {
   struct Case {
-    const char* passes;
+    const char* reads;
     const char* typed;
   } cases[] = {
-      {"nwk", "nwk"},     {"nnwwk", "nwk"},   {"n.nwk", "nnwk"},  {"nwnk", "nwnk"},
-      {"n\x01n", "nn"},   {"a\x80" "a", "aa"}, {"\x7f~ ", "\x7f~ "},
+      {"nwk", "nwk"},
+      {"nnwwk", "nwk"},
+      {"n.nwk", "nnwk"},
+      {"nwnk", "nwnk"},
+      {"n\x01n", "nn"},
+      {"a\x80" "a", "aa"},
+      {"\x7f~ ", "\x7f~ "},
+      // Two-byte characters of the system code page, kana "a" and "i", and half-width katakana "a".
+      {"\x82\xA0\x82\xA2", "\x82\xA0\x82\xA2"},
+      {"\x82\xA0\x82\xA0.\x82\xA0", "\x82\xA0\x82\xA0"},
+      {"\x81\x81", "\x81\x81"},  // both bytes alike: one character
+      {"\xB1\xB1.\xB1", "\xB1\xB1"},
+      // A first byte without its second is dropped: before an empty read, a control character or a byte that
+      // cannot follow it.
+      {"\x82.\xA0", ""},
+      {"\x82\x0D\x82\xA0", "\x82\xA0"},
+      {"\x82 x\xFD\xA0", " x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(typedAfter(c.passes), c.typed) << c.passes;
+  for (const Case& c : cases) EXPECT_EQ(typedAfter(c.reads), c.typed) << testing::PrintToString(c.reads);
 }
 
-TEST(TypedCharacterFilter, ResetLetsTheSameCharacterCountAgain) {
+TEST(TypedCharacterFilter, ResetLetsTheSameCharacterCountAgainAndDropsAHalfCharacter) {
   TypedCharacterFilter filter;
-  EXPECT_EQ(filter.take('a'), 'a');
+  EXPECT_EQ(filter.take('a'), "a");
   filter.reset();
-  EXPECT_EQ(filter.take('a'), 'a');
-  EXPECT_EQ(filter.take('a'), 0);
+  EXPECT_EQ(filter.take('a'), "a");
+  EXPECT_EQ(filter.take('a'), "");
+  EXPECT_EQ(filter.take(0x82), "");
+  filter.reset();
+  EXPECT_EQ(filter.take(0xA0), "") << "no first byte is waiting for it";
 }
 
 }  // namespace

@@ -119,6 +119,15 @@ void KitTestPushFingerEvent(long long finger, KitTestTouchKind kind, double wind
   if (!PlatformLoop::instance().waitsForEvents()) PlatformLoop::instance().post([] {});
 }
 
+void KitTestPushTextInputEvent(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = kit::KitWindowState::instance().windowId();
+  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+  SDL_PushEvent(&event);
+  PlatformLoop::instance().call([] { kit::pumpPlatformEventsHere(); });
+}
+
 bool KitTestWindowIsFullScreen() {
   return PlatformLoop::instance().call([] {
     SDL_Window* window = SDL_GetWindowFromID(kit::KitWindowState::instance().windowId());

@@ -26,6 +26,9 @@ bool KitTestAwaitClockWaitsBegun(std::uint64_t count, int realMilliseconds);
 void KitTestSetKey(int dikScanCode, bool down);
 void KitTestSetMouse(int x, int y, int buttons);  // back-buffer pixels; bit 0 = left button
 void KitTestTypeText(const char* text);
+// One text input event (UTF-8, as an input method gives it, at most 31 bytes) put into SDL's event queue; returns
+// once the platform thread has read it.
+void KitTestPushTextInputEvent(const char* utf8);
 void KitTestCloseWindow();
 // The window counts as open again, so that a later test of the same program starts with a window nobody closed.
 void KitTestReopenWindow();

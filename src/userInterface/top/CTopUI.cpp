@@ -167,9 +167,9 @@ void CTopUI::draw() const {
 }
 
 void CTopUI::readTypedCharacter() {
-  const char typed = fTyping.take(GetNextTypedChar());
+  const std::string typed = fTyping.take(GetNextTypedChar());
   // Once longer than the word, the text can never become it again in this visit: it stops growing.
-  if (typed != 0 && fTypedText.size() <= std::char_traits<char>::length(kNetworkWord)) fTypedText += typed;
+  if (fTypedText.size() <= std::char_traits<char>::length(kNetworkWord)) fTypedText += typed;
 }
 
 bool CTopUI::actOnConfirmedButton(int& result) {

@@ -2,7 +2,8 @@
 // and its own connection, on a free port in place of the peer port. They find each other, connect and exchange lines
 // both ways; a guest cannot reach a host that stopped waiting; the cursor and the held-key rules; and a guest in
 // another process that goes away is noticed by the host. Raw peers stand in for the far game where its bytes matter:
-// a talk left closes its connection, a long typed line leaves whole, a flood of lines cannot fill the log.
+// a talk left closes its connection, a long typed line leaves whole, a flood of lines cannot fill the log, the lines a
+// peer sent just before it went are shown, and only what was typed in the talk, Japanese included, is sent.
 #include "network/CConnectScreen.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,9 @@ struct Side {
     for (int i = 0; i < 5000 && !condition(); ++i) frame();
     return condition();
   }
-  // Types the line one character per frame and confirms it with Enter.
+  // Types the line into the talk on screen (what was typed before it showed is not sent) and confirms it with Enter.
   void say(const std::string& line) {
+    frame();
     terminal.type(line);
     runUntil([&] { return terminal.typingDone(); });
     tap(kEnter);
@@ -181,6 +183,59 @@ TEST_F(ConnectScreens, LeavingATalkClosesItsConnectionAndTheNextHostWaitsForAGue
   std::string payload;
   ASSERT_TRUE(second.receiveFrame(payload, kMaxFramePayload));
   EXPECT_EQ(payload, std::string("welcome back\0", 13));
+}
+
+// The peer's last line and its close arrive while the host's frame is under way, after the frame's read: the next
+// frame still shows it, and only then leaves. Leaving empties the on-screen log.
+TEST_F(ConnectScreens, TheLineAPeerSendsRightBeforeItGoesIsShownAndLeavingTheScreenEmptiesTheLog) {
+  MatchingServerProcess server;
+  useServer(server);
+  Side host(fPort);
+  LoopbackPeer guest = talkToRawGuest(host);
+  host.terminal.afterNextPrint([&] {
+    EXPECT_TRUE(guest.sendAll(std::string("\4\0\0\0bye\0", 8)));
+    guest.close();
+    for (int i = 0; i < 5000 && host.process.isConnected(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  ASSERT_TRUE(guest.sendAll(std::string("\6\0\0\0hello\0", 10)));
+  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kLeave; }));
+  EXPECT_EQ(host.terminal.shown(), (std::vector<std::string>{"hello", "bye"}));
+  EXPECT_EQ(host.screen.leaveScreen(), 1);
+  EXPECT_TRUE(host.terminal.shown().empty());
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  EXPECT_LT(log.find("received \"bye\""), log.find("the peer left.\n")) << log;
+}
+
+// Keys typed while the host waits, and a line an earlier screen left in the on-screen log, are gone when the talk
+// starts; a line typed in Japanese goes out in the system code page, and a line typed after Enter, before the screen
+// read either, is a line of its own.
+TEST_F(ConnectScreens, OnlyWhatIsTypedInTheTalkIsSentJapaneseIncludedLineByLine) {
+  MatchingServerProcess server;
+  useServer(server);
+  Side host(fPort);
+  startHosting(host);
+  host.terminal.type("typed ahead");
+  host.terminal.printLine("left over");
+  for (int i = 0; i < 5; ++i) host.frame();
+  LoopbackPeer guest = LoopbackPeer::connectTo(fPort);
+  ASSERT_TRUE(host.runUntil([&] { return host.screen.state() == CConnectScreen::kTalk; }));
+  host.frame();
+  EXPECT_TRUE(host.terminal.shown().empty());
+
+  const std::string japanese = "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\xB1 ok";
+  host.terminal.type(japanese + "\rsecond");
+  host.terminal.hold(28);
+  host.frame();
+  host.terminal.release(28);
+  // The layer may carry both lines in one frame.
+  const std::string expected = japanese + '\0' + "second" + '\0';
+  std::string received;
+  for (std::string payload; received.size() < expected.size() && guest.receiveFrame(payload, kMaxFramePayload);) {
+    received += payload;
+  }
+  EXPECT_EQ(received, expected);
 }
 
 TEST_F(ConnectScreens, ATypedLineOfAThousandCharactersReachesThePeerWholeInOneFrame) {

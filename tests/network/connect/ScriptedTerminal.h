@@ -1,7 +1,9 @@
 // A network screen's terminal that a test drives: keys it holds and releases, characters it types, and the lines the
-// screen printed to its on-screen log.
+// screen printed to its on-screen log, and those the log still shows. As the kit does, a press of Enter also queues
+// '\r' among the typed characters. A test can act right after the screen printed a line.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,16 +20,33 @@ class ScriptedTerminal : public network::IConnectTerminal {
     fTyped.erase(0, 1);
     return c;
   }
-  void printLine(const char* text) override { fPrinted.emplace_back(text); }
+  void printLine(const char* text) override {
+    fPrinted.emplace_back(text);
+    std::function<void()> action;
+    action.swap(fAfterPrint);
+    if (action) action();
+  }
+  void clearLog() override { fShownFrom = fPrinted.size(); }
 
-  void hold(int scanCode) { fHeld.insert(scanCode); }
+  void hold(int scanCode) {
+    if (fHeld.insert(scanCode).second && scanCode == kEnter) fTyped += '\r';
+  }
   void release(int scanCode) { fHeld.erase(scanCode); }
   void type(const std::string& text) { fTyped += text; }
   bool typingDone() const { return fTyped.empty(); }
   const std::vector<std::string>& printed() const { return fPrinted; }
+  std::vector<std::string> shown() const {
+    return {fPrinted.begin() + static_cast<std::ptrdiff_t>(fShownFrom), fPrinted.end()};
+  }
+  // Runs the action once, right after the screen's next printed line.
+  void afterNextPrint(std::function<void()> action) { fAfterPrint = std::move(action); }
 
  private:
+  static constexpr int kEnter = 28;
+
   std::set<int> fHeld;
   std::string fTyped;
   std::vector<std::string> fPrinted;
+  std::size_t fShownFrom = 0;
+  std::function<void()> fAfterPrint;
 };

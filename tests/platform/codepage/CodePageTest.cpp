@@ -67,6 +67,25 @@ TEST(CodePage, UnmappableOrMalformedUtf8BecomesQuestionMarks) {
   }
 }
 
+// Typed text: what CP932 cannot hold is left out instead of marked, and counted.
+TEST(CodePage, UnmappableOrMalformedUtf8CanBeLeftOutAndCounted) {
+  const struct {
+    std::string utf8;
+    std::string cp932;
+    std::size_t leftOut;
+  } cases[] = {
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\x93\xFA\x96\x7B\x8C\xEA", 0},  // "Japanese", whole
+      {"a\xF0\x9F\x98\x80?\xC3\xA9" "b", "a?b", 2},                         // emoji and e acute; a real '?' stays
+      {"\xE8\xA1" "a\xE8\xA1", "a", 2},                                        // cut short inside and at the end
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t leftOut = 99;
+    EXPECT_EQ(platform::utf8ToCp932LeavingOut(c.utf8, leftOut), c.cp932) << testing::PrintToString(c.utf8);
+    EXPECT_EQ(leftOut, c.leftOut) << testing::PrintToString(c.utf8);
+  }
+}
+
 TEST(CodePage, LeadBytesAndUpperCasing) {
   for (int c = 0; c < 256; ++c) {
     const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "KitFixture.h"
 #include "platform/kit/KitInput.h"
+#include "platform/kit/KitState.h"
+#include "platform/kit/KitText.h"
 #include "platform/kit/KitWindow.h"
+#include "platform/kit/PlatformLoop.h"
+#include "platform/kit/ScreenLog.h"
 #include "platform/kit/testseams/KitTestSeams.h"
 
 namespace {
@@ -34,6 +40,55 @@ TEST_F(KitInput, TypedCharactersComeOutInOrderThenZero) {
   EXPECT_EQ(GetNextTypedChar(), 'w');
   EXPECT_EQ(GetNextTypedChar(), 'k');
   EXPECT_EQ(GetNextTypedChar(), 0);
+}
+
+std::string takeTypedBytes() {
+  std::string bytes;
+  for (int c = GetNextTypedChar(); c != 0; c = GetNextTypedChar()) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+// An input method's text reaches the queue in the system code page; what the code page cannot hold is left out, and
+// told once in the kit's error log.
+TEST_F(KitInput, TextInputIsQueuedInTheSystemCodePageLeavingOutWhatItCannotHold) {
+  std::vector<std::string> log;
+  KitTestRecordErrorLog([&](const std::string& line) { log.push_back(line); });
+  KitTestPushTextInputEvent("\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF!");  // "hello" in kana
+  EXPECT_EQ(takeTypedBytes(), "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD!");
+  KitTestPushTextInputEvent("a\xF0\x9F\x98\x80" "b\xC3\xA9\t\x7F" "c");  // emoji, e acute, tab and delete
+  KitTestPushTextInputEvent("\xF0\x9F\x98\x80" "d");
+  EXPECT_EQ(takeTypedBytes(), "abcd");
+  KitTestRecordErrorLog({});
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("cannot hold"), std::string::npos) << log[0];
+}
+
+// Typed without a read, the longest line a screen takes, in two-byte characters, and its Enter, come out whole; what
+// comes after a full queue is left out in whole characters.
+TEST_F(KitInput, TheTypedQueueHoldsTheLongestLineOfTwoByteCharacters) {
+  constexpr std::size_t kCharacters = kit::KitState::kTypedQueueCapacity / 2 - 1;
+  const std::string ten = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
+                          "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5";  // ten kanji, 30 bytes
+  for (std::size_t typed = 0; typed < kCharacters; typed += 10) {
+    KitTestPushTextInputEvent(ten.substr(0, 3 * std::min<std::size_t>(10, kCharacters - typed)).c_str());
+  }
+  KitTestTypeText("\r");
+  KitTestPushTextInputEvent("\xE6\x97\xA5");  // no room for both of its bytes
+  const std::string bytes = takeTypedBytes();
+  ASSERT_EQ(bytes.size(), 2 * kCharacters + 1);
+  EXPECT_EQ(bytes.substr(0, 6), "\x93\xFA\x96\x7B\x8C\xEA");
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x93\xFA\r");
+}
+
+TEST_F(KitInput, ClearingTheScreenLogLeavesPresentedFramesAsDrawn) {
+  const raster::Surface frame(kWidth, kHeight);
+  const auto drawnOver = [&] {
+    return kit::PlatformLoop::instance().call([&] { return &kit::ScreenLog::instance().compose(frame) != &frame; });
+  };
+  PrintToScreenLog("a line of a talk");
+  EXPECT_TRUE(drawnOver());
+  EXPECT_EQ(ClearScreenLog(), 0);
+  EXPECT_FALSE(drawnOver());
 }
 
 // The wait looks at the keys once per step of a virtual clock, and the typist changes them only once it has seen the
