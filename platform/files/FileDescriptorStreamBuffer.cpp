@@ -18,4 +18,11 @@ std::streambuf::int_type FileDescriptorStreamBuffer::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+std::streambuf::pos_type FileDescriptorStreamBuffer::seekpos(pos_type position, std::ios_base::openmode which) {
+  if (!fFile || (which & std::ios_base::in) == 0 || position < 0) return pos_type(off_type(-1));
+  fNextOffset = position;
+  setg(fBlock.data(), fBlock.data(), fBlock.data());
+  return position;
+}
+
 }  // namespace platform

@@ -1,5 +1,5 @@
 // A read-only stream buffer over an open file descriptor: the file is read in blocks through positional reads, so
-// a stream over it holds one block in memory whatever the file's size. No seeking.
+// a stream over it holds one block in memory whatever the file's size. Seeks go to an absolute position only.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,8 @@ class FileDescriptorStreamBuffer : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  // The next read starts at the position; the block read so far is dropped.
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
  private:
   std::optional<FileDescriptor> fFile;

@@ -9,8 +9,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "platform/files/FileDescriptor.h"
 #include "platform/files/PathRules.h"
+#include "platform/files/RegularFileStream.h"
 #include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
 #include "utility/ReplacingFile.h"
@@ -207,21 +207,20 @@ bool CWaveData::save(const std::string& path) const {
 }
 
 bool CWaveData::isSavedFile(const std::string& osPath) {
-  const std::optional<platform::FileDescriptor> file = platform::FileDescriptor::openRegularFile(osPath);
+  platform::RegularFileStream file(osPath);
   std::uint8_t header[kHeaderSize];
-  if (!file || file->readAt(header, kHeaderSize, 0) != static_cast<std::int64_t>(kHeaderSize)) {
+  if (!file.read(reinterpret_cast<char*>(header), kHeaderSize)) {
     return false;
   }
   const std::uint32_t dataSize = getLittleEndian(header + 40, 4);
   const std::vector<std::uint8_t> info = infoChunk();
   const std::uint64_t fileSize = infoChunkOffset(dataSize) + info.size();
   std::vector<std::uint8_t> trailer(info.size());
-  return file->size() == static_cast<std::int64_t>(fileSize) && hasTag(header, "RIFF") &&
+  return file.size() == static_cast<std::int64_t>(fileSize) && hasTag(header, "RIFF") &&
          getLittleEndian(header + 4, 4) == fileSize - 8 && hasTag(header + 8, "WAVE") && hasTag(header + 12, "fmt ") &&
          getLittleEndian(header + 16, 4) == kFmtBodySize && getLittleEndian(header + 20, 2) == kFormatPcm &&
-         hasTag(header + 36, "data") &&
-         file->readAt(trailer.data(), trailer.size(), static_cast<std::int64_t>(infoChunkOffset(dataSize))) ==
-             static_cast<std::int64_t>(trailer.size()) &&
+         hasTag(header + 36, "data") && file.seekg(static_cast<std::streamoff>(infoChunkOffset(dataSize))) &&
+         file.read(reinterpret_cast<char*>(trailer.data()), static_cast<std::streamsize>(trailer.size())) &&
          trailer == info;
 }
 

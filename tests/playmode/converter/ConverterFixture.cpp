@@ -14,6 +14,7 @@
 #include "playmode/converter/CVksConverter.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
+#include "utility/ProgramSettingFile.h"
 #include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace playmode {
@@ -36,6 +37,7 @@ ChartLocation locationOf(const std::string& name) {
 
 void ConverterFixture::SetUp() {
   restartDebugLog();
+  g_programValues.playDataKey = "4071932658130427";  // as program.ini supplies it, so the chart scan reads play data
   ASSERT_EQ(SetGraphMode(64, 48, 32, 60), 0);
   ASSERT_EQ(ChangeWindowMode(1), 0);
   ASSERT_EQ(DxLib_Init(), 0);
@@ -49,6 +51,7 @@ void ConverterFixture::TearDown() {
   ShutdownKit();
   g_player1Blue = 0;
   g_player2Blue = 1;
+  g_programValues.playDataKey.clear();
 }
 
 void ConverterFixture::writeFile(const std::string& name, const std::string& content) const {
