@@ -106,6 +106,10 @@ HRESULT AlsaAudioClient::GetService(REFIID iid, void** service) {
   return S_OK;
 }
 
+HRESULT AlsaAudioClient::GetCurrentPadding(UINT32* frames) {
+  return frames == nullptr ? E_POINTER : fStream->padding(*frames);
+}
+
 HRESULT AlsaAudioClient::Start() { return fStream->start(); }
 
 HRESULT AlsaAudioClient::Stop() { return fStream->stop(); }

@@ -195,6 +195,7 @@ HRESULT AlsaStream::start() {
   }
   fStarted = true;
   fRecovering = false;
+  fRestartUnconfirmed = false;
   fSignalPending = false;
   fStopNotifier = false;
   noteDrainTime();
@@ -225,8 +226,9 @@ HRESULT AlsaStream::stopNotifierAndDevice() {
   fDevice->prepare();
   fStarted = false;
   fRecovering = false;
+  fRestartUnconfirmed = false;
   fTimelineEnd = 0;
-  storePosition(0, kNoGap);
+  storePosition(0, kNoGap, 0);
   return S_OK;
 }
 
@@ -300,23 +302,38 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
   }
   fSignalPending = false;
   fReleased.notify_all();
-  return S_OK;
+  return fRecovering ? S_FALSE : S_OK;
+}
+
+HRESULT AlsaStream::position(UINT64& frames) {
+  UINT64 played = 0;
+  std::int64_t gapStart = kNoGap;
+  UINT32 queued = 0;
+  const HRESULT read = readPosition(played, gapStart, queued);
+  if (SUCCEEDED(read)) {
+    frames = gapStart == kNoGap ? played : played + framesSince(gapStart);
+  }
+  return read;
+}
+
+HRESULT AlsaStream::padding(UINT32& frames) {
+  UINT64 played = 0;
+  std::int64_t gapStart = kNoGap;
+  return readPosition(played, gapStart, frames);
 }
 
 // The snapshot the audio threads published, read again if a write came in between.
-HRESULT AlsaStream::position(UINT64& frames) {
+HRESULT AlsaStream::readPosition(UINT64& played, std::int64_t& gapStart, UINT32& queued) const {
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fFailed) return AUDCLNT_E_DEVICE_INVALIDATED;
   std::uint32_t sequence = 0;
-  UINT64 played = 0;
-  std::int64_t gapStart = kNoGap;
   do {
     sequence = fPositionSequence.load(std::memory_order_acquire);
     played = fPositionFrames.load(std::memory_order_relaxed);
     gapStart = fPositionGapStart.load(std::memory_order_relaxed);
+    queued = fPositionQueued.load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
   } while ((sequence & 1) != 0 || fPositionSequence.load(std::memory_order_relaxed) != sequence);
-  frames = gapStart == kNoGap ? played : played + framesSince(gapStart);
   return S_OK;
 }
 
@@ -324,20 +341,43 @@ HRESULT AlsaStream::position(UINT64& frames) {
 // the moment the data ran out.
 void AlsaStream::publishPosition(long available) {
   if (fRecovering) {
-    storePosition(fTimelineEnd, fDrainTime);
+    storePosition(fTimelineEnd, fDrainTime, 0);
   } else if (available >= 0) {
+    confirmRestart(available);
+    const auto queued = std::clamp<std::int64_t>(std::int64_t{fBufferFrames} - available, 0, fBufferFrames);
     const auto played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
-    storePosition(static_cast<UINT64>(std::max<std::int64_t>(played, 0)), kNoGap);
+    storePosition(static_cast<UINT64>(std::max<std::int64_t>(played, 0)), kNoGap, static_cast<UINT32>(queued));
   }
 }
 
+// Under the lock. Once the device's position has moved after a restart, it tells when the device really started:
+// the time since the restart was asked for, less what has played since. What it did not play of that time was lost
+// too, and the data queued ends that much later.
+void AlsaStream::confirmRestart(long available) {
+  if (!fRestartUnconfirmed) {
+    return;
+  }
+  const std::int64_t queued = std::int64_t{fBufferFrames} - available;
+  const std::int64_t played = static_cast<std::int64_t>(fTimelineEnd - fRestartTimelineStart) - queued;
+  if (played <= 0) {
+    return;
+  }
+  fRestartUnconfirmed = false;
+  const std::int64_t late = static_cast<std::int64_t>(framesSince(fRestartTime)) - played;
+  if (late > 0) {
+    fTimelineEnd += static_cast<UINT64>(late);
+  }
+  fDrainTime = fDevice->nowNanoseconds() + queued * kNanosecondsPerSecond / std::max<DWORD>(fRate, 1);
+}
+
 // Under the lock, which serialises the writers.
-void AlsaStream::storePosition(UINT64 frames, std::int64_t gapStart) {
+void AlsaStream::storePosition(UINT64 frames, std::int64_t gapStart, UINT32 queued) {
   const std::uint32_t sequence = fPositionSequence.load(std::memory_order_relaxed);
   fPositionSequence.store(sequence + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
   fPositionFrames.store(frames, std::memory_order_relaxed);
   fPositionGapStart.store(gapStart, std::memory_order_relaxed);
+  fPositionQueued.store(queued, std::memory_order_relaxed);
   fPositionSequence.store(sequence + 2, std::memory_order_release);
 }
 
@@ -357,6 +397,7 @@ long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   if (fRecovering) {
     countGap();
   }
+  const UINT64 timelineStart = fTimelineEnd;
   while (frames > 0) {
     const snd_pcm_sframes_t written = fDevice->writei(data, frames);
     if (written == -EAGAIN) {
@@ -375,6 +416,9 @@ long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
       return started;
     }
     fRecovering = false;
+    fRestartUnconfirmed = true;
+    fRestartTime = fDevice->nowNanoseconds();
+    fRestartTimelineStart = timelineStart;
   }
   noteDrainTime();
   return 0;
@@ -391,6 +435,8 @@ long AlsaStream::takeUnderrun(long error) {
     return prepared;
   }
   fRecovering = fStarted;
+  // A restart not shown yet is counted in full by this gap: it runs from when the data would have run out.
+  fRestartUnconfirmed = false;
   publishPosition(0);
   return 0;
 }

@@ -2,7 +2,8 @@
 // device held by a sound server is busy), 16-bit interleaved at the exact rate, two periods of about 10 ms, started
 // only on start(). A notifier thread waits on the device's poll descriptors and sets the event for each free
 // period. The stream keeps the device's clock: the frames it played and, through an underrun, the frames it lost,
-// so that the renderer can skip them; after an underrun the device starts again with the next data. A dead device
+// so that the renderer can skip them; after an underrun the device starts again with the next data, and the lost
+// frames are counted up to the moment the device's own position shows it playing again. A dead device
 // marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
 // log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio client,
 // its render client and its clock.
@@ -53,11 +54,13 @@ class AlsaStream {
   HRESULT stop();
   // Now; never waits for the device.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
-  // Now. After an underrun the device restarts with these frames.
+  // Now. After an underrun the device restarts with these frames. S_FALSE: they met an underrun and were dropped.
   HRESULT releaseBuffer(UINT32 frames);
   // Now, without the stream's lock and without a call on the device: the position the audio threads last saw. Frames
   // played or lost since the start; 0 while stopped.
   HRESULT position(UINT64& frames);
+  // Now, as position(): the frames released and not yet played.
+  HRESULT padding(UINT32& frames);
   HRESULT frequency(UINT64& perSecond);
 
  private:
@@ -76,8 +79,10 @@ class AlsaStream {
   HRESULT stopNotifierAndDevice();
   void endInSilence(std::unique_lock<std::mutex>& lock);
   void logFailure();
+  HRESULT readPosition(UINT64& played, std::int64_t& gapStart, UINT32& queued) const;
   void publishPosition(long available);
-  void storePosition(UINT64 frames, std::int64_t gapStart);
+  void confirmRestart(long available);
+  void storePosition(UINT64 frames, std::int64_t gapStart, UINT32 queued);
   int periodMilliseconds() const;
 
   _snd_pcm* fPcm;
@@ -108,11 +113,18 @@ class AlsaStream {
   UINT64 fTimelineEnd = 0;
   std::int64_t fDrainTime = 0;  // when what is written runs out if nothing follows (the device clock, ns)
   bool fRecovering = false;
+  // A restart the device's position has not shown yet: when it was asked for, and where on the timeline its data
+  // starts. A device may start playing later than asked (at its next period, say): the delay is lost too.
+  bool fRestartUnconfirmed = false;
+  std::int64_t fRestartTime = 0;
+  UINT64 fRestartTimelineStart = 0;
   std::thread fNotifier;
   // The device's position as the audio threads last saw it, for the clock's readers on any thread without the lock:
   // the frames played and, while the device waits for data after an underrun, the time its data ran out, from which
-  // the lost frames go on counting (-1 otherwise). A sequence lock: odd while the audio threads write it.
+  // the lost frames go on counting (-1 otherwise); and the frames queued. A sequence lock: odd while the audio
+  // threads write it.
   std::atomic<std::uint32_t> fPositionSequence{0};
   std::atomic<UINT64> fPositionFrames{0};
   std::atomic<std::int64_t> fPositionGapStart{-1};
+  std::atomic<UINT32> fPositionQueued{0};
 };

@@ -21,6 +21,10 @@ class IAudioClient : public IUnknown {
   // Any thread, now. Frames of one period: the engine writes exactly that many per event. S_OK;
   // AUDCLNT_E_NOT_INITIALIZED, E_POINTER.
   virtual HRESULT GetBufferSize(UINT32* frames) = 0;
+  // Any thread, now, never waiting for the device. Frames released and not yet played, as the device last told.
+  // Read after the clock's position, the two never add up to more than the device has reached.
+  // S_OK; AUDCLNT_E_NOT_INITIALIZED, AUDCLNT_E_DEVICE_INVALIDATED, E_POINTER.
+  virtual HRESULT GetCurrentPadding(UINT32* frames) = 0;
   // Any thread, now. A format in CoTaskMemAlloc'd memory that the caller frees: extensible (40 bytes) or plain
   // (18 bytes), 16-bit. S_OK; AUDCLNT_E_UNSUPPORTED_FORMAT (the device has no 16-bit format), E_OUTOFMEMORY.
   virtual HRESULT GetMixFormat(WAVEFORMATEX** format) = 0;

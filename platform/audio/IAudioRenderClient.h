@@ -14,7 +14,8 @@ class IAudioRenderClient : public IUnknown {
   // AUDCLNT_E_OUT_OF_ORDER (a buffer is already out), AUDCLNT_E_DEVICE_INVALIDATED (the device is gone),
   // AUDCLNT_E_NOT_INITIALIZED, E_POINTER.
   virtual HRESULT GetBuffer(UINT32 frames, BYTE** data) = 0;
-  // Render thread, now. Queues the frames of the buffer GetBuffer gave. S_OK; AUDCLNT_E_INVALID_SIZE for another
-  // count, AUDCLNT_E_OUT_OF_ORDER without a buffer out, AUDCLNT_E_DEVICE_INVALIDATED.
+  // Render thread, now. Queues the frames of the buffer GetBuffer gave. S_OK; S_FALSE when they met an underrun
+  // and were dropped (the device had run dry; it starts again with the next frames); AUDCLNT_E_INVALID_SIZE for
+  // another count, AUDCLNT_E_OUT_OF_ORDER without a buffer out, AUDCLNT_E_DEVICE_INVALIDATED.
   virtual HRESULT ReleaseBuffer(UINT32 frames, DWORD flags) = 0;
 };

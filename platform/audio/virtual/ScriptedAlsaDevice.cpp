@@ -29,9 +29,13 @@ void ScriptedAlsaDevice::advanceLocked(std::uint32_t frames) {
   if (!fOnTimeline) {
     return;
   }
-  const std::size_t samples = std::size_t{frames} * fChannels;
+  std::size_t samples = std::size_t{frames} * fChannels;
   std::size_t played = 0;
   if (fState == State::Running) {
+    const std::uint32_t waited = std::min(frames, fStartDelayLeft);
+    fStartDelayLeft -= waited;
+    fTimeline.resize(fTimeline.size() + std::size_t{waited} * fChannels, 0);
+    samples -= std::size_t{waited} * fChannels;
     played = std::min(samples, fQueue.size());
     fTimeline.insert(fTimeline.end(), fQueue.begin(), fQueue.begin() + static_cast<long>(played));
     fQueue.erase(fQueue.begin(), fQueue.begin() + static_cast<long>(played));
@@ -52,6 +56,11 @@ void ScriptedAlsaDevice::underrunBeforeNextWrite(std::uint32_t frames) {
   std::lock_guard lock(fMutex);
   fUnderrunBeforeWrite = true;
   fLostBeforeWrite = frames;
+}
+
+void ScriptedAlsaDevice::startLate(std::uint32_t frames) {
+  std::lock_guard lock(fMutex);
+  fNextStartDelay = frames;
 }
 
 void ScriptedAlsaDevice::failNextRevents(int error) {
@@ -205,6 +214,7 @@ int ScriptedAlsaDevice::start() {
     return -EBADFD;
   }
   fState = State::Running;
+  fStartDelayLeft = std::exchange(fNextStartDelay, 0);
   fOnTimeline = true;
   fDropped = false;
   fChanged.notify_all();

@@ -28,6 +28,8 @@ class ScriptedAlsaDevice {
   void shortenNextWrite(std::uint32_t frames);
   // Before the next write the device plays out its queue and loses `frames` more: the write meets an underrun.
   void underrunBeforeNextWrite(std::uint32_t frames);
+  // The next start plays nothing for `frames` (its position stays), then plays its queue: a late restart.
+  void startLate(std::uint32_t frames);
   // The next demangling of the poll events gives this ALSA error.
   void failNextRevents(int error);
   // The next `polls` polls find the descriptor ready at once, and the demangled events are empty.
@@ -86,6 +88,8 @@ class ScriptedAlsaDevice {
   std::uint32_t fShortWrite = 0;
   std::uint32_t fLostBeforeWrite = 0;
   bool fUnderrunBeforeWrite = false;
+  std::uint32_t fNextStartDelay = 0;
+  std::uint32_t fStartDelayLeft = 0;  // of the running start
   int fReventsError = 0;
   int fReadyWithoutEvents = 0;
   int fEmptyPolls = 0;

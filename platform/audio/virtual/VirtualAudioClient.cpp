@@ -48,6 +48,8 @@ HRESULT VirtualAudioClient::GetService(REFIID iid, void** service) {
   return result;
 }
 
+HRESULT VirtualAudioClient::GetCurrentPadding(UINT32* frames) { return fDevice->padding(frames); }
+
 HRESULT VirtualAudioClient::Start() { return fDevice->start(); }
 
 HRESULT VirtualAudioClient::Stop() { return fDevice->stop(); }

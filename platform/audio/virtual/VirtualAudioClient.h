@@ -17,6 +17,7 @@ class VirtualAudioClient : public RefCounted<IAudioClient> {
   HRESULT Initialize(AUDCLNT_SHAREMODE shareMode, DWORD streamFlags, REFERENCE_TIME bufferDuration,
                      REFERENCE_TIME periodicity, const WAVEFORMATEX* format, LPCGUID sessionGuid) override;
   HRESULT GetBufferSize(UINT32* frames) override;
+  HRESULT GetCurrentPadding(UINT32* frames) override;
   HRESULT GetMixFormat(WAVEFORMATEX** format) override;
   HRESULT IsFormatSupported(AUDCLNT_SHAREMODE shareMode, const WAVEFORMATEX* format,
                             WAVEFORMATEX** closestMatch) override;

@@ -359,6 +359,18 @@ HRESULT VirtualAudioDevice::clockPosition(UINT64* position) {
   return S_OK;
 }
 
+HRESULT VirtualAudioDevice::padding(UINT32* frames) {
+  if (frames == nullptr) {
+    return E_POINTER;
+  }
+  std::lock_guard lock(fMutex);
+  if (fLost) {
+    return AUDCLNT_E_DEVICE_INVALIDATED;
+  }
+  *frames = static_cast<UINT32>(queuedFrames());
+  return S_OK;
+}
+
 std::size_t VirtualAudioDevice::queuedFrames() const { return fQueue.size() * fPeriodFrames; }
 
 void VirtualAudioDevice::signalIfSpace() {

@@ -99,6 +99,8 @@ class VirtualAudioDevice {
   HRESULT clockFrequency(UINT64* frequency);
   // Not recorded (effects ask it too, any number of times): frames ticked since the start, 0 while stopped.
   HRESULT clockPosition(UINT64* position);
+  // Not recorded, as the position: frames queued.
+  HRESULT padding(UINT32* frames);
   void streamObjectOpened();
   void streamObjectClosed();
 

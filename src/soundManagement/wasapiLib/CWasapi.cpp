@@ -198,8 +198,11 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
     play_position = 0;
     written_frames = 0;
   }
+  unreported_lost_frames = 0;
+  played_at_last_loss = 0;
   underruns.start();
   const HRESULT rendered = render_in_real_time(music_samples);
+  report_underrun();
   underruns.finish();
   // Stopped on the way out in any case, so that the next music can prime and start the stream again.
   const HRESULT stopped = audio_client->Stop();
@@ -260,7 +263,11 @@ HRESULT CWasapi::render_period() {
     return E_POINTER;
   }
   copy_period(device_buffer);
-  return render_client->ReleaseBuffer(buffer_frames, 0);
+  const HRESULT released = render_client->ReleaseBuffer(buffer_frames, 0);
+  if (released == S_FALSE) {
+    take_back_period();
+  }
+  return released;
 }
 
 HRESULT CWasapi::render_until_end(std::size_t music_samples) {
@@ -285,41 +292,54 @@ HRESULT CWasapi::render_until_end(std::size_t music_samples) {
 }
 
 // A device that ran dry went on without the music: what it lost is skipped (and left silent in the play buffer, as
-// it was heard), so the next period is the one the device's time has reached.
+// it was heard), so the next period is the one the device's time has reached. An underrun is logged once the
+// device has played on since it showed the last of its loss: a device that restarts late shows that only then.
 void CWasapi::skip_lost_frames() {
-  const std::optional<std::uint64_t> played = device_frames_played();
-  std::uint64_t lost = 0;
-  {
-    std::lock_guard lock(play_buffer_mutex);
-    lost = lost_frames(played);
-    if (lost == 0) {
-      return;
+  const std::optional<device_time> time = read_device_time();
+  std::lock_guard lock(play_buffer_mutex);
+  const std::uint64_t lost = lost_frames(time);
+  if (lost == 0) {
+    if (time && time->played > played_at_last_loss) {
+      report_underrun();
     }
-    written_frames += lost;
-    // Past the end of the music the position only moves on to it, so that the render loop sees the end.
-    const std::size_t from = std::min<std::size_t>(play_position, play_buffer.size());
-    const std::size_t to = std::min<std::uint64_t>(from + lost * (bytes_per_frame / 2), play_buffer.size());
-    std::fill(play_buffer.begin() + static_cast<std::ptrdiff_t>(from),
-              play_buffer.begin() + static_cast<std::ptrdiff_t>(to), std::int16_t{0});
-    play_position = std::max(play_position, static_cast<std::uint32_t>(to));
+    return;
   }
-  underruns.add(lost, wave_format->nSamplesPerSec, GetNowMilliseconds());
+  written_frames += lost;
+  // Past the end of the music the position only moves on to it, so that the render loop sees the end.
+  const std::size_t from = std::min<std::size_t>(play_position, play_buffer.size());
+  const std::size_t to = std::min<std::uint64_t>(from + lost * (bytes_per_frame / 2), play_buffer.size());
+  std::fill(play_buffer.begin() + static_cast<std::ptrdiff_t>(from),
+            play_buffer.begin() + static_cast<std::ptrdiff_t>(to), std::int16_t{0});
+  play_position = std::max(play_position, static_cast<std::uint32_t>(to));
+  unreported_lost_frames += lost;
+  played_at_last_loss = time->played;
 }
 
-// Frames the device has played or lost since the stream started, in device frames; none when it cannot tell.
-std::optional<std::uint64_t> CWasapi::device_frames_played() const {
+// Wait-free: the logging thread writes the line.
+void CWasapi::report_underrun() {
+  if (unreported_lost_frames != 0) {
+    underruns.add(unreported_lost_frames, wave_format->nSamplesPerSec, GetNowMilliseconds());
+    unreported_lost_frames = 0;
+  }
+}
+
+// None when the device cannot tell. The position is read first, so that the two never add up to more than the
+// device has reached.
+std::optional<CWasapi::device_time> CWasapi::read_device_time() const {
   UINT64 position = 0;
-  if (!audio_clock || FAILED(audio_clock->GetPosition(&position, nullptr))) {
+  UINT32 queued = 0;
+  if (!audio_clock || !audio_client || FAILED(audio_clock->GetPosition(&position, nullptr)) ||
+      FAILED(audio_client->GetCurrentPadding(&queued))) {
     return std::nullopt;
   }
-  const unsigned __int128 frames =
-      static_cast<unsigned __int128>(position) * wave_format->nSamplesPerSec / clock_frequency;
-  return static_cast<std::uint64_t>(frames);
+  const auto played = static_cast<std::uint64_t>(static_cast<unsigned __int128>(position) *
+                                                 wave_format->nSamplesPerSec / clock_frequency);
+  return device_time{.played = played, .reached = played + queued};
 }
 
 // Under play_buffer_mutex. The device has gone past everything it was given only when it lost frames.
-std::uint64_t CWasapi::lost_frames(std::optional<std::uint64_t> played) const {
-  return played && *played > written_frames ? *played - written_frames : 0;
+std::uint64_t CWasapi::lost_frames(const std::optional<device_time>& time) const {
+  return time && time->reached > written_frames ? time->reached - written_frames : 0;
 }
 
 // The last period of a music is only partly written: the rest of the device buffer stays silent.
@@ -332,6 +352,14 @@ void CWasapi::copy_period(BYTE* device_buffer) {
   }
   play_position += static_cast<std::uint32_t>(period);
   written_frames += buffer_frames;
+}
+
+// The period met an underrun and was dropped: the device never had it, and its time is skipped with the rest of
+// what the device lost.
+void CWasapi::take_back_period() {
+  std::lock_guard lock(play_buffer_mutex);
+  play_position -= static_cast<std::uint32_t>(period_samples());
+  written_frames -= buffer_frames;
 }
 
 // Effects mixed so far are dropped with the old copy.
@@ -357,9 +385,9 @@ std::size_t CWasapi::longest_sound_samples() const {
 }
 
 std::size_t CWasapi::mix(const std::vector<std::int16_t>& sound) {
-  const std::optional<std::uint64_t> played = device_frames_played();
+  const std::optional<device_time> time = read_device_time();
   std::lock_guard lock(play_buffer_mutex);
-  const std::size_t start = play_position + lost_frames(played) * (bytes_per_frame / 2);
+  const std::size_t start = play_position + lost_frames(time) * (bytes_per_frame / 2);
   std::size_t added = 0;
   for (; start + added < play_buffer.size() && added < sound.size(); ++added) {
     std::int16_t& sample = play_buffer[start + added];

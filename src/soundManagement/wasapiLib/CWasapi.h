@@ -82,9 +82,17 @@ class CWasapi {
   HRESULT render_period();
   HRESULT render_until_end(std::size_t music_samples);
   void skip_lost_frames();
-  std::optional<std::uint64_t> device_frames_played() const;
-  std::uint64_t lost_frames(std::optional<std::uint64_t> played) const;
+  void report_underrun();
+  // In device frames since the stream started: played or lost, and with those queued too (where the next frames
+  // written will play).
+  struct device_time {
+    std::uint64_t played;
+    std::uint64_t reached;
+  };
+  std::optional<device_time> read_device_time() const;
+  std::uint64_t lost_frames(const std::optional<device_time>& time) const;
   void copy_period(BYTE* device_buffer);
+  void take_back_period();
   void restart_music();
   bool device_signalled();
   std::size_t period_samples() const;
@@ -109,6 +117,8 @@ class CWasapi {
   std::uint32_t play_position = 0;  // samples; written under play_buffer_mutex by the render thread only
   std::uint64_t written_frames = 0;  // handed to the device since the stream started; as play_position
   underrun_logger underruns;         // started and finished by the render thread
+  std::uint64_t unreported_lost_frames = 0;  // render thread: lost in the underrun still being found
+  std::uint64_t played_at_last_loss = 0;     // render thread
 
  public:
   boost::shared_ptr<win32_error_exception> last_error;  // what ended the set-up

@@ -1,6 +1,7 @@
 // The engine on the real ALSA stream over a scripted device (ALSA's "null" device set up, the running device's calls
-// scripted): through an underrun the notifier finds, one a write meets, a short write and a descriptor that stays
-// ready without events, the music stays on the device's clock, every underrun is logged and the last sound is
+// scripted): through an underrun the notifier finds, one a write meets, a restart the device makes late, a short
+// write and a descriptor that stays ready without events, the music stays on the device's clock (off it for no more
+// than the period that restarts it), every underrun is logged with all the device lost and the last sound is
 // silence; a device whose poll fails ends the music with one line. The threads that feed and wait on the device never
 // log while it runs.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "VirtualEngineFixture.h"
@@ -53,20 +55,31 @@ void recordEntry() {
 // The audio layer's lines go into the log, as in the game.
 void writeAudioLine(const char* line) { writeDebugLog("%s\n", line); }
 
-// Samples of the device's time within the music that were silent (lost), and that played something other than the
-// music at that time (off its clock).
+// Samples of the device's time within the music that were silent (lost), that played something other than the
+// music at that time (off its clock), and how far off the clock the music was at most (samples).
 struct ClockCount {
   std::size_t silent = 0;
   std::size_t offClock = 0;
+  std::size_t largestOffset = 0;
 };
 
+// The music's samples are all different (a ramp shorter than its period).
 ClockCount countAgainstClock(const std::vector<std::int16_t>& timeline, const std::vector<std::int16_t>& music) {
+  std::unordered_map<std::int16_t, std::size_t> musicTime;
+  for (std::size_t t = 0; t < music.size(); ++t) {
+    musicTime[music[t]] = t;
+  }
   ClockCount count;
   for (std::size_t t = 0; t < std::min(timeline.size(), music.size()); ++t) {
     if (timeline[t] == 0) {
       ++count.silent;
     } else if (timeline[t] != music[t]) {
       ++count.offClock;
+      const auto played = musicTime.find(timeline[t]);
+      const std::size_t offset = played == musicTime.end() ? music.size()
+                                 : played->second > t  ? played->second - t
+                                                       : t - played->second;
+      count.largestOffset = std::max(count.largestOffset, offset);
     }
   }
   return count;
@@ -141,7 +154,7 @@ struct FaultCase {
   const char* name;
   std::function<void(ScriptedAlsaDevice&)> fault;
   std::size_t lostFrames;
-  std::size_t offClockLimit;  // samples
+  std::size_t offClockLimit;  // samples: what was queued before the device showed its late restart plays late
   std::string underrunLine;   // empty: none
   int rests;
 };
@@ -150,13 +163,27 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
   const FaultCase cases[] = {
       {"the device runs dry and loses 1446 frames", [](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); },
        1446, 0, "the device lost 1446 frames (30.1 ms)", 0},
-      // The period that meets it was due while the device was silent and is dropped; the engine skips the rest.
+      // The data queued at the restart starts 144 frames late: the period after the device shows it skips them.
+      {"the device loses 1446 frames and restarts 144 frames late",
+       [](ScriptedAlsaDevice& d) {
+         d.startLate(144);
+         d.advance(kBufferFrames + 1446);
+       },
+       1590, kBufferFrames * kChannels, "the device lost 1590 frames (33.1 ms)", 0},
+      // The period that meets it was due while the device was silent and is dropped; the engine skips its time too.
       {"a write meets an underrun that lost 720 frames",
        [](ScriptedAlsaDevice& d) {
          d.underrunBeforeNextWrite(720);
          d.advance(kPeriodFrames);
        },
-       720, 0, "the device lost 240 frames (5.0 ms)", 0},
+       720, 0, "the device lost 720 frames (15.0 ms)", 0},
+      {"a write meets an underrun that lost 720 frames and the restart comes 200 frames late",
+       [](ScriptedAlsaDevice& d) {
+         d.underrunBeforeNextWrite(720);
+         d.startLate(200);
+         d.advance(kPeriodFrames);
+       },
+       920, kBufferFrames * kChannels, "the device lost 920 frames (19.2 ms)", 0},
       {"a write takes only 100 frames",
        [](ScriptedAlsaDevice& d) {
          d.shortenNextWrite(100);
@@ -181,6 +208,7 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
     const ClockCount count = countAgainstClock(fDevice->timeline(), music);
     EXPECT_EQ(count.silent, c.lostFrames * kChannels);
     EXPECT_LE(count.offClock, c.offClockLimit);
+    EXPECT_LT(count.largestOffset, kPeriod);
     EXPECT_GE(fDevice->timeline().size(), 14 * kPeriod);
     if (!c.underrunLine.empty()) {
       EXPECT_NE(log().find("sound: underrun: " + c.underrunLine + "; the music skips them\n"), std::string::npos)
