@@ -59,8 +59,10 @@ class InterfaceFallback : public VirtualEngineFixture {
 
 TEST_F(InterfaceFallback, ADeviceLostDuringAPlayIsToldOnceAndLaterPlaysGoThroughTheKit) {
   startEngine();
-  const int tap = fInterface->loadSound(toneFile("tap.wav", 480));  // loaded once, as the select screen's tap
-  const std::string musicFile = toneFile("music.wav", 48000);
+  // Loaded once, as the select screen's tap; ten seconds long, so that it is still playing when the test looks, however
+  // slowly the test runs.
+  const int tap = fInterface->loadSound(toneFile("tap.wav", 10 * kToneRate));
+  const std::string musicFile = toneFile("music.wav", 10 * kToneRate);
   startMusic(fInterface->loadSound(musicFile));
   step();
   fDevice->loseDevice();
@@ -100,7 +102,7 @@ TEST_F(InterfaceFallback, ADeviceLostDuringAPlayIsToldOnceAndLaterPlaysGoThrough
 // the recording of the play it broke off is not written.
 TEST_F(InterfaceFallback, ADeviceThatOnlyFellSilentKeepsTheNextMusic) {
   startEngine();
-  const std::string musicFile = toneFile("music.wav", 48000);
+  const std::string musicFile = toneFile("music.wav", 10 * kToneRate);
   startMusic(fInterface->loadSound(musicFile));
   fDevice->setSignalling(false);
   stepUntilStopped();
