@@ -23,6 +23,7 @@
 #include "platform/kit/testseams/KitTestSeams.h"
 #include "support/MatchingServerProcess.h"
 #include "support/RawHttpPeer.h"
+#include "support/ReservedPort.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/SilentPort.h"
 #include "utility/DebugLog.h"
@@ -97,6 +98,7 @@ TEST_F(WebClient, AVersionFileIsFetchedWithAPlainHttp10GetAndComesBackWhole) {
 }
 
 TEST_F(WebClient, AVersionFetchThatCannotSucceedGivesFalseAnEmptyTextAndOneLogLine) {
+  const ReservedPort refusing;
   RawHttpPeer silent;
   RawHttpPeer garbage(std::string("\x7f\x01garbage without a status line\n", 32));
   RawHttpPeer errorPage("HTTP/1.0 500 Internal Server Error\r\n\r\n<html>0.99.9</html>\n0.99.9");
@@ -108,7 +110,7 @@ TEST_F(WebClient, AVersionFetchThatCannotSucceedGivesFalseAnEmptyTextAndOneLogLi
   } cases[] = {
       {"no server configured", "", "VERSION_SERVER is not set in program.ini: ver.txt skipped\n"},
       {"a port that is no number", "127.0.0.1:http", "VERSION_SERVER in program.ini is not host or host:port"},
-      {"nobody listens", "127.0.0.1:" + std::to_string(RawHttpPeer::refusingPort()), "connect : 111\n"},
+      {"nobody listens", "127.0.0.1:" + std::to_string(refusing.port()), "connect : 111\n"},
       {"a name that does not resolve", "no-such-host.invalid", "host not found : no-such-host.invalid\n"},
       {"a server that never answers", silent.hostAndPort(), "recv : 110\n"},
       {"garbage", garbage.hostAndPort(), "ver.txt: the version server answered with status 0\n"},

@@ -42,12 +42,6 @@ class RawHttpPeer {
     return ::poll(&entry, 1, milliseconds) > 0;
   }
 
-  // A loopback port nobody listens on.
-  static int refusingPort() {
-    RawHttpPeer closed;
-    return closed.port();
-  }
-
  private:
   void answerOnce() {
     pollfd entry{fSocket, POLLIN, 0};

@@ -21,7 +21,7 @@
 #include "network/LoopbackPeer.h"
 #include "network/NetworkLimits.h"
 #include "support/MatchingServerProcess.h"
-#include "support/RawHttpPeer.h"
+#include "support/ReservedPort.h"
 #include "support/ScopedWorkingFolder.h"
 #include "utility/ProgramSettingFile.h"
 
@@ -112,7 +112,8 @@ class ConnectScreens : public ::testing::Test {
   }
 
   ScopedWorkingFolder fFolder;
-  const int fPort = RawHttpPeer::refusingPort();
+  const ReservedPort fReserved;
+  const int fPort = fReserved.port();
 };
 
 TEST_F(ConnectScreens, HostAndGuestFindEachOtherConnectAndExchangeLinesBothWays) {

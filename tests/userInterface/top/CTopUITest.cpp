@@ -17,6 +17,7 @@
 #include "support/LogicalSizeKit.h"
 #include "support/MatchingServerProcess.h"
 #include "support/RawHttpPeer.h"
+#include "support/ReservedPort.h"
 #include "support/ScopedWorkingFolder.h"
 #include "userInputManagement/CUserInputStatusTransmitter.h"
 #include "utility/DebugLog.h"
@@ -122,10 +123,11 @@ TEST_F(TitleScreen, TheVersionLineTellsWhatTheVersionServerSays) {
 }
 
 TEST_F(TitleScreen, AnUnreachableSilentOrGarbledServerLeavesOnlyTheVersion) {
+  const ReservedPort refusing;
   RawHttpPeer silent;
   RawHttpPeer garbage("\x01\x02 this is not http\r\n0.10.6");
   for (const std::string& host :
-       {"127.0.0.1:" + std::to_string(RawHttpPeer::refusingPort()), silent.hostAndPort(), garbage.hostAndPort()}) {
+       {"127.0.0.1:" + std::to_string(refusing.port()), silent.hostAndPort(), garbage.hostAndPort()}) {
     SCOPED_TRACE(host);
     initializeWithServer(host);
     EXPECT_EQ(CTopUI::getInstance().versionLine(), "Version:0.10.5");
