@@ -53,12 +53,15 @@ def main():
         print("clicks=0")
         return
     first = onsets[0]
-    # A click whose start fell in a gap is not where it was mixed: only clicks heard from their first frame count.
+    # A click's place on the grid is counted from the click before it, so that a music that drifts by more than half
+    # the clicks' spacing over the song still finds its own click. A click whose start fell in a gap is not where it
+    # was mixed: only clicks heard from their first frame count.
     offsets = []
-    for onset in onsets:
+    index = 0
+    for previous, onset in zip([first] + onsets, onsets):
+        index += round((onset - previous) / CLICK_EVERY)
         if onset > first and left[onset - 1] == 0:
             continue
-        index = round((onset - first) / CLICK_EVERY)
         offsets.append((index, (onset - first - index * CLICK_EVERY) * 1000.0 / RATE))
     worst = max(offsets, key=lambda entry: abs(entry[1]))
     expected_clicks = (music_frames + CLICK_EVERY - 1) // CLICK_EVERY
