@@ -272,7 +272,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(rigcard) {
   card->io.poll_fd = card->timer_fd;
   card->io.poll_events = POLLIN;
   card->io.mmap_rw = 0;
-  int error = card->capture == NULL || card->timer_fd < 0 ? -ENOMEM : snd_pcm_ioplug_create(&card->io, name, stream, mode);
+  int error = card->capture == NULL || card->timer_fd < 0 ? -ENOMEM
+                                                         : snd_pcm_ioplug_create(&card->io, name, stream, mode);
   if (error < 0) {
     if (card->timer_fd >= 0) close(card->timer_fd);
     free(card->capture);

@@ -3,8 +3,8 @@
 # player in turn (old and new alternate), each play under CPU load, and appends one line per play to
 # <out folder>/results.txt. See README.md for what is measured and how.
 # Environment: RIG_BIN (the rig's built helpers, default /tmp/rig-bin), RIG_SECONDS (60), RIG_LOAD_CORES (6,7),
-# RIG_LOAD_WORKERS (4), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody: a user without
-# real-time rights, so that the load can really delay the audio threads; "root" keeps them).
+# RIG_LOAD_WORKERS (4; 0 for no load), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody:
+# a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 device=$1 out=$2 plays=$3
@@ -29,7 +29,8 @@ as_user() {
 set_up() {
   mkdir -p "$bin"
   [ -f "$music" ] || python3 "$here/make_click_track.py" "$music" "$seconds"
-  gcc -O2 -Wall -Wextra -shared -fPIC -DPIC -o "$bin/libasound_module_pcm_rigcard.so" "$here/pcm_rigcard.c" -lasound -lpthread
+  gcc -O2 -Wall -Wextra -shared -fPIC -DPIC -o "$bin/libasound_module_pcm_rigcard.so" "$here/pcm_rigcard.c" \
+    -lasound -lpthread
   if [ "$device" = jack ]; then
     gcc -O2 -Wall -Wextra -o "$bin/jack_capture_ports" "$here/jack_capture_ports.c" -ljack -lm
   fi
@@ -67,13 +68,18 @@ play_once() {
     recorder_pid=$!
     sleep 1
   fi
-  taskset -c "$load_cores" stress-ng --cpu "$load_workers" --timeout $((seconds + 20))s --quiet &
-  local load_pid=$!
-  sleep 1
+  local load_pid=""
+  if [ "$load_workers" -gt 0 ]; then
+    taskset -c "$load_cores" stress-ng --cpu "$load_workers" --timeout $((seconds + 20))s --quiet &
+    load_pid=$!
+    sleep 1
+  fi
   (cd "$dir" && ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$bin/asound.conf SOUND_DEVICE=rig$device HOME=$dir \
     as_user taskset -c "$load_cores" "$player" "$music" "$seconds" > player.txt 2> player.err) || true
-  kill "$load_pid" 2>/dev/null || true
-  wait "$load_pid" 2>/dev/null || true
+  if [ -n "$load_pid" ]; then
+    kill "$load_pid" 2>/dev/null || true
+    wait "$load_pid" 2>/dev/null || true
+  fi
   if [ -n "$recorder_pid" ]; then
     kill -INT "$recorder_pid" 2>/dev/null || true
     wait "$recorder_pid" || true
