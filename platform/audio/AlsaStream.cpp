@@ -194,6 +194,7 @@ HRESULT AlsaStream::start() {
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fStarted = true;
+  fStartTime = fDevice->nowNanoseconds();
   fRecovering = false;
   fRestartUnconfirmed = false;
   fSignalPending = false;
@@ -344,6 +345,7 @@ void AlsaStream::publishPosition(long available) {
     storePosition(fTimelineEnd, fDrainTime, 0);
   } else if (available >= 0) {
     confirmRestart(available);
+    countSilentStall(available);
     const auto queued = std::clamp<std::int64_t>(std::int64_t{fBufferFrames} - available, 0, fBufferFrames);
     const auto played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
     storePosition(static_cast<UINT64>(std::max<std::int64_t>(played, 0)), kNoGap, static_cast<UINT32>(queued));
@@ -368,6 +370,22 @@ void AlsaStream::confirmRestart(long available) {
     fTimelineEnd += static_cast<UINT64>(late);
   }
   fDrainTime = fDevice->nowNanoseconds() + queued * kNanosecondsPerSecond / std::max<DWORD>(fRate, 1);
+}
+
+// Under the lock. A device whose position falls more than a buffer behind the time since its start, without an
+// underrun to tell it (a plugin device whose sound server skipped its cycles, a device that stalled), lost that time
+// all the same: it is counted into the timeline, so that the music skips it and stays on the clock, and the data
+// queued plays that much later. A position that moves only a period at a time stays within the buffer. Only while
+// the device runs, and not while a restart has yet to show: its delay is counted there.
+void AlsaStream::countSilentStall(long available) {
+  if (!fStarted || fRestartUnconfirmed) {
+    return;
+  }
+  const std::int64_t played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
+  const std::int64_t behind = static_cast<std::int64_t>(framesSince(fStartTime)) - played;
+  if (behind > std::int64_t{fBufferFrames}) {
+    fTimelineEnd += static_cast<UINT64>(behind);
+  }
 }
 
 // Under the lock, which serialises the writers.

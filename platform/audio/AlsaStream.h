@@ -3,7 +3,8 @@
 // only on start(). A notifier thread waits on the device's poll descriptors and sets the event for each free
 // period. The stream keeps the device's clock: the frames it played and, through an underrun, the frames it lost,
 // so that the renderer can skip them; after an underrun the device starts again with the next data, and the lost
-// frames are counted up to the moment the device's own position shows it playing again. A dead device
+// frames are counted up to the moment the device's own position shows it playing again. A device whose position
+// falls a buffer behind the time since its start without reporting anything lost that time too. A dead device
 // marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
 // log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio client,
 // its render client and its clock.
@@ -82,6 +83,7 @@ class AlsaStream {
   HRESULT readPosition(UINT64& played, std::int64_t& gapStart, UINT32& queued) const;
   void publishPosition(long available);
   void confirmRestart(long available);
+  void countSilentStall(long available);
   void storePosition(UINT64 frames, std::int64_t gapStart, UINT32 queued);
   int periodMilliseconds() const;
 
@@ -112,6 +114,7 @@ class AlsaStream {
   // stream prepared (fRecovering) until the next data, and the gap runs from the moment the written data ran out.
   UINT64 fTimelineEnd = 0;
   std::int64_t fDrainTime = 0;  // when what is written runs out if nothing follows (the device clock, ns)
+  std::int64_t fStartTime = 0;  // when the device was started: the timeline stands at the frames since then
   bool fRecovering = false;
   // A restart the device's position has not shown yet: when it was asked for, and where on the timeline its data
   // starts. A device may start playing later than asked (at its next period, say): the delay is lost too.

@@ -323,8 +323,11 @@ void runUnderAFileSizeLimit(const VirtualDisplay& display, rlim_t limitBytes) {
   close(ends[1]);
   ASSERT_TRUE(game->started());
 
+  // A hang guard only: a loaded machine running the sanitizer build has taken over 30 s to get this far.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   std::string errors;
-  for (int poll = 0; poll < 1500 && errors.find("DEBUGLOG.txt cannot be written") == std::string::npos; ++poll) {
+  while (std::chrono::steady_clock::now() < deadline &&
+         errors.find("DEBUGLOG.txt cannot be written") == std::string::npos) {
     char chunk[4096];
     const ssize_t got = read(ends[0], chunk, sizeof chunk);
     if (got > 0) errors.append(chunk, static_cast<std::size_t>(got));

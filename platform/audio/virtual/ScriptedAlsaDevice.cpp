@@ -32,8 +32,8 @@ void ScriptedAlsaDevice::advanceLocked(std::uint32_t frames) {
   std::size_t samples = std::size_t{frames} * fChannels;
   std::size_t played = 0;
   if (fState == State::Running) {
-    const std::uint32_t waited = std::min(frames, fStartDelayLeft);
-    fStartDelayLeft -= waited;
+    const std::uint32_t waited = std::min(frames, fSilentLeft);
+    fSilentLeft -= waited;
     fTimeline.resize(fTimeline.size() + std::size_t{waited} * fChannels, 0);
     samples -= std::size_t{waited} * fChannels;
     played = std::min(samples, fQueue.size());
@@ -61,6 +61,11 @@ void ScriptedAlsaDevice::underrunBeforeNextWrite(std::uint32_t frames) {
 void ScriptedAlsaDevice::startLate(std::uint32_t frames) {
   std::lock_guard lock(fMutex);
   fNextStartDelay = frames;
+}
+
+void ScriptedAlsaDevice::stall(std::uint32_t frames) {
+  std::lock_guard lock(fMutex);
+  fSilentLeft += frames;
 }
 
 void ScriptedAlsaDevice::failNextRevents(int error) {
@@ -214,7 +219,7 @@ int ScriptedAlsaDevice::start() {
     return -EBADFD;
   }
   fState = State::Running;
-  fStartDelayLeft = std::exchange(fNextStartDelay, 0);
+  fSilentLeft = std::exchange(fNextStartDelay, 0);
   fOnTimeline = true;
   fDropped = false;
   fChanged.notify_all();

@@ -30,6 +30,9 @@ class ScriptedAlsaDevice {
   void underrunBeforeNextWrite(std::uint32_t frames);
   // The next start plays nothing for `frames` (its position stays), then plays its queue: a late restart.
   void startLate(std::uint32_t frames);
+  // The running device plays nothing for the next `frames` of its time, its position stays and it reports nothing,
+  // then it plays its queue: a plugin device whose sound server skipped its cycles.
+  void stall(std::uint32_t frames);
   // The next demangling of the poll events gives this ALSA error.
   void failNextRevents(int error);
   // The next `polls` polls find the descriptor ready at once, and the demangled events are empty.
@@ -89,7 +92,7 @@ class ScriptedAlsaDevice {
   std::uint32_t fLostBeforeWrite = 0;
   bool fUnderrunBeforeWrite = false;
   std::uint32_t fNextStartDelay = 0;
-  std::uint32_t fStartDelayLeft = 0;  // of the running start
+  std::uint32_t fSilentLeft = 0;  // of the running device's time: a late start, a stall
   int fReventsError = 0;
   int fReadyWithoutEvents = 0;
   int fEmptyPolls = 0;

@@ -155,6 +155,7 @@ struct FaultCase {
   std::function<void(ScriptedAlsaDevice&)> fault;
   std::size_t lostFrames;
   std::size_t offClockLimit;  // samples: what was queued before the device showed its late restart plays late
+  std::size_t offsetLimit;    // samples: how far off the clock the music is at most, less one
   std::string underrunLine;   // empty: none
   int rests;
 };
@@ -162,40 +163,47 @@ struct FaultCase {
 TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThreadsLog) {
   const FaultCase cases[] = {
       {"the device runs dry and loses 1446 frames", [](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); },
-       1446, 0, "the device lost 1446 frames (30.1 ms)", 0},
+       1446, 0, kPeriod, "the device lost 1446 frames (30.1 ms)", 0},
       // The data queued at the restart starts 144 frames late: the period after the device shows it skips them.
       {"the device loses 1446 frames and restarts 144 frames late",
        [](ScriptedAlsaDevice& d) {
          d.startLate(144);
          d.advance(kBufferFrames + 1446);
        },
-       1590, kBufferFrames * kChannels, "the device lost 1590 frames (33.1 ms)", 0},
+       1590, kBufferFrames * kChannels, kPeriod, "the device lost 1590 frames (33.1 ms)", 0},
       // The period that meets it was due while the device was silent and is dropped; the engine skips its time too.
       {"a write meets an underrun that lost 720 frames",
        [](ScriptedAlsaDevice& d) {
          d.underrunBeforeNextWrite(720);
          d.advance(kPeriodFrames);
        },
-       720, 0, "the device lost 720 frames (15.0 ms)", 0},
+       720, 0, kPeriod, "the device lost 720 frames (15.0 ms)", 0},
       {"a write meets an underrun that lost 720 frames and the restart comes 200 frames late",
        [](ScriptedAlsaDevice& d) {
          d.underrunBeforeNextWrite(720);
          d.startLate(200);
          d.advance(kPeriodFrames);
        },
-       920, kBufferFrames * kChannels, "the device lost 920 frames (19.2 ms)", 0},
+       920, kBufferFrames * kChannels, kPeriod, "the device lost 920 frames (19.2 ms)", 0},
+      // The device reports nothing; the data queued when it stalled plays late, the music after it on the clock.
+      {"the device stalls for 1446 frames without a word",
+       [](ScriptedAlsaDevice& d) {
+         d.stall(1446);
+         d.advance(kPeriodFrames + 1446);
+       },
+       1446, kBufferFrames * kChannels, (1446 + 1) * kChannels, "the device lost 1446 frames (30.1 ms)", 0},
       {"a write takes only 100 frames",
        [](ScriptedAlsaDevice& d) {
          d.shortenNextWrite(100);
          d.advance(kPeriodFrames);
        },
-       0, 0, "", 0},
+       0, 0, kPeriod, "", 0},
       {"the descriptor stays ready without events",
        [](ScriptedAlsaDevice& d) {
          d.stayReadyWithoutEvents(50);
          d.advance(kPeriodFrames);
        },
-       0, 0, "", 50},
+       0, 0, kPeriod, "", 50},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +216,7 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
     const ClockCount count = countAgainstClock(fDevice->timeline(), music);
     EXPECT_EQ(count.silent, c.lostFrames * kChannels);
     EXPECT_LE(count.offClock, c.offClockLimit);
-    EXPECT_LT(count.largestOffset, kPeriod);
+    EXPECT_LT(count.largestOffset, c.offsetLimit);
     EXPECT_GE(fDevice->timeline().size(), 14 * kPeriod);
     if (!c.underrunLine.empty()) {
       EXPECT_NE(log().find("sound: underrun: " + c.underrunLine + "; the music skips them\n"), std::string::npos)
