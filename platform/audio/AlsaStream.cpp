@@ -365,7 +365,7 @@ void AlsaStream::confirmRestart(long available) {
     return;
   }
   fRestartUnconfirmed = false;
-  const std::int64_t late = static_cast<std::int64_t>(framesSince(fRestartTime)) - played;
+  const std::int64_t late = static_cast<std::int64_t>(framesBetween(fRestartTime, fAvailableTime)) - played;
   if (late > 0) {
     fTimelineEnd += static_cast<UINT64>(late);
   }
@@ -382,7 +382,7 @@ void AlsaStream::countSilentStall(long available) {
     return;
   }
   const std::int64_t played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
-  const std::int64_t behind = static_cast<std::int64_t>(framesSince(fStartTime)) - played;
+  const std::int64_t behind = static_cast<std::int64_t>(framesBetween(fStartTime, fAvailableTime)) - played;
   if (behind > std::int64_t{fBufferFrames}) {
     fTimelineEnd += static_cast<UINT64>(behind);
   }
@@ -467,14 +467,23 @@ void AlsaStream::countGap() {
 }
 
 void AlsaStream::noteDrainTime() {
-  const snd_pcm_sframes_t available = fDevice->availUpdate();
+  const snd_pcm_sframes_t available = availableFrames();
   const std::int64_t queued = available >= 0 ? std::max<std::int64_t>(0, std::int64_t{fBufferFrames} - available) : 0;
   fDrainTime = fDevice->nowNanoseconds() + queued * kNanosecondsPerSecond / std::max<DWORD>(fRate, 1);
   publishPosition(available);
 }
 
-UINT64 AlsaStream::framesSince(std::int64_t time) const {
-  const std::int64_t elapsed = fDevice->nowNanoseconds() - time;
+// The device's free room, noting the time just before it is asked for: the position it gives is no earlier, so that
+// a thread held up between the two makes the device seem ahead of the clock, never behind it.
+long AlsaStream::availableFrames() {
+  fAvailableTime = fDevice->nowNanoseconds();
+  return fDevice->availUpdate();
+}
+
+UINT64 AlsaStream::framesSince(std::int64_t time) const { return framesBetween(time, fDevice->nowNanoseconds()); }
+
+UINT64 AlsaStream::framesBetween(std::int64_t from, std::int64_t to) const {
+  const std::int64_t elapsed = to - from;
   return elapsed > 0 ? static_cast<UINT64>(elapsed) * fRate / kNanosecondsPerSecond : 0;
 }
 
@@ -542,7 +551,7 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     return 0;
   }
   // An error is an underrun as a rule; one the device does not explain is waited out as nothing.
-  const snd_pcm_sframes_t available = fDevice->availUpdate();
+  const snd_pcm_sframes_t available = availableFrames();
   if (available < 0) {
     return takeUnderrun(available);
   }
@@ -563,7 +572,7 @@ void AlsaStream::rest(std::unique_lock<std::mutex>& lock) {
 }
 
 long AlsaStream::checkDevice() {
-  const snd_pcm_sframes_t available = fDevice->availUpdate();
+  const snd_pcm_sframes_t available = availableFrames();
   if (available < 0) {
     return takeUnderrun(available);
   }

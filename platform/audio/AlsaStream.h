@@ -75,7 +75,9 @@ class AlsaStream {
   void countGap();
   long writeFrames(const BYTE* data, UINT32 frames);
   void noteDrainTime();
+  long availableFrames();
   UINT64 framesSince(std::int64_t time) const;
+  UINT64 framesBetween(std::int64_t from, std::int64_t to) const;
   void fail(const char* during, long error);
   HRESULT stopNotifierAndDevice();
   void endInSilence(std::unique_lock<std::mutex>& lock);
@@ -115,6 +117,7 @@ class AlsaStream {
   UINT64 fTimelineEnd = 0;
   std::int64_t fDrainTime = 0;  // when what is written runs out if nothing follows (the device clock, ns)
   std::int64_t fStartTime = 0;  // when the device was started: the timeline stands at the frames since then
+  std::int64_t fAvailableTime = 0;  // when the device's free room was last asked for
   bool fRecovering = false;
   // A restart the device's position has not shown yet: when it was asked for, and where on the timeline its data
   // starts. A device may start playing later than asked (at its next period, say): the delay is lost too.
