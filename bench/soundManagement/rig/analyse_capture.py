@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""analyse_capture.py <capture.raw> <music seconds>: reads what a device played (48000 Hz stereo 16-bit, one frame
+per frame of the device's clock) and prints, as key=value: the clicks found, where the music was against the grid
+of clicks anchored on the first one at the song's end and at its worst (ms, late positive), and the gaps (runs of
+exact silence inside the music) the device had."""
+import array
+import sys
+
+RATE = 48000
+CLICK_EVERY = RATE // 4
+CLICK_THRESHOLD = 5000  # the engine halves the music: clicks come out near 10000, the tone under them below 700
+
+
+def left_channel(path):
+    samples = array.array("h")
+    with open(path, "rb") as capture:
+        samples.frombytes(capture.read())
+    return samples[0::2]
+
+
+def click_onsets(left):
+    onsets = []
+    frame = 0
+    end = len(left)
+    while frame < end:
+        if left[frame] > CLICK_THRESHOLD:
+            onsets.append(frame)
+            frame += CLICK_EVERY // 2
+        else:
+            frame += 1
+    return onsets
+
+
+def gaps(left, start, end):
+    found = []
+    frame = start
+    while frame < end:
+        if left[frame] == 0:
+            run = frame
+            while frame < end and left[frame] == 0:
+                frame += 1
+            found.append((run, frame - run))
+        else:
+            frame += 1
+    return found
+
+
+def main():
+    left = left_channel(sys.argv[1])
+    music_frames = int(float(sys.argv[2]) * RATE)
+    onsets = click_onsets(left)
+    if not onsets:
+        print("clicks=0")
+        return
+    first = onsets[0]
+    # A click's place on the grid is counted from the click before it, so that a music that drifts by more than half
+    # the clicks' spacing over the song still finds its own click. A click whose start fell in a gap is not where it
+    # was mixed: only clicks heard from their first frame count.
+    offsets = []
+    index = 0
+    for previous, onset in zip([first] + onsets, onsets):
+        index += round((onset - previous) / CLICK_EVERY)
+        if onset > first and left[onset - 1] == 0:
+            continue
+        offsets.append((index, (onset - first - index * CLICK_EVERY) * 1000.0 / RATE))
+    worst = max(offsets, key=lambda entry: abs(entry[1]))
+    expected_clicks = (music_frames + CLICK_EVERY - 1) // CLICK_EVERY
+    last_click_end = onsets[-1] + 96
+    found_gaps = gaps(left, first, min(len(left), last_click_end))
+    print(f"clicks={len(onsets)}/{expected_clicks} end_click={offsets[-1][0]} end_ms={offsets[-1][1]:.2f} "
+          f"worst_ms={worst[1]:.2f} worst_at_s={worst[0] / 4:.2f} gaps={len(found_gaps)} "
+          f"gap_ms={sum(length for _, length in found_gaps) * 1000.0 / RATE:.1f} "
+          f"gap_list={';'.join(f'{start / RATE:.3f}s+{length}' for start, length in found_gaps[:20])}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# run_rig.sh <card|jack> <out folder> <plays> <name>=<player binary>...: plays the rig's click track through each
+# player in turn (old and new alternate), each play under CPU load, and appends one line per play to
+# <out folder>/results.txt. See README.md for what is measured and how.
+# Environment: RIG_BIN (the rig's built helpers, default /tmp/rig-bin), RIG_SECONDS (60), RIG_LOAD_CORES (6,7),
+# RIG_LOAD_WORKERS (4; 0 for no load), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody:
+# a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+device=$1 out=$2 plays=$3
+shift 3
+bin=${RIG_BIN:-/tmp/rig-bin}
+seconds=${RIG_SECONDS:-60}
+load_cores=${RIG_LOAD_CORES:-6,7}
+load_workers=${RIG_LOAD_WORKERS:-4}
+server_cores=${RIG_SERVER_CORES:-4,5}
+user=${RIG_USER:-nobody}
+music=$bin/click$seconds.wav
+mkdir -p "$out"
+chmod 777 "$out"
+
+# Replaces the calling (sub)shell: call it in a subshell or in the background.
+as_user() {
+  if [ "$user" = root ]; then exec "$@"; fi
+  exec setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups "$@"
+}
+
+# The helpers, the music and the ALSA configuration the player reads beside the system's own.
+set_up() {
+  mkdir -p "$bin"
+  [ -f "$music" ] || python3 "$here/make_click_track.py" "$music" "$seconds"
+  gcc -O2 -Wall -Wextra -shared -fPIC -DPIC -o "$bin/libasound_module_pcm_rigcard.so" "$here/pcm_rigcard.c" \
+    -lasound -lpthread
+  if [ "$device" = jack ]; then
+    gcc -O2 -Wall -Wextra -o "$bin/jack_capture_ports" "$here/jack_capture_ports.c" -ljack -lm
+  fi
+  cat > "$bin/asound.conf" <<CONF
+pcm_type.rigcard { lib "$bin/libasound_module_pcm_rigcard.so" }
+pcm.rigcard { type rigcard capture "capture.raw" seconds $((seconds + 30)) }
+pcm.rigjack { type plug slave.pcm { type jack playback_ports { 0 rigrec:in_1 1 rigrec:in_2 } } }
+CONF
+  chmod -R a+rX "$bin"
+}
+
+# The server and the recorder run as root at real-time priority on cores of their own, so that the capture misses
+# nothing; the server's files are open to the player's group.
+export JACK_PROMISCUOUS_SERVER=nogroup
+start_jack_server() {
+  taskset -c "$server_cores" jackd -R -P 80 -d dummy -r 48000 -p 256 > "$out/jackd.log" 2>&1 &
+  jackd_pid=$!
+  sleep 2
+}
+
+# The underruns the game's log reports: each "underrun:" line is one, each "N more underruns" line N.
+logged_underruns() {
+  awk '/sound: underrun: the device lost/ {n += 1; f += $6}
+       /sound: [0-9]+ more underruns within/ {n += $2; f += $11}
+       END {printf "logged=%d logged_ms=%.1f", n, f * 1000 / 48000}' "$1"
+}
+
+play_once() {
+  local name=$1 player=$2 dir=$3
+  mkdir -p "$dir" && chmod 777 "$dir"
+  local recorder_pid=""
+  if [ "$device" = jack ]; then
+    (cd "$dir" && exec taskset -c "$server_cores" "$bin/jack_capture_ports" rigrec capture.raw $((seconds + 30)) \
+      > recorder.txt 2>&1) &
+    recorder_pid=$!
+    sleep 1
+  fi
+  local load_pid=""
+  if [ "$load_workers" -gt 0 ]; then
+    taskset -c "$load_cores" stress-ng --cpu "$load_workers" --timeout $((seconds + 20))s --quiet &
+    load_pid=$!
+    sleep 1
+  fi
+  (cd "$dir" && ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$bin/asound.conf SOUND_DEVICE=rig$device HOME=$dir \
+    as_user taskset -c "$load_cores" "$player" "$music" "$seconds" > player.txt 2> player.err) || true
+  if [ -n "$load_pid" ]; then
+    kill "$load_pid" 2>/dev/null || true
+    wait "$load_pid" 2>/dev/null || true
+  fi
+  if [ -n "$recorder_pid" ]; then
+    kill -INT "$recorder_pid" 2>/dev/null || true
+    wait "$recorder_pid" || true
+  fi
+  local device_line
+  if [ "$device" = card ]; then
+    device_line="device_underruns=$(awk '/^underruns/ {print $2}' "$dir/capture.raw.events" 2>/dev/null || true)"
+    device_line+=" first_start_after_ms=$(awk '/^first_start_ns/ {s = $2} /^start_monotonic_ns/ {m = $2}
+      END {printf "%.1f", (s - m) / 1e6}' "$dir/capture.raw.events" "$dir/player.txt" 2>/dev/null || true)"
+  else
+    device_line="server_xruns=$(awk '/server_xruns/ {print $4}' "$dir/recorder.txt" || true)"
+  fi
+  echo "$name $(basename "$dir") $(logged_underruns "$dir/DEBUGLOG.txt") $device_line" \
+       "$(python3 "$here/analyse_capture.py" "$dir/capture.raw" "$seconds" 2>&1 || true)" \
+       "audio_cpu_ms=$(awk '/audio_cpu_ms/ {print $2}' "$dir/player.txt" || true)" | tee -a "$out/results.txt"
+}
+
+set_up
+jackd_pid=""
+if [ "$device" = jack ]; then start_jack_server; fi
+for ((play = 1; play <= plays; ++play)); do
+  for entry in "$@"; do
+    play_once "${entry%%=*}" "${entry#*=}" "$out/$device-${entry%%=*}-$play"
+  done
+done
+if [ -n "$jackd_pid" ]; then kill "$jackd_pid"; wait "$jackd_pid" || true; fi
