@@ -524,9 +524,11 @@ void AlsaStream::notifierLoop() {
   }
 }
 
-// Sleeps in poll on the device's descriptors and acts on the events the device demangles from them: room signals a
-// free period, an error is recovered from, and nothing (a plugin device's descriptor may be ready while the device
-// has nothing to say) means a short rest and another wait, so that a descriptor that stays ready makes no spin.
+// Sleeps in poll on the device's descriptors and acts on the events the device demangles from them: room for a whole
+// period signals it, an error is recovered from, and nothing (a plugin device's descriptor may be ready while the
+// device has nothing to say) or room for less than a period (a plugin device may tell of any room; the part of a
+// period that found none would be dropped) means a short rest and another wait, so that a descriptor that stays
+// ready makes no spin.
 // 0; an ALSA error.
 long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
@@ -556,7 +558,7 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     return takeUnderrun(available);
   }
   publishPosition(available);
-  if ((events & POLLOUT) != 0) {
+  if ((events & POLLOUT) != 0 && available >= static_cast<snd_pcm_sframes_t>(fPeriodFrames)) {
     fSignalPending = true;
     fEvent->set();
   } else {

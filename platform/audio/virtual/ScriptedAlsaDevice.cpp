@@ -68,6 +68,12 @@ void ScriptedAlsaDevice::stall(std::uint32_t frames) {
   fSilentLeft += frames;
 }
 
+void ScriptedAlsaDevice::tellOfAnyRoom(int polls) {
+  std::lock_guard lock(fMutex);
+  fAnyRoomPolls = polls;
+  fChanged.notify_all();
+}
+
 void ScriptedAlsaDevice::failNextRevents(int error) {
   std::lock_guard lock(fMutex);
   fReventsError = error;
@@ -126,8 +132,9 @@ long ScriptedAlsaDevice::availLocked() const {
 }
 
 bool ScriptedAlsaDevice::readyLocked() const {
+  const long room = fAnyRoomPolls > 0 ? 1 : long{fPeriodFrames};
   return fReventsError != 0 || fReadyWithoutEvents > 0 || fState == State::Xrun ||
-         ((fState == State::Prepared || fState == State::Running) && availLocked() >= long{fPeriodFrames});
+         ((fState == State::Prepared || fState == State::Running) && availLocked() >= room);
 }
 
 void ScriptedAlsaDevice::noteStreamThread() { fStreamThreads.insert(std::this_thread::get_id()); }
@@ -198,6 +205,7 @@ int ScriptedAlsaDevice::pollDescriptorsRevents(pollfd*, unsigned, unsigned short
     *events = POLLERR;
   } else if (readyLocked()) {
     *events = POLLOUT;
+    fAnyRoomPolls = std::max(fAnyRoomPolls - 1, 0);
   }
   if (*events == 0) {
     ++fEmptyPolls;

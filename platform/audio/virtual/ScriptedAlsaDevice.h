@@ -37,6 +37,9 @@ class ScriptedAlsaDevice {
   void failNextRevents(int error);
   // The next `polls` polls find the descriptor ready at once, and the demangled events are empty.
   void stayReadyWithoutEvents(int polls);
+  // The next `polls` polls tell of room as soon as any frame is free, less than a period included, as a plugin device
+  // may.
+  void tellOfAnyRoom(int polls);
 
   // Test side, waits (at most a few seconds). The stream is quiet: its notifier waits in poll with nothing ready, or
   // the stream is dropped. False when that did not come.
@@ -95,6 +98,7 @@ class ScriptedAlsaDevice {
   std::uint32_t fSilentLeft = 0;  // of the running device's time: a late start, a stall
   int fReventsError = 0;
   int fReadyWithoutEvents = 0;
+  int fAnyRoomPolls = 0;
   int fEmptyPolls = 0;
   int fRests = 0;
   bool fPolling = false;

@@ -198,6 +198,13 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
          d.advance(kPeriodFrames);
        },
        0, 0, kPeriod, "", 0},
+      // A period is written only once it fits whole: the part that found no room would be dropped.
+      {"the device tells of room while less than a period is free",
+       [](ScriptedAlsaDevice& d) {
+         d.tellOfAnyRoom(3);
+         d.advance(100);
+       },
+       0, 0, kPeriod, "", 3},
       {"the descriptor stays ready without events",
        [](ScriptedAlsaDevice& d) {
          d.stayReadyWithoutEvents(50);
