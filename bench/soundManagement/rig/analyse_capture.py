@@ -2,8 +2,12 @@
 """analyse_capture.py <capture.raw> <music seconds>: reads what a device played (48000 Hz stereo 16-bit, one frame
 per frame of the device's clock) and prints, as key=value: the clicks found, where the music was against the grid
 of clicks anchored on the first one at the song's end and at its worst (ms, late positive), and the gaps (runs of
-exact silence inside the music) the device had."""
+exact silence inside the music) the device had. Where <capture.raw>.cycles gives the monotonic time of each cycle
+of the capture (the JACK recorder's), the clicks are placed on the monotonic clock through it (clock=monotonic);
+otherwise the capture's own frames are the clock (clock=device)."""
 import array
+import bisect
+import os
 import sys
 
 RATE = 48000
@@ -31,6 +35,33 @@ def click_onsets(left):
     return onsets
 
 
+def cycle_table(path):
+    """The capture's cycles as two sorted lists, first frames and their monotonic times (ns); None without them."""
+    if not os.path.exists(path):
+        return None
+    frames, times = [], []
+    with open(path) as cycles:
+        for line in cycles:
+            frame, time = line.split()
+            frames.append(int(frame))
+            times.append(int(time))
+    return (frames, times) if frames else None
+
+
+def clock_of(table):
+    """Where a frame of the capture falls, in frames of the clock: the capture's own, or the monotonic time of the
+    cycle that holds it plus the frames into that cycle."""
+    if table is None:
+        return lambda frame: frame
+    frames, times = table
+
+    def monotonic(frame):
+        cycle = max(bisect.bisect_right(frames, frame) - 1, 0)
+        return (times[cycle] - times[0]) * RATE / 1e9 + frame - frames[cycle]
+
+    return monotonic
+
+
 def gaps(left, start, end):
     found = []
     frame = start
@@ -53,6 +84,8 @@ def main():
         print("clicks=0")
         return
     first = onsets[0]
+    table = cycle_table(sys.argv[1] + ".cycles")
+    clock = clock_of(table)
     # A click's place on the grid is counted from the click before it, so that a music that drifts by more than half
     # the clicks' spacing over the song still finds its own click. A click whose start fell in a gap is not where it
     # was mixed: only clicks heard from their first frame count.
@@ -62,12 +95,13 @@ def main():
         index += round((onset - previous) / CLICK_EVERY)
         if onset > first and left[onset - 1] == 0:
             continue
-        offsets.append((index, (onset - first - index * CLICK_EVERY) * 1000.0 / RATE))
+        offsets.append((index, (clock(onset) - clock(first) - index * CLICK_EVERY) * 1000.0 / RATE))
     worst = max(offsets, key=lambda entry: abs(entry[1]))
     expected_clicks = (music_frames + CLICK_EVERY - 1) // CLICK_EVERY
     last_click_end = onsets[-1] + 96
     found_gaps = gaps(left, first, min(len(left), last_click_end))
-    print(f"clicks={len(onsets)}/{expected_clicks} end_click={offsets[-1][0]} end_ms={offsets[-1][1]:.2f} "
+    print(f"clock={'device' if table is None else 'monotonic'} "
+          f"clicks={len(onsets)}/{expected_clicks} end_click={offsets[-1][0]} end_ms={offsets[-1][1]:.2f} "
           f"worst_ms={worst[1]:.2f} worst_at_s={worst[0] / 4:.2f} gaps={len(found_gaps)} "
           f"gap_ms={sum(length for _, length in found_gaps) * 1000.0 / RATE:.1f} "
           f"gap_list={';'.join(f'{start / RATE:.3f}s+{length}' for start, length in found_gaps[:20])}")
