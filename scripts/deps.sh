@@ -11,7 +11,7 @@ packages=(
 )
 test_packages=(
   clang libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps x11-utils openbox netpbm python3
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox netpbm python3
 )
 case "${1:-}" in
   "") ;;

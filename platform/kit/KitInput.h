@@ -9,8 +9,8 @@ int GetMousePosition(int* x, int* y);
 // Any thread, now. Bit 0 = left button held.
 int GetMouseButtonBits();
 // Any thread, now. One byte of the typed-character queue; 0 when empty. The queue holds text input converted to the
-// system code page (two-byte characters as two bytes, characters it cannot hold left out) and '\r' and '\b' for
-// presses of Enter and Backspace, in the order they were typed.
+// system code page (two-byte characters as two bytes, characters it cannot hold left out; a held key's repeats as
+// the desktop makes them) and '\r' and '\b' for presses of Enter and Backspace, in the order they were typed.
 int GetNextTypedChar();
 // Any thread. Returns once every key was up and then one went down, or when the window is closed.
 // On M delivers window messages meanwhile. 0.

@@ -10,28 +10,15 @@ bool isOneByteCharacter(int byte) { return (byte >= 0x20 && byte <= 0x7F) || (by
 }  // namespace
 
 std::string TypedCharacterFilter::take(int byte) {
-  std::string character;
-  if (fLead != 0 && isSecondByte(byte)) {
-    character = {static_cast<char>(fLead), static_cast<char>(byte)};
-  } else if (byte > 0 && byte < 0x100 && platform::isCp932LeadByte(static_cast<unsigned char>(byte))) {
+  const int lead = fLead;
+  fLead = 0;
+  if (lead != 0 && isSecondByte(byte)) return {static_cast<char>(lead), static_cast<char>(byte)};
+  if (byte > 0 && byte < 0x100 && platform::isCp932LeadByte(static_cast<unsigned char>(byte))) {
     fLead = byte;
     return {};
-  } else if (isOneByteCharacter(byte)) {
-    character = {static_cast<char>(byte)};
   }
-  fLead = 0;
-  if (character.empty()) {
-    fRepeat = false;
-    return {};
-  }
-  const bool repeated = fRepeat && character == fLast;
-  fLast = character;
-  fRepeat = true;
-  return repeated ? std::string() : character;
+  if (isOneByteCharacter(byte)) return {static_cast<char>(byte)};
+  return {};
 }
 
-void TypedCharacterFilter::reset() {
-  fLast.clear();
-  fRepeat = false;
-  fLead = 0;
-}
+void TypedCharacterFilter::reset() { fLead = 0; }

@@ -1,9 +1,10 @@
 // Two real games on one private X server with the matchmaking server of tools/ on loopback, driven by typed keys: the
 // host types nwk, chooses HOST and waits; the guest types nwk, finds the host in the list and connects; each sends a
 // line that the other shows; the guest's game ends and the host notices. Then one game talks to a raw peer: keys typed
-// while it waits are not sent, a line typed fast and a Japanese line reach the peer whole, the peer's last line before
-// its close is shown, and the title after the talk shows none of it. Screenshots are kept in the build tree. The host
-// listens on the game's fixed peer port, so the tests skip when that port is taken.
+// while it waits are not sent, a line typed fast and a Japanese line, doubled letters and kana among them, reach the
+// peer whole, the peer's last line before its close is shown, and the title after the talk shows none of it.
+// Screenshots are kept in the build tree. The host listens on the game's fixed peer port, so the tests skip when that
+// port is taken.
 //
 // The network screen reads its keys as they stand once a frame, so a short press can begin and end between two of its
 // frames on a loaded machine. Every key is therefore held until the screen shows, in the log or in a pixel of the X
@@ -240,21 +241,23 @@ TEST(NetworkScreen, ATalkSendsWhatIsTypedInItShowsThePeersLastLineAndLeavesNothi
 
   ASSERT_TRUE(peer.sendAll(frameOf("hello from a raw peer")));
   ASSERT_TRUE(waitUntil([&] { return anyPixel(display, kHostLeft, kFirstReceivedLine, isWhite); }));
-  // Two hundred characters a second, Enter right after the last: no letter twice in a row, since two alike in a row
-  // count once (a held key's repeat).
+  // Two hundred characters a second, Enter right after the last, doubled letters and digits among them: each arrives.
   const std::string fast = "the quick brown fox jumps over a lazy dog 0123456789 ";
-  const std::string line = fast + fast + "end";
+  const std::string line = fast + "bookkeeper aabbcc 1122 " + fast + "end";
   ASSERT_TRUE(game.type(line, 5));
   ASSERT_TRUE(game.pressKey("Return", 50));
   EXPECT_EQ(receiveLines(peer, 1), std::vector<std::string>{line}) << game.log();
-  // "Good evening" in kana, then a line of plain letters after it.
-  ASSERT_TRUE(game.type("\xE3\x81\x93\xE3\x82\x93\xE3\x81\xB0\xE3\x82\x93\xE3\x81\xAF"));
+  // "All right, good evening" in kana as fast, its doubled "i" included, from keys that carry kana as a kana layout's
+  // do; then a line of plain letters after it.
+  ASSERT_TRUE(display.addKeys({"U3044", "U3088", "U3053", "U3093", "U3070", "U306F"}));
+  const std::string kana =
+      "\xE3\x81\x84\xE3\x81\x84\xE3\x82\x88\xE3\x81\x93\xE3\x82\x93\xE3\x81\xB0\xE3\x82\x93\xE3\x81\xAF";
+  ASSERT_TRUE(game.type(kana, 5));
   ASSERT_TRUE(game.pressKey("Return", 50));
   ASSERT_TRUE(game.type("abc"));
   ASSERT_TRUE(game.pressKey("Return", 50));
-  EXPECT_EQ(receiveLines(peer, 2),
-            (std::vector<std::string>{"\x82\xB1\x82\xF1\x82\xCE\x82\xF1\x82\xCD", "abc"}))
-      << game.log();
+  const std::string kanaCp932 = "\x82\xA2\x82\xA2\x82\xE6\x82\xB1\x82\xF1\x82\xCE\x82\xF1\x82\xCD";
+  EXPECT_EQ(receiveLines(peer, 2), (std::vector<std::string>{kanaCp932, "abc"})) << game.log();
 
   // The peer's last line and its close, at once.
   ASSERT_TRUE(peer.sendAll(frameOf("bye")));

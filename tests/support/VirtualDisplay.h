@@ -72,6 +72,18 @@ class VirtualDisplay {
   bool type(const Window& window, const std::string& text, int delayMs = 150) const {
     return onWindow(window, {"windowfocus", "--sync", "type", "--delay", std::to_string(delayMs), text});
   }
+  // Puts each character, named as X names it ("U3044" for U+3044), on a spare key of the keyboard map, as a keyboard
+  // layout that has it does. xdotool types a character missing from the map by putting it on a spare key only while
+  // it presses the key, so a program that looks the key up a few milliseconds late reads another character or none;
+  // from the map, characters arrive as typed however fast. The map holds while a program is connected to the display.
+  bool addKeys(const std::vector<std::string>& keysyms) const {
+    std::vector<std::string> args = {"xmodmap"};
+    for (const std::string& keysym : keysyms) {
+      args.push_back("-e");
+      args.push_back("keycode any = " + keysym);
+    }
+    return runToEnd(args);
+  }
   bool moveWindow(const Window& window, int x, int y) const {
     return onWindow(window, {"windowmove", "--sync", "%1", std::to_string(x), std::to_string(y)});
   }

@@ -3,7 +3,8 @@
 // both ways; a guest cannot reach a host that stopped waiting; the cursor and the held-key rules; and a guest in
 // another process that goes away is noticed by the host. Raw peers stand in for the far game where its bytes matter:
 // a talk left closes its connection, a long typed line leaves whole, a flood of lines cannot fill the log, the lines a
-// peer sent just before it went are shown, and only what was typed in the talk, Japanese included, is sent.
+// peer sent just before it went are shown, and only what was typed in the talk, Japanese and doubled characters
+// included, is sent.
 #include "network/CConnectScreen.h"
 
 #include <gtest/gtest.h>
@@ -210,9 +211,10 @@ TEST_F(ConnectScreens, TheLineAPeerSendsRightBeforeItGoesIsShownAndLeavingTheScr
 }
 
 // Keys typed while the host waits, and a line an earlier screen left in the on-screen log, are gone when the talk
-// starts; a line typed in Japanese goes out in the system code page, and a line typed after Enter, before the screen
-// read either, is a line of its own.
-TEST_F(ConnectScreens, OnlyWhatIsTypedInTheTalkIsSentJapaneseIncludedLineByLine) {
+// starts; a line typed in Japanese goes out in the system code page, every character of it once, doubled ones too,
+// though the screen reads the whole line in one frame; and a line typed after Enter, before the screen read either,
+// is a line of its own.
+TEST_F(ConnectScreens, OnlyWhatIsTypedInTheTalkIsSentWholeJapaneseAndDoublesIncludedLineByLine) {
   MatchingServerProcess server;
   useServer(server);
   Side host(fPort);
@@ -225,7 +227,9 @@ TEST_F(ConnectScreens, OnlyWhatIsTypedInTheTalkIsSentJapaneseIncludedLineByLine)
   host.frame();
   EXPECT_TRUE(host.terminal.shown().empty());
 
-  const std::string japanese = "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\xB1 ok";
+  // "ii yo, konnichiwa" in kana, half-width katakana "a" twice, then doubled letters and digits.
+  const std::string japanese =
+      "\x82\xA2\x82\xA2\x82\xE6\x81\x41\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\xB1\xB1 bookkeeper 1122";
   host.terminal.type(japanese + "\rsecond");
   host.terminal.hold(28);
   host.frame();
@@ -245,7 +249,7 @@ TEST_F(ConnectScreens, ATypedLineOfAThousandCharactersReachesThePeerWholeInOneFr
   Side host(fPort);
   LoopbackPeer guest = talkToRawGuest(host);
   std::string line;
-  for (int i = 0; i < 1000; ++i) line += static_cast<char>('!' + i % 94);  // no letter twice in a row
+  for (int i = 0; i < 1000; ++i) line += static_cast<char>('!' + i % 94);
   host.say(line);
   std::string payload;
   ASSERT_TRUE(guest.receiveFrame(payload, kMaxFramePayload));

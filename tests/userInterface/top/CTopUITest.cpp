@@ -218,7 +218,8 @@ TEST_F(TitleScreen, TypingNwkOpensTheNetworkScreenWhateverWasTypedOnTheScreenBef
   } cases[] = {
       {"", {"nwk"}, 5},
       {"sss", {"n", "w", "k"}, 5},
-      {"xn", {"nnwwkk"}, 5},
+      {"xn", {"nwk"}, 5},
+      {"", {"nnwk"}, 0},  // every typed character counts, a doubled one twice
       {"", {"n", "ww", "", "wk"}, 0},
       {"", {"nwx", "nwk"}, 0},
   };
