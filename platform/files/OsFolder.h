@@ -1,4 +1,4 @@
-// Small helpers over the OS file system calls that the path rules and the listings share.
+// Small helpers over the OS file system calls that the path rules, the listings and the writers share.
 #pragma once
 
 #include <string>
@@ -8,5 +8,7 @@ namespace platform {
 // `folder` + "/" + `name`; an empty folder stands for the working folder.
 std::string joinOsPath(const std::string& folder, const std::string& name);
 bool osPathExists(const std::string& path);
+// The name itself is a symbolic link, whether or not its target exists.
+bool isSymbolicLink(const std::string& path);
 
 }  // namespace platform

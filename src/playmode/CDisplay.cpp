@@ -184,14 +184,13 @@ int CDisplay::run() {
     if (!beginPlay(GetNowMilliseconds())) {
       return 0;
     }
-    bool cutShort = false;
+    FrameStep step = FrameStep::kGoOn;
     while (PumpWindowMessages() == 0) {
-      const FrameStep step = frame(GetNowMilliseconds());
+      step = frame(GetNowMilliseconds());
       if (step == FrameStep::kFailed) {
         return 0;
       }
       if (step == FrameStep::kCutShort) {
-        cutShort = true;
         break;
       }
       PresentScreen();
@@ -200,7 +199,9 @@ int CDisplay::run() {
         break;
       }
     }
-    return finishPlay(cutShort);
+    // Only a play that ran to its end has a result: a closed window leaves it as Esc does, with nothing saved and no
+    // note logged.
+    return finishPlay(step != FrameStep::kPlayOver);
   } catch (const std::exception& e) {
     writeDebugLog("%s: %s\n", "playmode::CDisplay::run", e.what());
     showErrorMessage("PlayMusic内で例外が発生しました");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codepage/CodePage.h"
+#include "platform/files/OsFolder.h"
 #include "platform/files/PathRules.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 
@@ -41,8 +42,13 @@ std::string recordingPathFor(const std::string& chartFolder, const std::string& 
   return chartFolder + "\\" + recordingNameFor(withoutExtension(baseNameOf(musicFileName)));
 }
 
+// A symbolic link is never the game's recording, even one to a recording (or to nothing): replacing it would
+// replace the user's link with a file, and reading it would read outside the chart's folder.
 bool mayWriteRecordingAt(const std::string& recordingPath) {
   const std::optional<std::string> osPath = platform::findExistingPath(recordingPath);
+  if (platform::isSymbolicLink(osPath.value_or(platform::osPathForWriting(recordingPath)))) {
+    return false;
+  }
   return !osPath || soundManagement::CWaveData::isSavedFile(*osPath);
 }
 

@@ -12,7 +12,8 @@ namespace playmode {
 std::string recordingPathFor(const std::string& chartFolder, const std::string& musicFileName);
 
 // Main thread. True when the recording may be written at the path: nothing is there, or a recording this game wrote
-// (a WAV file of exactly the writer's layout). A file of the user's, a folder, a FIFO... stays untouched.
+// (a WAV file of exactly the writer's layout). A file of the user's, a symbolic link, a folder, a FIFO... stays
+// untouched.
 bool mayWriteRecordingAt(const std::string& recordingPath);
 
 }  // namespace playmode

@@ -396,6 +396,37 @@ TEST_F(PlaySounds, TheRecordingChangesNothingOutsideTheChartsFolderNorAFileTheGa
   EXPECT_EQ(everythingBut(recording), before);
 }
 
+// A link in the recording's place, to a recording of the game's outside the chart's folder or to nothing, is the
+// user's: it stays as it is, and its target is neither read nor replaced.
+TEST_F(PlaySounds, ALinkInTheRecordingsPlaceIsKept) {
+  namespace fs = std::filesystem;
+  ScopedWorkingFolder folder;
+  fs::create_directories("data/song");
+  fSound->fWritesWav = true;
+  g_runtimeSettings.OUTPUT_PLAY = true;
+  fSounds.loadMusic("data\\song", "music.ogg", 0);
+  ASSERT_EQ(fSounds.saveRecording(), 1);
+  const fs::path recording = "data/song/output_music.wav";
+  fs::rename(recording, "elsewhere.wav");
+  ASSERT_TRUE(soundManagement::CWaveData::isSavedFile("elsewhere.wav"));
+  const std::string marked = ScopedWorkingFolder::read("elsewhere.wav");
+  for (const fs::path target : {"../../elsewhere.wav", "../../nowhere.wav"}) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(target, recording);
+    restartDebugLog();
+    EXPECT_EQ(fSounds.saveRecording(), 1);
+    EXPECT_TRUE(fs::is_symlink(recording));
+    EXPECT_EQ(fs::read_symlink(recording), target);
+    EXPECT_EQ(ScopedWorkingFolder::read("elsewhere.wav"), marked);
+    EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{"プレイ時の音が出力できませんでした"});
+    EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
+                  .find("the recording is not written: a file the game did not write has its name: "
+                        "data\\song\\output_music.wav\n"),
+              std::string::npos);
+    fs::remove(recording);
+  }
+}
+
 // The display fails before its clock runs (a chart without notes): the driver still stops the music, joins the
 // three threads and only then records, so the recording's error screen never meets a drawing thread.
 TEST_F(PlaySounds, ThePlayDriverStopsTheMusicBeforeTheJoinsAndRecordsOnlyAfterThem) {

@@ -1,9 +1,11 @@
-// Closing the window during a play ends it, and the driver returns once all three worker threads have ended.
+// Closing the window during a play ends it as Esc does (no result screen, nothing saved, no unfinished note
+// logged), and the driver returns once all three worker threads have ended.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PacedVirtualClock.h"
 #include "PlayKitEnvironment.h"
@@ -15,10 +17,13 @@
 #include "playmode/CPlayMode.h"
 #include "playmode/PlayWorkerSignals.h"
 #include "playmode/judge/CJudge.h"
+#include "utility/SettingFile.h"
 
 namespace {
 
-TEST(WindowClosedMidPlay, ThePlayEndsAndEveryThreadIsJoined) {
+// Player 1 plays by touch and touches nothing: every note of the play's first three seconds is unfinished at the close.
+TEST(WindowClosedMidPlay, ThePlayEndsAsEscDoesAndEveryThreadIsJoined) {
+  g_runtimeSettings.AUTO = false;
   const std::int32_t chart = PlayKitEnvironment::chartIdOf("aurora_basic.vks");
   ASSERT_GE(chart, 0);
   std::atomic<bool> stop{false};
@@ -52,6 +57,8 @@ TEST(WindowClosedMidPlay, ThePlayEndsAndEveryThreadIsJoined) {
   EXPECT_GE(playTime, 3000);
   EXPECT_LT(playTime, 10000);
   EXPECT_NE(log.find("*------------ResultEnd------------*\n"), std::string::npos);
+  EXPECT_EQ(log.find("ERROR:"), std::string::npos) << log;
+  EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), std::vector<std::string>{});
 }
 
 }  // namespace
