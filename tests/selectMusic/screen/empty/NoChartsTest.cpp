@@ -24,12 +24,6 @@ const bool g_registered = (registerScreenSession({}), true);
 constexpr const char* kNoChartLine =
     "musicSelect::CMusicScoreInfoDisplay::drawSelectedObjInfo: objList Out of range id: 0\n";
 
-std::size_t countOf(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 // The panel has no chart to show for the whole run (the charts are found once, at start-up): it says so once, and
 // an idle screen writes nothing more, however long it is left open and however often it is visited. First in this
 // program, whose screen has not drawn a frame before.
@@ -45,7 +39,9 @@ TEST(NoCharts, AnIdleScreenSaysOnceARunThatThePanelHasNoChart) {
     grownWhileIdle += ScopedWorkingFolder::read("DEBUGLOG.txt").size() - before;
   }
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
-  EXPECT_EQ(countOf(log, kNoChartLine), 1u);
+  const std::size_t first = log.find(kNoChartLine);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find(kNoChartLine, first + 1), std::string::npos) << "said twice";
   EXPECT_EQ(grownWhileIdle, 0u);
 }
 
