@@ -13,7 +13,7 @@ namespace fileManagement::musicalScore {
 struct ChartHeaderFields {
   static constexpr std::int32_t kDefaultPlayLevel = 1;
   static constexpr std::int32_t kDefaultDifficulty = 1;  // BASIC
-  // By difficulty index: the own format's "#DIFFICULTY" values, and the labels the chart list shows.
+  // The difficulties' names by index, as the own format's "#DIFFICULTY" writes them and the log names them.
   static constexpr std::array<std::string_view, 5> kDifficultyNames{"PRACTICE", "BASIC", "MEDIUM", "HARD", "LUNATIC"};
   // The longest text kept (in bytes): far more than any screen shows of a title, an artist or a file name.
   static constexpr std::size_t kMaxTextBytes = 256;
