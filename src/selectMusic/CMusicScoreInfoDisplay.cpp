@@ -188,8 +188,11 @@ bool CMusicScoreInfoDisplay::drawFrame(int now) {
 bool CMusicScoreInfoDisplay::drawSelectedObjInfo() {
   const auto& entries = fObjManager->fMusicScoreObjList;
   if (fSelectedMusicalScoreId < 0 || static_cast<std::size_t>(fSelectedMusicalScoreId) >= entries.size()) {
-    writeDebugLog("%s: objList Out of range id: %d\n", "musicSelect::CMusicScoreInfoDisplay::drawSelectedObjInfo",
-                  fSelectedMusicalScoreId);
+    if (!fNoChartLogged) {
+      writeDebugLog("%s: objList Out of range id: %d\n", "musicSelect::CMusicScoreInfoDisplay::drawSelectedObjInfo",
+                    fSelectedMusicalScoreId);
+      fNoChartLogged = true;
+    }
     return true;
   }
   const CMusicalScoreFileInfo& record = *entries[static_cast<std::size_t>(fSelectedMusicalScoreId)]->fFileInfo;

@@ -117,6 +117,9 @@ class CMusicScoreInfoDisplay {
   // Panel texts (title, artist, object creator) squeezed to 175 pixels, measured for fPanelFittedId.
   std::int32_t fPanelFittedId = -1;
   std::array<double, 3> fPanelScaleX{1.0, 1.0, 1.0};
+  // The panel finds no chart to show only when no chart was found at all, which stays so for the run (the charts
+  // are found once, at start-up): the log says so once, not at every frame (about 150 KB in 30 s).
+  bool fNoChartLogged = false;
   std::recursive_mutex fMutex;
   CMusicScoreInfoObjManager* fObjManager = nullptr;
   utility::button::CButtonManager* fButtonManager = nullptr;

@@ -1,5 +1,6 @@
 #include "selectMusic/SelectTouchListener.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/kit/KitInput.h"
@@ -18,6 +19,24 @@ using utility::button::CButtonManager;
 
 // A mouse flick moves the list at a quarter of its measured speed.
 constexpr std::int32_t kMouseFlickDivisor = 4;
+
+constexpr std::size_t kNoSlot = SIZE_MAX;
+// The input slot whose down closed the open pull-down list, until that touch or click ends: its moves and its
+// release, over the grid that the list's rows cover, are no gesture of the list. Only the listener reads and writes
+// it, always under the transmitter's mutex.
+std::size_t g_closingSlot = kNoSlot;
+
+// True for the moves and the release of the touch that closed the list. A down in its slot is a new touch: the
+// release of the closing one goes unseen when touches hid the mouse meanwhile.
+bool isClosingTouch(std::size_t slot, const UserInputStatus& input) {
+  if (slot != g_closingSlot) return false;
+  if (input.state == UserInputStatus::kDown) {
+    g_closingSlot = kNoSlot;
+    return false;
+  }
+  if (input.state == UserInputStatus::kUp) g_closingSlot = kNoSlot;
+  return true;
+}
 
 void carryOut(const ButtonAction& entry, CDisplayAdmin& admin, CButtonManager& buttons) {
   switch (entry.action) {
@@ -78,16 +97,22 @@ void onSelectTouch(CUserInputStatusTransmitter& transmitter) {
   std::vector<ButtonAction> actions;
   if (!admin.getButtonActionList(actions)) return;
   CButtonManager& buttons = CButtonManager::getInstance();
-  // While an open pull-down list holds the capture, every input goes to it alone.
+  // While an open pull-down list holds the capture, every input goes to it alone; the rest of the touch that closes
+  // it goes nowhere.
   const int captured = buttons.getCapturedId();
+  if (captured == -1 && isClosingTouch(slot, input)) return;
   for (const ButtonAction& entry : actions) {
     if (captured != -1 && entry.buttonId != captured) continue;
     if (buttons.judgeTouch(entry.buttonId, input.state, input.x, input.y) == utility::button::kManagerAccepted) {
       carryOut(entry, admin, buttons);
     }
   }
+  if (captured != -1) {
+    if (input.state == UserInputStatus::kDown && buttons.getCapturedId() == -1) g_closingSlot = slot;
+    return;
+  }
   // A touch that a button took is a gesture on the list too; the list acts only inside its grid.
-  if (captured == -1) passGesture(input, flickX, admin);
+  passGesture(input, flickX, admin);
 }
 
 void onSortSelected(utility::button::CButtonObject* button) {

@@ -76,6 +76,7 @@ std::optional<BmsHeader> readBmsHeader(std::istream& chart) {
     }
   }
   header.fields.textCut |= reader.cutLines();
+  header.fields.carriageReturnLineEnds = reader.carriageReturnLineEnds();
   if (difficultyNumber < kLowestDifficultyNumber || difficultyNumber > kHighestDifficultyNumber) {
     difficultyNumber = kDefaultDifficultyNumber;
   }

@@ -77,6 +77,16 @@ void logSpecialChartFiles(const std::string& folderPath) {
   }
 }
 
+// A chart whose lines end in CR alone is one line to the converters, which find nothing to play in it: listed, it
+// would be a blank card (BASIC, level 1) holding the slot of a readable chart of that difficulty.
+bool isUnreadable(const ChartHeaderFields& fields, const std::string& filePath) {
+  if (!fields.carriageReturnLineEnds) {
+    return false;
+  }
+  LOG_WRN("lines end in CR alone, which the game cannot read, skipped: %s", filePath.c_str());
+  return true;
+}
+
 void logCutText(const ChartHeaderFields& fields, const std::string& filePath) {
   if (fields.textCut) {
     LOG_WRN("header lines over %zu bytes or texts over %zu bytes were cut: %s", ChartLineReader::kMaxHeaderLineBytes,
@@ -85,21 +95,27 @@ void logCutText(const ChartHeaderFields& fields, const std::string& filePath) {
 }
 
 // The common end of both header readers: the first chart of each difficulty in a folder is registered, with its
-// best results; a later one of the same difficulty is skipped without reading anything more.
+// best results; a later one of the same difficulty is skipped without reading anything more, and named in the log
+// with the chart that holds its place.
 template <typename MakeRecord>
 bool registerChart(CMusicalScoreFileInfoManager& registry, CMusicFolderGroup& group, std::int32_t difficulty,
-                   const std::string& title, const std::string& filePathWithoutExtension,
-                   const MakeRecord& makeRecord) {
+                   const std::string& title, const ChartLocation& location, const MakeRecord& makeRecord) {
+  const auto slot = static_cast<std::size_t>(difficulty);
   if (group.hasChartOfDifficulty(difficulty)) {
+    const CMusicalScoreFileInfo& listed =
+        *registry.musicalScoreFileInfoList()[static_cast<std::size_t>(group.fMusicalScoreIdByDifficulty[slot])];
+    const std::string_view name = ChartHeaderFields::kDifficultyNames[slot];
+    LOG_WRN("the folder's %.*s chart is %s, skipped: %s", static_cast<int>(name.size()), name.data(),
+            listed.getFilePath().c_str(), location.filePath.c_str());
     return true;
   }
   CPlayDataRecord playData;
   playData.initialize();
-  readPlayData(playData, filePathWithoutExtension + std::string(kPlayDataExtension), title);
+  readPlayData(playData, location.filePathWithoutExtension + std::string(kPlayDataExtension), title);
   const auto id = static_cast<std::int32_t>(registry.musicalScoreFileInfoList().size());
   registry.addMusicalScoreFileInfo(makeRecord(id, playData));
   group.fMusicalScoreCount += 1;
-  group.fMusicalScoreIdByDifficulty[static_cast<std::size_t>(difficulty)] = id;
+  group.fMusicalScoreIdByDifficulty[slot] = id;
   return true;
 }
 
@@ -186,10 +202,13 @@ bool CMusicalScoreFileInfoCreator::createBmsFileInfo(CMusicalScoreFileInfoManage
   if (!header) {
     return true;  // the blue side of a pair, registered through its red side
   }
+  if (isUnreadable(header->fields, filePath)) {
+    return true;
+  }
   logCutText(header->fields, filePath);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
   const std::string bluePath = folderPath + "\\" + header->blueFileName;
-  return registerChart(registry, group, header->fields.difficulty, header->fields.title, filePathWithoutExtension,
+  return registerChart(registry, group, header->fields.difficulty, header->fields.title, location,
                        [&](std::int32_t id, const CPlayDataRecord& playData) {
                          return CBmsFileInfo::create(group.fMusicInfoId, id, !header->blueFileName.empty(),
                                                      header->fields, location, bluePath, playData);
@@ -205,9 +224,12 @@ bool CMusicalScoreFileInfoCreator::createVksFileInfo(CMusicalScoreFileInfoManage
     return true;
   }
   const VksHeader header = readVksHeader(chart);
+  if (isUnreadable(header.fields, filePath)) {
+    return true;
+  }
   logCutText(header.fields, filePath);
   const ChartLocation location{folderPath, filePath, filePathWithoutExtension};
-  return registerChart(registry, group, header.fields.difficulty, header.fields.title, filePathWithoutExtension,
+  return registerChart(registry, group, header.fields.difficulty, header.fields.title, location,
                        [&](std::int32_t id, const CPlayDataRecord& playData) {
                          return CVksFileInfo::create(group.fMusicInfoId, id, header.hasBluePart(), header.fields,
                                                      location, playData);

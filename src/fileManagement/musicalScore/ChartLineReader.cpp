@@ -32,6 +32,12 @@ std::size_t utf8WholeCharacters(std::string_view text, std::size_t maxBytes) {
   return lead + length <= end ? end : lead;
 }
 
+// A carriage return followed, within the line, by more than carriage returns.
+bool holdsLineBreakingCarriageReturn(std::string_view line) {
+  const std::size_t lastOther = line.find_last_not_of('\r');
+  return lastOther != std::string_view::npos && line.find('\r') < lastOther;
+}
+
 }  // namespace
 
 ChartLineReader::ChartLineReader(std::istream& input, std::size_t maxLineBytes)
@@ -86,11 +92,14 @@ bool ChartLineReader::next(std::string& line) {
   if (!line.empty() && line.back() == '\r') {
     line.pop_back();
   }
-  if (fFirstLine && line.starts_with(kUtf8ByteOrderMark)) {
-    fUtf8 = true;
-    line.erase(0, kUtf8ByteOrderMark.size());
+  if (fFirstLine) {
+    fCarriageReturnLineEnds = holdsLineBreakingCarriageReturn(line);
+    if (line.starts_with(kUtf8ByteOrderMark)) {
+      fUtf8 = true;
+      line.erase(0, kUtf8ByteOrderMark.size());
+    }
+    fFirstLine = false;
   }
-  fFirstLine = false;
   if (fLineTruncated || line.size() > fMaxLineBytes) {
     const std::size_t kept = std::min(line.size(), fMaxLineBytes);
     line.resize(fUtf8 ? utf8WholeCharacters(line, kept) : platform::cp932WholeCharacterLength(line, kept));

@@ -45,6 +45,10 @@ class ChartLineReader {
   bool lastLineCut() const { return fLastLineCut; }
   // True when the owner's stop question ended the reading.
   bool stopped() const { return fStopped; }
+  // True when the first line holds a carriage return with text after it: the file's lines end in CR alone, so the
+  // whole file is one line to this reader. Carriage returns at the end of a line (a CR doubled by a second
+  // conversion to CR LF) end that line only.
+  bool carriageReturnLineEnds() const { return fCarriageReturnLineEnds; }
 
  private:
   bool readCappedLine(std::string& line);
@@ -60,6 +64,7 @@ class ChartLineReader {
   bool fLastLineCut = false;
   bool fCutLines = false;
   bool fStopped = false;
+  bool fCarriageReturnLineEnds = false;
 };
 
 // The rest of the line from its (n + 1)-th byte, counted from the start of the line; empty when it ends before. At

@@ -29,11 +29,9 @@ constexpr std::array<KeyRule, 12> kKeys{{
     {"#SCORETYPE", VksKey::ScoreType, 0},
 }};
 
-constexpr std::array<std::string_view, 5> kDifficultyNames{"PRACTICE", "BASIC", "MEDIUM", "HARD", "LUNATIC"};
-
 std::int32_t difficultyOfName(const std::string& name) {
-  for (std::size_t i = 0; i < kDifficultyNames.size(); ++i) {
-    if (name == kDifficultyNames[i]) {
+  for (std::size_t i = 0; i < ChartHeaderFields::kDifficultyNames.size(); ++i) {
+    if (name == ChartHeaderFields::kDifficultyNames[i]) {
       return static_cast<std::int32_t>(i);
     }
   }
@@ -75,6 +73,7 @@ VksHeader readVksHeader(std::istream& chart) {
     readLine(line, *rule, header, difficultyName);
   }
   header.fields.textCut |= reader.cutLines();
+  header.fields.carriageReturnLineEnds = reader.carriageReturnLineEnds();
   header.fields.difficulty = difficultyOfName(difficultyName);
   return header;
 }

@@ -62,6 +62,32 @@ TEST(ChartLineReader, LinesAreKeptUpToTheCapWhereverTheirEndsFall) {
   }
 }
 
+// A file whose lines end in CR alone is one line to the reader, which says so; a CR at the end of a line is no line
+// end of that kind, nor is one after the first line.
+TEST(ChartLineReader, AFirstLineHoldingCarriageReturnsTellsOfLinesEndingInCRAlone) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool carriageReturnLineEnds;
+  } cases[] = {
+      {"CR alone", "#TITLE a\r#BPM 120\r", true},
+      {"CR alone, the file ending in a line feed", "#TITLE a\r#BPM 120\n", true},
+      {"CR alone after a UTF-8 mark", "\xEF\xBB\xBF#TITLE a\r#BPM 120", true},
+      {"CR LF", "#TITLE a\r\n#BPM 120\r\n", false},
+      {"a CR doubled before the line feed", "#TITLE a\r\r\n#BPM 120\r\r\n", false},
+      {"LF, a stray CR on a later line", "#TITLE a\n#BPM\r120\n", false},
+      {"empty text", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream input(c.text);
+    ChartLineReader reader(input, 64);
+    for (std::string line; reader.next(line);) {
+    }
+    EXPECT_EQ(reader.carriageReturnLineEnds(), c.carriageReturnLineEnds);
+  }
+}
+
 TEST(ChartLineReader, TheOwnerStopsTheReadingWithinALongLine) {
   const std::string text = "short\n" + std::string(5 * ChartLineReader::kStopQuestionBytes, 'x') + "\nlast\n";
   std::istringstream input(text);

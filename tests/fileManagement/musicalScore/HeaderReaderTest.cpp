@@ -57,7 +57,7 @@ TEST(BmsHeaderReaderTest, HeaderLineCases) {
       {"a key anywhere in the line", "x#GENRE Pop\n", "", " Pop", "", 1, 1},
       {"first key of the table wins", "#GENRE Rock #01\n", "", "", "", 1, 1},
       {"a bar line ends the header", "#00101:01\n#TITLE late\n", "", "", "", 1, 1},
-      {"keys are case-sensitive", "#title lower\n", "", "", "", 1, 1},
+      {"keys are case-sensitive", "#title lower\n#bpm 150\n", "", "", "", 1, 1},
       {"difficulty 1", "#DIFFICULTY 1\n", "", "", "", 1, 0},
       {"difficulty 5", "#DIFFICULTY 5\n", "", "", "", 1, 4},
       {"difficulty 0", "#DIFFICULTY 0\n", "", "", "", 1, 1},

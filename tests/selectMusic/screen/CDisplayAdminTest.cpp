@@ -357,6 +357,57 @@ TEST_F(DisplayAdminTest, WhileTheSortListIsOpenEveryInputGoesToItAlone) {
   EXPECT_EQ(visit.pass(), Pass::kStay);
 }
 
+// The list is closed by the next down anywhere, on a row (which it sorts by) or outside them (which sorts by its
+// choice again). Neither that down nor the moves and the release of the same touch reach the grid, although the
+// rows lie over it: the selected chart and the scroll position stay. The next touch is a gesture again.
+TEST_F(DisplayAdminTest, TheTouchThatClosesTheSortListReachesNoCellEvenOnItsRelease) {
+  constexpr int kTitleDescendingRowY = 331 + 4 * 32 + 16;  // "曲名(降順)", over the grid's first row
+  const struct {
+    const char* how;
+    bool mouse;
+    std::vector<MouseSample> closing;
+    std::int32_t sortMode;  // -1: the list's choice, sorted again
+  } cases[] = {
+      {"a click on a row", true, {{kSortHeadX, kTitleDescendingRowY, 1}, {kSortHeadX, kTitleDescendingRowY, 3}}, 4},
+      {"a tap on a row", false, {{kSortHeadX, kTitleDescendingRowY, 1}, {kSortHeadX, kTitleDescendingRowY, 3}}, 4},
+      {"a slow click on a cell", true, {{cellX(7), cellY(7), 1}, {cellX(7), cellY(7), 3}}, -1},
+      {"a drag over the cells", false,
+       {{cellX(7), cellY(7), 1}, {cellX(7) - 150, cellY(7), 2}, {cellX(7) - 150, cellY(7), 3}}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    KitTestAdvanceClock(1000);  // the mouse is heard again after a touch
+    const auto stroke = [&c](const std::vector<MouseSample>& samples, int stepMs) {
+      if (c.mouse) {
+        mouseStroke(samples, stepMs);
+      } else {
+        touchStroke(samples, stepMs);
+      }
+    };
+    ScreenVisit visit;
+    visit.pass();
+    chartList().setSortMode(CMusicScoreInfoObjManager::kSortByFolder);
+    stroke({{cellX(4), cellY(4), 1}, {cellX(4), cellY(4), 3}}, 0);
+    const std::int32_t selected = chartList().getSelectedMusicalScoreId();
+    ASSERT_EQ(selected, chartAt(4));
+    const int scroll = chartList().calcScrollPos(GetNowMilliseconds());
+    const int choice = sortPullDown().getSelectedIndex();
+
+    stroke({{kSortHeadX, kSortHeadY, 1}, {kSortHeadX, kSortHeadY, 3}}, 0);
+    ASSERT_TRUE(sortPullDown().isOpen());
+    visit.pass();
+    stroke(c.closing, c.mouse ? 150 : 20);
+    EXPECT_FALSE(sortPullDown().isOpen());
+    EXPECT_EQ(sortMode(), c.sortMode == -1 ? choice : c.sortMode);
+    EXPECT_EQ(chartList().getSelectedMusicalScoreId(), selected);
+    visit.pass();
+    EXPECT_EQ(chartList().calcScrollPos(GetNowMilliseconds()), scroll);
+
+    stroke({{cellX(5), cellY(5), 1}, {cellX(5), cellY(5), 3}}, 0);
+    EXPECT_EQ(chartList().getSelectedMusicalScoreId(), chartAt(5));
+  }
+}
+
 TEST_F(DisplayAdminTest, AMouseFlickMovesTheListAtAQuarterOfTheSpeedOfATouchFlick) {
   // A 20-pixel stroke to the left in 20 ms, released at once: 1000 pixels per second.
   const std::vector<MouseSample> stroke = {{600, 700, 1}, {590, 700, 2}, {580, 700, 3}};

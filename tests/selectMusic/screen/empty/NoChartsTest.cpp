@@ -21,6 +21,30 @@ using Pass = CDisplayAdmin::Pass;
 
 const bool g_registered = (registerScreenSession({}), true);
 
+constexpr const char* kNoChartLine =
+    "musicSelect::CMusicScoreInfoDisplay::drawSelectedObjInfo: objList Out of range id: 0\n";
+
+// The panel has no chart to show for the whole run (the charts are found once, at start-up): it says so once, and
+// an idle screen writes nothing more, however long it is left open and however often it is visited. First in this
+// program, whose screen has not drawn a frame before.
+TEST(NoCharts, AnIdleScreenSaysOnceARunThatThePanelHasNoChart) {
+  restartDebugLog();
+  constexpr int kIdleFrames = 5 * 60;  // five seconds a visit
+  std::size_t grownWhileIdle = 0;
+  for (int visitNumber = 0; visitNumber < 2; ++visitNumber) {
+    ScreenVisit visit;
+    ASSERT_EQ(visit.pass(), Pass::kStay);
+    const std::size_t before = ScopedWorkingFolder::read("DEBUGLOG.txt").size();
+    for (int frame = 0; frame < kIdleFrames; ++frame) ASSERT_EQ(visit.pass(), Pass::kStay);
+    grownWhileIdle += ScopedWorkingFolder::read("DEBUGLOG.txt").size() - before;
+  }
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  const std::size_t first = log.find(kNoChartLine);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find(kNoChartLine, first + 1), std::string::npos) << "said twice";
+  EXPECT_EQ(grownWhileIdle, 0u);
+}
+
 TEST(NoCharts, TheDecideButtonHandsChartZeroToPlayAndTheNextVisitStartsInTheListAgain) {
   restartDebugLog();
   for (int visitNumber = 0; visitNumber < 2; ++visitNumber) {
@@ -35,10 +59,7 @@ TEST(NoCharts, TheDecideButtonHandsChartZeroToPlayAndTheNextVisitStartsInTheList
     EXPECT_EQ(visit.fNextMode, CDisplayAdmin::kNextPlay);
     EXPECT_EQ(visit.fChartId, 0);
   }
-  // Every frame says that the panel has no chart to show; no tap effect sounded.
-  EXPECT_NE(ScopedWorkingFolder::read("DEBUGLOG.txt")
-                .find("musicSelect::CMusicScoreInfoDisplay::drawSelectedObjInfo: objList Out of range id: 0\n"),
-            std::string::npos);
+  // No tap effect sounded.
   for (const std::string& call : recordingSound().fCalls) EXPECT_NE(call.rfind("playSound", 0), 0u) << call;
 }
 
