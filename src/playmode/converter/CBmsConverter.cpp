@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fileManagement/musicalScore/ChartLineReader.h"
+#include "playmode/converter/BodyLineFilter.h"
 #include "playmode/converter/ChartTimeMath.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -131,13 +132,11 @@ struct CBmsConverter::BarGrids {
 CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall)
     : fObjNumOut(objNumOut), fMusicStartOut(musicStartOut), fExpectedCall(expectedCall) {}
 
-bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
-  const bool converted = convertPart(input, rows);
+CBmsConverter::~CBmsConverter() {
   LOG_UNLOGGED_OF(fLogBudget, "%d more warnings about this chart were not logged one by one");
-  return converted;
 }
 
-bool CBmsConverter::convertPart(std::istream& input, TimeSlotList& rows) {
+bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
   ++fCallCount;
   if (fCallCount != fExpectedCall) {
     writeDebugLog("FILE=%s ,LINE=%d\n", VK_SOURCE_PATH, __LINE__);
@@ -200,42 +199,51 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
         continue;
       }
     }
-    if (line.find('#') == std::string::npos) {
-      continue;
-    }
-    const std::string_view cut = std::string_view(line).substr(0, line.find(' '));
-    const std::size_t colon = cut.find(':');
-    if (colon != 6 && colon != 7) {
-      // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
-      LOG_WRN_WITHIN(fLogBudget, "line outside the channel grammar skipped: %s", LogLineBudget::shown(line).c_str());
-      continue;
-    }
-    const std::int32_t barNumber = barNumberOf(cut.substr(1, colon - 3));
-    if (barNumber < 0) {
-      writeDebugLog("file: %s,line: %d bar = %d\n", VK_SOURCE_PATH, __LINE__, barNumber);
-      fNotice.show(kReadFailedMessage);
+    if (!readBodyLine(line, part)) {
       return false;
     }
-    if (part.bars.size() <= static_cast<std::size_t>(barNumber)) {
-      part.bars.resize(static_cast<std::size_t>(barNumber) + 1);
-    }
-    const std::optional<std::size_t> entry = CBmsBarData::entryOf(cut.substr(colon - 2, 2));
-    if (!entry) {
-      continue;
-    }
-    CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
-    std::string data(cut.substr(colon + 1));
-    if (*entry == CBmsBarData::kBarLength) {
-      channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
-      continue;
-    }
-    if (data.empty() || data.size() % 2 != 0) {
-      LOG_WRN_WITHIN(fLogBudget, "channel data without whole pairs, read up to its last pair or as 00: %s",
-                     LogLineBudget::shown(line).c_str());
-    }
-    channel.setData(std::move(data));
   }
   return !reader.stopped();
+}
+
+bool CBmsConverter::readBodyLine(const std::string& line, Part& part) {
+  if (skipsUnreadableBodyLine(line, fLogBudget)) {
+    return true;
+  }
+  const std::string_view cut = std::string_view(line).substr(0, line.find(' '));
+  const std::size_t colon = cut.find(':');
+  if (colon != 6 && colon != 7) {
+    // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
+    LOG_WRN_WITHIN(fLogBudget, "line outside the channel grammar skipped: %s", LogLineBudget::shown(line).c_str());
+    return true;
+  }
+  const std::int32_t barNumber = barNumberOf(cut.substr(1, colon - 3));
+  if (barNumber < 0) {
+    writeDebugLog("file: %s,line: %d bar = %d\n", VK_SOURCE_PATH, __LINE__, barNumber);
+    fNotice.show(kReadFailedMessage);
+    return false;
+  }
+  if (part.bars.size() <= static_cast<std::size_t>(barNumber)) {
+    part.bars.resize(static_cast<std::size_t>(barNumber) + 1);
+  }
+  const std::optional<std::size_t> entry = CBmsBarData::entryOf(cut.substr(colon - 2, 2));
+  if (!entry) {
+    // Key sounds, images and the wider format's other channels: nothing for play.
+    LOG_WRN_WITHIN(fLogBudget, "channel not read, line skipped: %s", LogLineBudget::shown(line).c_str());
+    return true;
+  }
+  CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
+  std::string data(cut.substr(colon + 1));
+  if (*entry == CBmsBarData::kBarLength) {
+    channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
+    return true;
+  }
+  if (data.empty() || data.size() % 2 != 0) {
+    LOG_WRN_WITHIN(fLogBudget, "channel data without whole pairs, read up to its last pair or as 00: %s",
+                   LogLineBudget::shown(line).c_str());
+  }
+  channel.setData(std::move(data));
+  return true;
 }
 
 std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
@@ -280,7 +288,7 @@ bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
   stamp.speedPlusOne = part.speedPlusOne;
   stamp.bpm = part.initialBpm;
   if (!isUsableNumber(stamp.bpm)) {
-    LOG_WRN("no usable initial BPM, the chart starts at 120");
+    LOG_WRN_WITHIN(fLogBudget, "no usable initial BPM, the chart starts at 120");
     stamp.bpm = kFallbackBpm;
   }
   const BarGrids grids = findBarGrids(part);
@@ -345,24 +353,35 @@ void CBmsConverter::stampBar(const Part& part, std::size_t barNumber, const BarG
 
 void CBmsConverter::stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event,
                                   Stamp& stamp, TimeSlotList& rows) {
-  const std::int32_t position = event.position;
-  if (const std::int32_t bpm = bar.fChannel[CBmsBarData::kBpmChange].getHexValue(position, fNotice); bpm != 0) {
+  if (const std::int32_t bpm = tempoValue(bar, CBmsBarData::kBpmChange, event); bpm != 0) {
     changeTempo(bpm, stamp);
   }
-  if (const std::int32_t entry = bar.fChannel[CBmsBarData::kBpmTableChange].getHexValue(position, fNotice);
-      entry != 0) {
+  if (const std::int32_t entry = tempoValue(bar, CBmsBarData::kBpmTableChange, event); entry != 0) {
     if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
       LOG_WRN_WITHIN(fLogBudget, "BPM table entry %d not defined, tempo unchanged", entry);
     } else {
       changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
     }
   }
-  if (stamp.musicStart == -1 && bar.fChannel[CBmsBarData::kMusicStart].getHexValue(position, fNotice) != 0) {
+  if (stamp.musicStart == -1 && bar.fChannel[CBmsBarData::kMusicStart].getHexValue(event.position, fNotice) != 0) {
     stamp.musicStart = truncateToInt32(stamp.time);
   }
   if ((event.channels & kNoteChannels) != 0) {
     makeRow(event.channels, stamp, rows);
   }
+}
+
+std::int32_t CBmsConverter::tempoValue(const CBmsBarData& bar, std::size_t entry, const CBmsBarData::Event& event) {
+  const CBmsChannelData& channel = bar.fChannel[entry];
+  const std::int32_t value = channel.getHexValue(event.position, fNotice);
+  if (value == 0 && (event.channels & CBmsBarData::channelBit(entry)) != 0) {
+    // A pair other than "00" that reads as 0: no hexadecimal number.
+    const auto at = static_cast<std::size_t>(event.position / channel.fStep) * 2;
+    LOG_WRN_WITHIN(fLogBudget, "tempo channel %s pair not a number, skipped: %s",
+                   std::string(CBmsBarData::kChannels[entry]).c_str(),
+                   LogLineBudget::shown(std::string_view(channel.fData).substr(at, 2)).c_str());
+  }
+  return value;
 }
 
 void CBmsConverter::changeTempo(double bpm, Stamp& stamp) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fileManagement/musicalScore/ChartLineReader.h"
+#include "playmode/converter/BodyLineFilter.h"
 #include "utility/DebugLog.h"
 
 namespace playmode {
@@ -177,6 +178,9 @@ bool CVksConverter::readLines(std::istream& input, Body& body) {
 }
 
 bool CVksConverter::readBodyLine(const std::string& line, Body& body) {
+  if (skipsUnreadableBodyLine(line, fLogBudget)) {
+    return true;
+  }
   if (const std::optional<std::string> value = findValueAfterKey(line, "#BPM")) {
     return readBpmDefinition(*value, body);
   }
@@ -185,6 +189,7 @@ bool CVksConverter::readBodyLine(const std::string& line, Body& body) {
   }
   const std::optional<std::string> value = findValueAfterKey(line, "#");
   if (!value || value->size() < kShortestObjectLine) {
+    LOG_WRN_WITHIN(fLogBudget, "line outside the object grammar skipped: %s", LogLineBudget::shown(line).c_str());
     return true;
   }
   return readObjectLine(*value, body);
@@ -244,6 +249,10 @@ bool CVksConverter::readObjectLine(const std::string& value, Body& body) {
     return true;
   }
   CVksToken token{value.substr(kObjectDataAt), *kind, *bar};
+  if (token.fData.size() % kUnitSize != 0) {
+    LOG_WRN_WITHIN(fLogBudget, "object data of an odd length, its last character not read: %s",
+                   LogLineBudget::shown(value).c_str());
+  }
   if (*kind == kBpmChangeKind) {
     return readBpmChanges(token, body);
   }
@@ -295,6 +304,11 @@ bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
       CVksObjInfo entry;
       entry.fBpm = getBpm(bars, token.fBar, position);
       entry.fFixedLane = unit == "11" || unit == "12" || unit == "13";
+      if ((token.fKind == kSpeedKind || isFreeNoteKind(token.fKind)) && !isNumberUnit(unit)) {
+        // Read all the same: a character outside the digits counts -1.
+        LOG_WRN_WITHIN(fLogBudget, "unit not a number, read as %d: %s", conv2DigitBase62DecimalToBase10Decimal(unit),
+                       LogLineBudget::shown(unit).c_str());
+      }
       if (token.fKind == kSpeedKind) {
         entry.fSpeed = conv2DigitBase62DecimalToBase10Decimal(unit);
       } else if (isFreeNoteKind(token.fKind)) {
@@ -407,6 +421,10 @@ void CVksConverter::placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBu
 std::int32_t CVksConverter::digitValue(char character) const {
   const std::size_t at = fBase62Digits.find(character);
   return at == std::string::npos ? -1 : static_cast<std::int32_t>(at);
+}
+
+bool CVksConverter::isNumberUnit(std::string_view unit) const {
+  return unit.size() == kUnitSize && digitValue(unit[0]) >= 0 && digitValue(unit[1]) >= 0;
 }
 
 std::int32_t CVksConverter::conv2DigitBase62DecimalToBase10Decimal(std::string_view text) const {

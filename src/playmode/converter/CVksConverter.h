@@ -93,6 +93,8 @@ class CVksConverter {
   bool readBpmChanges(const CVksToken& token, Body& body);
   // Both false when the conversion was stopped.
   bool readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects);
+  // Both characters are base-62 digits.
+  bool isNumberUnit(std::string_view unit) const;
   bool buildRows(const ObjectMap& objects, RowBuild& build);
   void placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBuild& build, CTimeSlot& row1P, CTimeSlot& row2P);
   // The fault screen of a place outside the timeline, with its warning.
