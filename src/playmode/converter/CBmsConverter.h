@@ -9,10 +9,12 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "playmode/converter/CBmsBarData.h"
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ChartBounds.h"
 #include "playmode/converter/ConversionCancel.h"
 #include "utility/LogLineBudget.h"
 
@@ -33,13 +35,16 @@ class CBmsConverter {
 
   // Main thread. Asked every few dozen lines and at every bar; a stopped part gives false (no error screen).
   void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
+  // A part past one of the bounds gives false after its log line and error screen. Tests lower them.
+  void setBounds(const ChartBounds& bounds) { fBounds = bounds; }
   // The passes from now on log no warnings: they read the file an earlier pass read, whose warnings are logged.
   void muteWarnings() { fLogBudget.mute(); }
 
   // Appends the part's rows; true when the part was converted. Adds every note to *fObjNumOut and stores the music
   // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success. Lines are read up to
   // ChartLineReader::kMaxBodyLineBytes, the rest skipped: a channel line cut there still holds a grid too fine to
-  // use, so its bar is left out as it would be whole.
+  // use, so its bar is left out as it would be whole. The part holds its channel texts (within the held bound), one
+  // bar's grid at a time and the rows of its notes (within the note bound).
   bool convert(std::istream& input, TimeSlotList& rows);
 
   // The bar's grid length: the least common multiple of the text lengths of every channel but 02, 0 when it would
@@ -68,14 +73,14 @@ class CBmsConverter {
  private:
   struct Part;
   struct Stamp;
-  struct BarGrids;
 
   bool readPart(std::istream& input, Part& part);
-  // Reads one body line into the part; false when the part is to fail (a negative bar).
+  // Reads one body line into the part; false when the part is to fail (a negative bar, past the held bound).
   bool readBodyLine(const std::string& line, Part& part);
   bool stampBars(Part& part, TimeSlotList& rows);
-  BarGrids findBarGrids(Part& part) const;
-  void stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp, TimeSlotList& rows);
+  // False when the side's notes passed their bound.
+  bool stampBar(const CBmsBarData& bar, std::int32_t resolution, const std::vector<CBmsBarData::Event>& events,
+                const Part& part, Stamp& stamp, TimeSlotList& rows);
   void stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event, Stamp& stamp,
                      TimeSlotList& rows);
   // The value of a tempo channel's pair at the event; 0 for none, and for a pair that reads as no number (logged).
@@ -87,6 +92,7 @@ class CBmsConverter {
 
   CChartFaultNotice fNotice;
   ConversionCancel fCancel;
+  ChartBounds fBounds;
   LogLineBudget fLogBudget{kMaxLoggedWarnings};
 };
 

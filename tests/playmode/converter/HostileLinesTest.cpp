@@ -159,13 +159,6 @@ TEST_F(HostileLinesTest, LinesPastTheCapAreCutAndTheRestOfTheChartStays) {
   }
 }
 
-// A counting input: how far the conversion read before it stopped.
-class CountingInput : public std::stringbuf {
- public:
-  using std::stringbuf::stringbuf;
-  std::streamsize consumed() { return static_cast<std::streamsize>(gptr() - eback()); }
-};
-
 // The conversions ask their owner every few dozen lines; within a line of megabytes the reading asks it too.
 TEST_F(HostileLinesTest, ACloseIsSeenWithinALongLine) {
   const std::string longLine(8 * ChartLineReader::kStopQuestionBytes, 'x');
