@@ -276,11 +276,17 @@ def run_once(binary, folder, display):
             "peak_mb": peak / 1024.0}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def game_arguments(description):
+    """A parser that takes one or two game binaries and the built working folder."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", action="append", required=True, help="a game binary (once or twice: A, B)")
     parser.add_argument("--game-folder", default=None, help="the built working folder (default: beside the first "
                         "binary, game/)")
+    return parser
+
+
+def main():
+    parser = game_arguments(__doc__)
     parser.add_argument("--libraries", default="flat-10000,demo-4286-2000")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--scratch", default=None, help="where the libraries are made (default: bench-startup "

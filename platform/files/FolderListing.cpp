@@ -38,4 +38,9 @@ std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind
   return names;
 }
 
+bool isUnreadableFolder(std::string_view cp932Folder) {
+  const std::optional<std::string> folder = findExistingPath(cp932Folder);
+  return folder && !FolderNameCache::instance().listing(*folder);
+}
+
 }  // namespace platform

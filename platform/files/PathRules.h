@@ -34,5 +34,8 @@ void forgetFolderOf(const std::string& osPath);
 // left out, and so are symbolic links to folders, so that a link loop cannot make a scan endless.
 // Names that are not UTF-8 on disk are given as they are. Empty when the folder cannot be read.
 std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind);
+// True when the folder's name is found but its entries cannot be read (the user may not list or enter it), where
+// listFolder gives nothing as for an empty folder.
+bool isUnreadableFolder(std::string_view cp932Folder);
 
 }  // namespace platform

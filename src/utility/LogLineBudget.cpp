@@ -3,6 +3,9 @@
 #include "platform/codepage/CodePage.h"
 
 bool LogLineBudget::mayLog() {
+  if (fMuted) {
+    return false;
+  }
   if (fLogged < fMaxLoggedLines) {
     ++fLogged;
     return true;

@@ -19,6 +19,8 @@ class LogLineBudget {
   bool mayLog();
   // The lines not logged since the last call; the count starts again from 0.
   int takeUnlogged();
+  // Later calls of mayLog give false and count nothing: for a second reading of input whose lines were logged.
+  void mute() { fMuted = true; }
   // At most kShownBytes of the text, up to the last whole character of the system code page.
   static std::string shown(std::string_view text);
 
@@ -26,6 +28,7 @@ class LogLineBudget {
   const int fMaxLoggedLines;
   int fLogged = 0;
   int fUnlogged = 0;
+  bool fMuted = false;
 };
 
 // LOG_WRN, while the budget lasts.

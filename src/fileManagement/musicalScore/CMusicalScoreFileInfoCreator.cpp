@@ -151,6 +151,10 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
   // A closed window ends the game: the folders not yet walked are left alone (asked once a folder, so a close is
   // seen within one folder's work).
   if (IsWindowClosed() != 0) return true;
+  if (platform::isUnreadableFolder(folderPath)) {
+    LOG_WRN("folder cannot be read, skipped: %s", folderPath.c_str());
+    return true;
+  }
   // Sorted, and without links to folders: ids are stable and a link loop cannot register charts twice.
   std::vector<std::string> subFolders;
   listSubFolders(folderPath, subFolders, false);

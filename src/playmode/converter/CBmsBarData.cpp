@@ -32,6 +32,19 @@ std::optional<std::size_t> CBmsBarData::entryOf(std::string_view channel) {
   return entry == kNotKept ? std::nullopt : std::optional<std::size_t>(entry);
 }
 
+std::size_t CBmsBarData::notePairCount() const {
+  std::size_t pairs = 0;
+  for (const auto& entries : {kTapEntries, kLongEntries}) {
+    for (const std::size_t entry : entries) {
+      const std::string& data = fChannel[entry].fData;
+      for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
+        pairs += data[at] != '0' || data[at + 1] != '0' ? 1 : 0;
+      }
+    }
+  }
+  return pairs;
+}
+
 void CBmsBarData::collectEvents(std::vector<std::uint32_t>& scratch, std::vector<Event>& events) const {
   // Each pair becomes position * 64 + entry: sorted, the pairs of one position stand together.
   static_assert(kChannelCount <= 64);

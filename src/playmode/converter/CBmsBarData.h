@@ -47,6 +47,8 @@ class CBmsBarData {
   // the tempo, start the music or make a row, and finding them costs what the bar's text holds, not what its grid
   // holds. `scratch` is working memory a caller may keep between bars.
   void collectEvents(std::vector<std::uint32_t>& scratch, std::vector<Event>& events) const;
+  // Pairs other than "00" in the tap and long-note channels: each row made in the bar stands where one of them is.
+  std::size_t notePairCount() const;
 
   std::array<CBmsChannelData, kChannelCount> fChannel;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fileManagement/musicalScore/ChartLineReader.h"
+#include "playmode/converter/BodyLineFilter.h"
 #include "playmode/converter/ChartTimeMath.h"
 #include "utility/DebugLog.h"
 #include "utility/FileUtility.h"
@@ -30,7 +31,6 @@ static_assert(ChartLineReader::kMaxBodyLineBytes * 2 / 3 > kLongestChannelKey + 
 constexpr double kFallbackBpm = 120.0;  // the own format's default tempo
 constexpr std::int32_t kDefaultSpeed = 10;
 constexpr std::size_t kSlots = CBmsBarData::kNoteSlotCount;
-constexpr const char* kReadFailedMessage = "譜面読み込み時にエラーが発生しました";
 
 // The tap channels and the long-note channels of the row slots, and the row slot of each of those entries.
 constexpr std::uint64_t channelsOf(const std::array<std::size_t, kSlots>& entries) {
@@ -104,6 +104,7 @@ struct CBmsConverter::Part {
   // By bar number, up to the highest bar named. Bars are added one at a time as lines name them; a deque never
   // moves the bars already read.
   std::deque<CBmsBarData> bars;
+  std::size_t heldBytes = 0;  // the bars and their channel texts
 };
 
 struct CBmsConverter::Stamp {
@@ -116,28 +117,14 @@ struct CBmsConverter::Stamp {
   std::int64_t speedPlusOne = kDefaultSpeed + 1;
 };
 
-// Every bar's grid and its events, found before the first row is made so that the row list gets its room at once.
-struct CBmsConverter::BarGrids {
-  struct Grid {
-    std::int32_t resolution;  // 0: the bar is left out
-    std::size_t firstEvent;
-    std::size_t endEvent;
-  };
-  std::vector<Grid> grids;  // by bar number
-  std::vector<CBmsBarData::Event> events;
-  std::size_t rowCount = 0;  // events with a note channel: one row each
-};
-
 CBmsConverter::CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall)
     : fObjNumOut(objNumOut), fMusicStartOut(musicStartOut), fExpectedCall(expectedCall) {}
 
-bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
-  const bool converted = convertPart(input, rows);
+CBmsConverter::~CBmsConverter() {
   LOG_UNLOGGED_OF(fLogBudget, "%d more warnings about this chart were not logged one by one");
-  return converted;
 }
 
-bool CBmsConverter::convertPart(std::istream& input, TimeSlotList& rows) {
+bool CBmsConverter::convert(std::istream& input, TimeSlotList& rows) {
   ++fCallCount;
   if (fCallCount != fExpectedCall) {
     writeDebugLog("FILE=%s ,LINE=%d\n", VK_SOURCE_PATH, __LINE__);
@@ -200,42 +187,54 @@ bool CBmsConverter::readPart(std::istream& input, Part& part) {
         continue;
       }
     }
-    if (line.find('#') == std::string::npos) {
-      continue;
-    }
-    const std::string_view cut = std::string_view(line).substr(0, line.find(' '));
-    const std::size_t colon = cut.find(':');
-    if (colon != 6 && colon != 7) {
-      // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
-      LOG_WRN_WITHIN(fLogBudget, "line outside the channel grammar skipped: %s", LogLineBudget::shown(line).c_str());
-      continue;
-    }
-    const std::int32_t barNumber = barNumberOf(cut.substr(1, colon - 3));
-    if (barNumber < 0) {
-      writeDebugLog("file: %s,line: %d bar = %d\n", VK_SOURCE_PATH, __LINE__, barNumber);
-      fNotice.show(kReadFailedMessage);
+    if (!readBodyLine(line, part)) {
       return false;
     }
-    if (part.bars.size() <= static_cast<std::size_t>(barNumber)) {
-      part.bars.resize(static_cast<std::size_t>(barNumber) + 1);
-    }
-    const std::optional<std::size_t> entry = CBmsBarData::entryOf(cut.substr(colon - 2, 2));
-    if (!entry) {
-      continue;
-    }
-    CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
-    std::string data(cut.substr(colon + 1));
-    if (*entry == CBmsBarData::kBarLength) {
-      channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
-      continue;
-    }
+  }
+  return !reader.stopped();
+}
+
+bool CBmsConverter::readBodyLine(const std::string& line, Part& part) {
+  if (skipsUnreadableBodyLine(line, fLogBudget)) {
+    return true;
+  }
+  const std::string_view cut = std::string_view(line).substr(0, line.find(' '));
+  const std::size_t colon = cut.find(':');
+  if (colon != 6 && colon != 7) {
+    // Control lines of the wider format (#RANDOM blocks), late definitions and comments: nothing for play.
+    LOG_WRN_WITHIN(fLogBudget, "line outside the channel grammar skipped: %s", LogLineBudget::shown(line).c_str());
+    return true;
+  }
+  const std::int32_t barNumber = barNumberOf(cut.substr(1, colon - 3));
+  if (barNumber < 0) {
+    writeDebugLog("file: %s,line: %d bar = %d\n", VK_SOURCE_PATH, __LINE__, barNumber);
+    fNotice.show(CChartFaultNotice::kReadFailedMessage);
+    return false;
+  }
+  if (part.bars.size() <= static_cast<std::size_t>(barNumber)) {
+    part.heldBytes += (static_cast<std::size_t>(barNumber) + 1 - part.bars.size()) * sizeof(CBmsBarData);
+    part.bars.resize(static_cast<std::size_t>(barNumber) + 1);
+  }
+  const std::optional<std::size_t> entry = CBmsBarData::entryOf(cut.substr(colon - 2, 2));
+  if (!entry) {
+    // Key sounds, images and the wider format's other channels: nothing for play.
+    LOG_WRN_WITHIN(fLogBudget, "channel not read, line skipped: %s", LogLineBudget::shown(line).c_str());
+    return fBounds.heldWithin(part.heldBytes, fNotice);
+  }
+  CBmsChannelData& channel = part.bars[barNumber].fChannel[*entry];
+  const std::size_t replacedBytes = channel.fData.size();
+  std::string data(cut.substr(colon + 1));
+  if (*entry == CBmsBarData::kBarLength) {
+    channel.fData = data.empty() ? CBmsChannelData::kEmptyData : std::move(data);
+  } else {
     if (data.empty() || data.size() % 2 != 0) {
       LOG_WRN_WITHIN(fLogBudget, "channel data without whole pairs, read up to its last pair or as 00: %s",
                      LogLineBudget::shown(line).c_str());
     }
     channel.setData(std::move(data));
   }
-  return !reader.stopped();
+  part.heldBytes = part.heldBytes - replacedBytes + channel.fData.size();
+  return fBounds.heldWithin(part.heldBytes, fNotice);
 }
 
 std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
@@ -271,7 +270,7 @@ std::int32_t CBmsConverter::getLcmResolution(CBmsBarData& bar) const {
 bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
   if (part.bars.empty()) {
     writeDebugLog("file: %s,line: %d\n", VK_SOURCE_PATH, __LINE__);
-    fNotice.show(kReadFailedMessage);
+    fNotice.show(CChartFaultNotice::kReadFailedMessage);
     return false;
   }
   Stamp stamp;
@@ -280,89 +279,100 @@ bool CBmsConverter::stampBars(Part& part, TimeSlotList& rows) {
   stamp.speedPlusOne = part.speedPlusOne;
   stamp.bpm = part.initialBpm;
   if (!isUsableNumber(stamp.bpm)) {
-    LOG_WRN("no usable initial BPM, the chart starts at 120");
+    LOG_WRN_WITHIN(fLogBudget, "no usable initial BPM, the chart starts at 120");
     stamp.bpm = kFallbackBpm;
   }
-  const BarGrids grids = findBarGrids(part);
-  rows.reserve(rows.size() + grids.rowCount);
-  for (std::size_t bar = 0; bar < part.bars.size(); ++bar) {
+  // Room for the rows at once, since growing the list costs more than the conversion: a row stands at a note pair,
+  // and the rows of a side within the note bound are at most its notes, the long notes still open and the row made
+  // last. Room that is never filled is never touched.
+  std::size_t notePairs = 0;
+  for (const CBmsBarData& bar : part.bars) {
+    notePairs += bar.notePairCount();
+  }
+  rows.reserve(rows.size() + std::min(notePairs, static_cast<std::size_t>(fBounds.maxNotesPerSide()) + kSlots + 1));
+  // One bar's grid and events at a time: what they hold follows one bar's text, not the chart's.
+  std::vector<std::uint32_t> scratch;
+  std::vector<CBmsBarData::Event> events;
+  for (CBmsBarData& bar : part.bars) {
     if (fCancel.requested()) {
       return false;
     }
-    stampBar(part, bar, grids, stamp, rows);
+    const std::int32_t resolution = getLcmResolution(bar);
+    events.clear();
+    if (resolution != 0) {
+      bar.collectEvents(scratch, events);
+    }
+    if (!stampBar(bar, resolution, events, part, stamp, rows)) {
+      return false;
+    }
   }
   *fMusicStartOut = stamp.musicStart;
   return true;
 }
 
-CBmsConverter::BarGrids CBmsConverter::findBarGrids(Part& part) const {
-  BarGrids found;
-  found.grids.reserve(part.bars.size());
-  std::vector<std::uint32_t> scratch;
-  for (CBmsBarData& bar : part.bars) {
-    const std::int32_t resolution = getLcmResolution(bar);
-    const std::size_t firstEvent = found.events.size();
-    if (resolution != 0) {
-      bar.collectEvents(scratch, found.events);
-    }
-    found.grids.push_back({resolution, firstEvent, found.events.size()});
-  }
-  found.rowCount = static_cast<std::size_t>(std::count_if(
-      found.events.begin(), found.events.end(),
-      [](const CBmsBarData::Event& event) { return (event.channels & kNoteChannels) != 0; }));
-  return found;
-}
-
-void CBmsConverter::stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp,
+bool CBmsConverter::stampBar(const CBmsBarData& bar, std::int32_t resolution,
+                             const std::vector<CBmsBarData::Event>& events, const Part& part, Stamp& stamp,
                              TimeSlotList& rows) {
-  const CBmsBarData& bar = part.bars[barNumber];
-  const BarGrids::Grid& grid = grids.grids[barNumber];
   const std::string& lengthText = bar.fChannel[CBmsBarData::kBarLength].fData;
   double factor = lengthText == CBmsChannelData::kEmptyData ? 1.0 : stringToDouble(lengthText);
   if (!isUsableNumber(factor)) {
     LOG_WRN_WITHIN(fLogBudget, "bar length %s unusable, 1.0 used", LogLineBudget::shown(lengthText).c_str());
     factor = 1.0;
   }
-  if (grid.resolution == 0) {
+  if (resolution == 0) {
     // Its notes are left out; it takes the time of an empty bar of its length, to the last bit: the one step of
     // a one-position grid.
     LOG_WRN_WITHIN(fLogBudget, "bar grid finer than %d characters, bar left out", static_cast<int>(kMaxResolution));
     stamp.time += gridStep(stamp.bpm, 1, factor);
-    return;
+    return true;
   }
   // The time advances by one grid step per position, each step rounded as it is added, at the tempo in force after
   // the position's own changes; positions without a pair do nothing else, so only the bar's events are visited.
-  const std::int32_t positions = grid.resolution / 2;
+  const std::int32_t positions = resolution / 2;
   std::int32_t at = 0;  // the grid position stamp.time stands at
-  for (std::size_t index = grid.firstEvent; index < grid.endEvent; ++index) {
-    const CBmsBarData::Event& event = grids.events[index];
+  for (const CBmsBarData::Event& event : events) {
     stamp.time = addRepeatedly(stamp.time, gridStep(stamp.bpm, positions, factor), event.position - at);
     at = event.position;
     stampPosition(part, bar, event, stamp, rows);
+    if (!fBounds.notesWithin(*fObjNumOut, fNotice)) {
+      return false;
+    }
   }
   stamp.time = addRepeatedly(stamp.time, gridStep(stamp.bpm, positions, factor), positions - at);
+  return true;
 }
 
 void CBmsConverter::stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event,
                                   Stamp& stamp, TimeSlotList& rows) {
-  const std::int32_t position = event.position;
-  if (const std::int32_t bpm = bar.fChannel[CBmsBarData::kBpmChange].getHexValue(position, fNotice); bpm != 0) {
+  if (const std::int32_t bpm = tempoValue(bar, CBmsBarData::kBpmChange, event); bpm != 0) {
     changeTempo(bpm, stamp);
   }
-  if (const std::int32_t entry = bar.fChannel[CBmsBarData::kBpmTableChange].getHexValue(position, fNotice);
-      entry != 0) {
+  if (const std::int32_t entry = tempoValue(bar, CBmsBarData::kBpmTableChange, event); entry != 0) {
     if (entry < 0 || static_cast<std::size_t>(entry) > part.bpmTable.size()) {
       LOG_WRN_WITHIN(fLogBudget, "BPM table entry %d not defined, tempo unchanged", entry);
     } else {
       changeTempo(part.bpmTable[static_cast<std::size_t>(entry) - 1], stamp);
     }
   }
-  if (stamp.musicStart == -1 && bar.fChannel[CBmsBarData::kMusicStart].getHexValue(position, fNotice) != 0) {
+  if (stamp.musicStart == -1 && bar.fChannel[CBmsBarData::kMusicStart].getHexValue(event.position, fNotice) != 0) {
     stamp.musicStart = truncateToInt32(stamp.time);
   }
   if ((event.channels & kNoteChannels) != 0) {
     makeRow(event.channels, stamp, rows);
   }
+}
+
+std::int32_t CBmsConverter::tempoValue(const CBmsBarData& bar, std::size_t entry, const CBmsBarData::Event& event) {
+  const CBmsChannelData& channel = bar.fChannel[entry];
+  const std::int32_t value = channel.getHexValue(event.position, fNotice);
+  if (value == 0 && (event.channels & CBmsBarData::channelBit(entry)) != 0) {
+    // A pair other than "00" that reads as 0: no hexadecimal number.
+    const auto at = static_cast<std::size_t>(event.position / channel.fStep) * 2;
+    LOG_WRN_WITHIN(fLogBudget, "tempo channel %s pair not a number, skipped: %s",
+                   std::string(CBmsBarData::kChannels[entry]).c_str(),
+                   LogLineBudget::shown(std::string_view(channel.fData).substr(at, 2)).c_str());
+  }
+  return value;
 }
 
 void CBmsConverter::changeTempo(double bpm, Stamp& stamp) {
@@ -396,6 +406,14 @@ void CBmsConverter::makeRow(std::uint64_t channels, Stamp& stamp, TimeSlotList& 
     } else {
       closeLongObj(marker, rows[static_cast<std::size_t>(marker)].fChannelObj[slot], rows, rowIndex);
     }
+  }
+  // A row left without notes and where no long note starts (one that only ends long notes, or whose taps fell
+  // inside long notes) would be dropped after the bars: it goes at once, so that the rows held follow the notes.
+  const CTimeSlot& made = rows.back();
+  if (std::none_of(made.fChannelObj.begin(), made.fChannelObj.begin() + kSlots,
+                   [](const CChannelObj& obj) { return obj.hasObject(); }) &&
+      std::find(stamp.longMarkers.begin(), stamp.longMarkers.end(), rowIndex) == stamp.longMarkers.end()) {
+    rows.pop_back();
   }
 }
 

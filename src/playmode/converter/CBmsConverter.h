@@ -9,10 +9,12 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "playmode/converter/CBmsBarData.h"
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ChartBounds.h"
 #include "playmode/converter/ConversionCancel.h"
 #include "utility/LogLineBudget.h"
 
@@ -22,18 +24,27 @@ class CBmsConverter {
  public:
   // The grid of a bar is at most this many characters long (half as many positions); a finer bar is left out.
   static constexpr std::int64_t kMaxResolution = std::int64_t{1} << 18;
-  // Warnings logged one by one per conversion (both passes); the rest are counted in one line after each pass.
+  // Warnings logged one by one per conversion (both passes); the rest are counted in one line when it ends.
   static constexpr int kMaxLoggedWarnings = 10;
 
   CBmsConverter(std::int32_t* objNumOut, std::int32_t* musicStartOut, std::int32_t expectedCall);
+  // Logs the count of the warnings of its passes that were not logged one by one.
+  ~CBmsConverter();
+  CBmsConverter(const CBmsConverter&) = delete;
+  CBmsConverter& operator=(const CBmsConverter&) = delete;
 
   // Main thread. Asked every few dozen lines and at every bar; a stopped part gives false (no error screen).
   void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
+  // A part past one of the bounds gives false after its log line and error screen. Tests lower them.
+  void setBounds(const ChartBounds& bounds) { fBounds = bounds; }
+  // The passes from now on log no warnings: they read the file an earlier pass read, whose warnings are logged.
+  void muteWarnings() { fLogBudget.mute(); }
 
   // Appends the part's rows; true when the part was converted. Adds every note to *fObjNumOut and stores the music
   // start (ms from the chart start, -1 when the part has none) in *fMusicStartOut on success. Lines are read up to
   // ChartLineReader::kMaxBodyLineBytes, the rest skipped: a channel line cut there still holds a grid too fine to
-  // use, so its bar is left out as it would be whole.
+  // use, so its bar is left out as it would be whole. The part holds its channel texts (within the held bound), one
+  // bar's grid at a time and the rows of its notes (within the note bound).
   bool convert(std::istream& input, TimeSlotList& rows);
 
   // The bar's grid length: the least common multiple of the text lengths of every channel but 02, 0 when it would
@@ -62,15 +73,18 @@ class CBmsConverter {
  private:
   struct Part;
   struct Stamp;
-  struct BarGrids;
 
-  bool convertPart(std::istream& input, TimeSlotList& rows);
   bool readPart(std::istream& input, Part& part);
+  // Reads one body line into the part; false when the part is to fail (a negative bar, past the held bound).
+  bool readBodyLine(const std::string& line, Part& part);
   bool stampBars(Part& part, TimeSlotList& rows);
-  BarGrids findBarGrids(Part& part) const;
-  void stampBar(const Part& part, std::size_t barNumber, const BarGrids& grids, Stamp& stamp, TimeSlotList& rows);
+  // False when the side's notes passed their bound.
+  bool stampBar(const CBmsBarData& bar, std::int32_t resolution, const std::vector<CBmsBarData::Event>& events,
+                const Part& part, Stamp& stamp, TimeSlotList& rows);
   void stampPosition(const Part& part, const CBmsBarData& bar, const CBmsBarData::Event& event, Stamp& stamp,
                      TimeSlotList& rows);
+  // The value of a tempo channel's pair at the event; 0 for none, and for a pair that reads as no number (logged).
+  std::int32_t tempoValue(const CBmsBarData& bar, std::size_t entry, const CBmsBarData::Event& event);
   void changeTempo(double bpm, Stamp& stamp);
   // A row at the stamp's time, with the notes of the event's channels placed and long notes opened or closed.
   void makeRow(std::uint64_t channels, Stamp& stamp, TimeSlotList& rows);
@@ -78,6 +92,7 @@ class CBmsConverter {
 
   CChartFaultNotice fNotice;
   ConversionCancel fCancel;
+  ChartBounds fBounds;
   LogLineBudget fLogBudget{kMaxLoggedWarnings};
 };
 

@@ -133,7 +133,7 @@ bool CBmsConverter::setChainFlagsDefault(TimeSlotList& rows) {
     return true;
   } catch (const std::exception&) {
     writeDebugLog("file: %s,line: %d\n", VK_SOURCE_PATH, __LINE__);
-    fNotice.show("譜面読み込み時にエラーが発生しました");
+    fNotice.show(CChartFaultNotice::kReadFailedMessage);
     return false;
   }
 }

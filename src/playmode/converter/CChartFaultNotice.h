@@ -8,6 +8,9 @@ namespace playmode {
 
 class CChartFaultNotice {
  public:
+  // The message of a chart the game cannot read.
+  static constexpr const char* kReadFailedMessage = "譜面読み込み時にエラーが発生しました";
+
   // The first call shows the message on the error screen (which waits for a key); later calls show nothing.
   void show(const std::string& message);
 

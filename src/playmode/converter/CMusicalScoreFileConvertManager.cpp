@@ -117,6 +117,9 @@ bool CMusicalScoreFileConvertManager::convertBms(const CBmsFileInfo& info, TimeS
   converter.fExpectedCall = 2;
   converter.fObjNumOut = &objNum2P;
   converter.fMusicStartOut = &musicStart2P;
+  if (part2P == &secondRed && part1P == &firstRed) {
+    converter.muteWarnings();  // the same file again: its warnings are in the log once
+  }
   if (!converter.convert(*part2P, rows2P)) {
     LOG_WRN("Failed to convert bms file");
     return false;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fileManagement/musicalScore/ChartLineReader.h"
+#include "playmode/converter/BodyLineFilter.h"
 #include "utility/DebugLog.h"
 
 namespace playmode {
@@ -74,6 +75,10 @@ bool isUnitOf(std::string_view unit, std::string_view plain, std::string_view fi
   return unit == plain || unit == fixed;
 }
 
+// What a node of a tree map holds: its value and the tree's links (three pointers and a colour, padded).
+template <typename Map>
+constexpr std::size_t kMapNodeBytes = sizeof(typename Map::value_type) + 4 * sizeof(void*);
+
 enum class NoteState { None, Chain, Long };
 
 // A lane or top kind's state while its object lines are read in file order.
@@ -92,6 +97,7 @@ struct CVksConverter::Body {
   CVksBarList bars;
   std::vector<CVksToken> tokens;
   std::int32_t barCount = 0;
+  std::size_t heldBytes = 0;  // the tokens, the tempo changes and the object map
 };
 
 struct CVksConverter::RowBuild {
@@ -129,7 +135,7 @@ bool CVksConverter::convertChart(std::istream& input, TimeSlotList& rows1P, Time
   ObjectMap objects;
   RowBuild build{rows1P, rows2P, musicStart, firstPlayerRed, hasBluePart};
   build.speed = body.speed;
-  if (!readObjects(body.tokens, body.bars, objects) || !buildRows(objects, build)) {
+  if (!readObjects(body, objects) || !buildRows(objects, build)) {
     return false;
   }
   if (build.total1P != build.total2P) {
@@ -177,6 +183,9 @@ bool CVksConverter::readLines(std::istream& input, Body& body) {
 }
 
 bool CVksConverter::readBodyLine(const std::string& line, Body& body) {
+  if (skipsUnreadableBodyLine(line, fLogBudget)) {
+    return true;
+  }
   if (const std::optional<std::string> value = findValueAfterKey(line, "#BPM")) {
     return readBpmDefinition(*value, body);
   }
@@ -185,6 +194,7 @@ bool CVksConverter::readBodyLine(const std::string& line, Body& body) {
   }
   const std::optional<std::string> value = findValueAfterKey(line, "#");
   if (!value || value->size() < kShortestObjectLine) {
+    LOG_WRN_WITHIN(fLogBudget, "line outside the object grammar skipped: %s", LogLineBudget::shown(line).c_str());
     return true;
   }
   return readObjectLine(*value, body);
@@ -244,11 +254,16 @@ bool CVksConverter::readObjectLine(const std::string& value, Body& body) {
     return true;
   }
   CVksToken token{value.substr(kObjectDataAt), *kind, *bar};
+  if (token.fData.size() % kUnitSize != 0) {
+    LOG_WRN_WITHIN(fLogBudget, "object data of an odd length, its last character not read: %s",
+                   LogLineBudget::shown(value).c_str());
+  }
   if (*kind == kBpmChangeKind) {
     return readBpmChanges(token, body);
   }
+  body.heldBytes += sizeof(CVksToken) + token.fData.size();
   body.tokens.push_back(std::move(token));
-  return true;
+  return fBounds.heldWithin(body.heldBytes, fNotice);
 }
 
 bool CVksConverter::readBpmChanges(const CVksToken& token, Body& body) {
@@ -265,6 +280,10 @@ bool CVksConverter::readBpmChanges(const CVksToken& token, Body& body) {
     }
     // A change the timeline cannot take is logged there and left out; the chart goes on.
     addBpmChange(body.bars, token.fBar, static_cast<double>(j) / static_cast<double>(units.size()), found->second);
+    body.heldBytes += sizeof(CVksBpmPoint);
+    if (!fBounds.heldWithin(body.heldBytes, fNotice)) {
+      return false;
+    }
   }
   return true;
 }
@@ -277,9 +296,10 @@ std::vector<std::string_view> CVksConverter::unitsOf(const std::string& data) {
   return units;
 }
 
-bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects) {
+bool CVksConverter::readObjects(Body& body, ObjectMap& objects) {
+  const CVksBarList& bars = body.bars;
   std::array<KindState, kKindTable.size()> states{};
-  for (const CVksToken& token : tokens) {
+  for (const CVksToken& token : body.tokens) {
     if (fCancel.requestedNowAndThen()) {
       return false;
     }
@@ -295,6 +315,11 @@ bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
       CVksObjInfo entry;
       entry.fBpm = getBpm(bars, token.fBar, position);
       entry.fFixedLane = unit == "11" || unit == "12" || unit == "13";
+      if ((token.fKind == kSpeedKind || isFreeNoteKind(token.fKind)) && !isNumberUnit(unit)) {
+        // Read all the same: a character outside the digits counts -1.
+        LOG_WRN_WITHIN(fLogBudget, "unit not a number, read as %d: %s", conv2DigitBase62DecimalToBase10Decimal(unit),
+                       LogLineBudget::shown(unit).c_str());
+      }
       if (token.fKind == kSpeedKind) {
         entry.fSpeed = conv2DigitBase62DecimalToBase10Decimal(unit);
       } else if (isFreeNoteKind(token.fKind)) {
@@ -332,12 +357,23 @@ bool CVksConverter::readObjects(const std::vector<CVksToken>& tokens, const CVks
         }
       }
       // An entry already at this instant and kind takes the new values but keeps its long-note length.
-      CVksObjInfo& stored = objects[time][token.fKind];
-      entry.fLongLength = stored.fLongLength;
-      stored = entry;
+      CVksObjInfo* stored = objectAt(objects, time, token.fKind, body);
+      if (stored == nullptr) {
+        return false;
+      }
+      entry.fLongLength = stored->fLongLength;
+      *stored = entry;
     }
   }
   return true;
+}
+
+CVksObjInfo* CVksConverter::objectAt(ObjectMap& objects, std::int32_t time, std::int32_t kind, Body& body) {
+  const auto [instant, newInstant] = objects.try_emplace(time);
+  const auto [object, newObject] = instant->second.try_emplace(kind);
+  body.heldBytes += (newInstant ? kMapNodeBytes<ObjectMap> : 0) +
+                    (newObject ? kMapNodeBytes<ObjectMap::mapped_type> : 0);
+  return fBounds.heldWithin(body.heldBytes, fNotice) ? &object->second : nullptr;
 }
 
 bool CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
@@ -371,6 +407,9 @@ bool CVksConverter::buildRows(const ObjectMap& objects, RowBuild& build) {
       // 64 bits: a speed at the top of the int range has a successor.
       row->fEarlyAppearTime = time - (std::int64_t{build.speed} + 1) * fourBeats * 0.125;
       rows->push_back(*row);
+    }
+    if (!fBounds.notesWithin(std::max(build.total1P, build.total2P), fNotice)) {
+      return false;
     }
   }
   return true;
@@ -407,6 +446,10 @@ void CVksConverter::placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBu
 std::int32_t CVksConverter::digitValue(char character) const {
   const std::size_t at = fBase62Digits.find(character);
   return at == std::string::npos ? -1 : static_cast<std::int32_t>(at);
+}
+
+bool CVksConverter::isNumberUnit(std::string_view unit) const {
+  return unit.size() == kUnitSize && digitValue(unit[0]) >= 0 && digitValue(unit[1]) >= 0;
 }
 
 std::int32_t CVksConverter::conv2DigitBase62DecimalToBase10Decimal(std::string_view text) const {

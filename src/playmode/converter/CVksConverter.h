@@ -15,6 +15,7 @@
 
 #include "playmode/converter/CChartFaultNotice.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ChartBounds.h"
 #include "playmode/converter/ConversionCancel.h"
 #include "playmode/converter/CVksBarList.h"
 #include "playmode/converter/CVksObjInfo.h"
@@ -43,11 +44,14 @@ class CVksConverter {
   // Main thread. Asked every few dozen lines, objects and instants; a stopped conversion gives false (no error
   // screen).
   void setCancel(ConversionCancel cancel) { fCancel = std::move(cancel); }
+  // A chart past one of the bounds gives false after its log line and error screen. Tests lower them.
+  void setBounds(const ChartBounds& bounds) { fBounds = bounds; }
 
   // True when both lists were filled (in ascending hit time) and objNum is one side's note count; musicStart is the
   // time of the earliest music-start object, or left as passed when the chart has none. Lines are read up to
   // ChartLineReader::kMaxBodyLineBytes; a body line longer than that is skipped, since its units cannot be placed
-  // without all of them.
+  // without all of them. What the conversion holds (object lines, tempo changes, objects) stays within the held
+  // bound and each side's notes within the note bound.
   bool convert(std::istream& input, TimeSlotList& rows1P, TimeSlotList& rows2P, std::int32_t& objNum,
                std::int32_t& musicStart, bool firstPlayerRed, bool hasBluePart);
 
@@ -91,8 +95,12 @@ class CVksConverter {
   bool readBarLength(const std::string& value, Body& body);
   bool readObjectLine(const std::string& value, Body& body);
   bool readBpmChanges(const CVksToken& token, Body& body);
-  // Both false when the conversion was stopped.
-  bool readObjects(const std::vector<CVksToken>& tokens, const CVksBarList& bars, ObjectMap& objects);
+  // Both false when the conversion was stopped or passed a bound.
+  bool readObjects(Body& body, ObjectMap& objects);
+  // The entry of the object map at (time, kind), made when it is new; null past the held bound.
+  CVksObjInfo* objectAt(ObjectMap& objects, std::int32_t time, std::int32_t kind, Body& body);
+  // Both characters are base-62 digits.
+  bool isNumberUnit(std::string_view unit) const;
   bool buildRows(const ObjectMap& objects, RowBuild& build);
   void placeNotes(std::int32_t kind, const CVksObjInfo& info, RowBuild& build, CTimeSlot& row1P, CTimeSlot& row2P);
   // The fault screen of a place outside the timeline, with its warning.
@@ -101,6 +109,7 @@ class CVksConverter {
 
   CChartFaultNotice fNotice;
   ConversionCancel fCancel;
+  ChartBounds fBounds;
   LogLineBudget fLogBudget{kMaxLoggedWarnings};
 };
 

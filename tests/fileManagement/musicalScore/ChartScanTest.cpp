@@ -217,20 +217,23 @@ class ScopedOrdinaryFileAccess {
   uid_t fPrevious;
 };
 
+// The scan of "data" with the access checks of an ordinary user, who may enter and list the working folder.
+void scanAsOrdinaryUser(const ScopedWorkingFolder& folder, CMusicalScoreFileInfoManager& registry) {
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  writeDebugLog("the log is open before the access checks change\n");
+  ScopedOrdinaryFileAccess ordinary;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+}
+
 // A chart the game may not read is skipped with a log line: registered, it would be a blank card (BASIC, level 1)
 // holding the slot of a readable chart of that difficulty after it.
 TEST_F(ChartScanTest, AChartThatCannotBeOpenedIsSkippedAndHidesNoOther) {
   add("data/song/a.bms", "#TITLE hidden\n#DIFFICULTY 2\n");
   add("data/song/b.bms", "#TITLE basic\n#DIFFICULTY 2\n");
   fs::permissions(fFolder.path() / "data/song/a.bms", fs::perms::none);
-  fs::permissions(fFolder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
-  writeDebugLog("the log is open before the access checks change\n");
   CMusicalScoreFileInfoManager registry;
-  {
-    ScopedOrdinaryFileAccess ordinary;
-    CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
-  }
+  scanAsOrdinaryUser(fFolder, registry);
   const auto& records = registry.musicalScoreFileInfoList();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]->getTitle(), "basic");
@@ -277,6 +280,28 @@ TEST_F(ChartScanTest, EveryChartLeftOutIsLoggedWithTheChartListedInItsPlace) {
   }
   EXPECT_EQ(log.find("skipped: data\\old\\c.bms"), std::string::npos) << log;
   EXPECT_EQ(log.find("skipped: data\\old\\d.bms"), std::string::npos) << log;
+}
+
+// A song folder the game may not list or enter is skipped with a log line; the folders beside it are read.
+TEST_F(ChartScanTest, AFolderThatCannotBeReadIsSkippedWithALogLine) {
+  add("data/locked/a.bms", "#TITLE hidden\n#DIFFICULTY 2\n");
+  add("data/shut/b.bms", "#TITLE hidden too\n#DIFFICULTY 2\n");
+  add("data/open/c.bms", "#TITLE shown\n#DIFFICULTY 2\n");
+  fs::permissions(fFolder.path() / "data/locked", fs::perms::none);
+  fs::permissions(fFolder.path() / "data/shut", fs::perms::owner_exec | fs::perms::others_exec);
+  CMusicalScoreFileInfoManager registry;
+  scanAsOrdinaryUser(fFolder, registry);
+  fs::permissions(fFolder.path() / "data/locked", fs::perms::owner_all);
+  fs::permissions(fFolder.path() / "data/shut", fs::perms::owner_all);
+  const auto& records = registry.musicalScoreFileInfoList();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->getTitle(), "shown");
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  for (const char* folder : {"data\\locked", "data\\shut"}) {
+    EXPECT_NE(log.find(std::string("folder cannot be read, skipped: ") + folder + "\n"), std::string::npos)
+        << folder << log;
+  }
+  EXPECT_EQ(log.find("folder cannot be read, skipped: data\\open"), std::string::npos);
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {

@@ -99,18 +99,29 @@ std::vector<std::string> ConverterFixture::logLinesWith(const std::string& text)
   return found;
 }
 
-Conversion convertBmsText(const std::string& chart) {
-  Conversion conversion;
+Conversion convertBmsText(const std::string& chart, const ChartBounds& bounds) {
   std::istringstream input(chart);
+  return convertBmsStream(input, bounds);
+}
+
+Conversion convertBmsStream(std::istream& input, const ChartBounds& bounds) {
+  Conversion conversion;
   CBmsConverter converter(&conversion.objNum, &conversion.musicStart, 1);
+  converter.setBounds(bounds);
   conversion.converted = converter.convert(input, conversion.rows1P);
   return conversion;
 }
 
-Conversion convertVksText(const std::string& chart, bool firstPlayerRed, bool hasBluePart) {
-  Conversion conversion;
+Conversion convertVksText(const std::string& chart, bool firstPlayerRed, bool hasBluePart,
+                          const ChartBounds& bounds) {
   std::istringstream input(chart);
+  return convertVksStream(input, firstPlayerRed, hasBluePart, bounds);
+}
+
+Conversion convertVksStream(std::istream& input, bool firstPlayerRed, bool hasBluePart, const ChartBounds& bounds) {
+  Conversion conversion;
   CVksConverter converter(CVksConverter::kDefaultBpm, CVksConverter::kBase62Digits);
+  converter.setBounds(bounds);
   conversion.converted = converter.convert(input, conversion.rows1P, conversion.rows2P, conversion.objNum,
                                            conversion.musicStart, firstPlayerRed, hasBluePart);
   return conversion;

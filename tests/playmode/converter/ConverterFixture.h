@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <istream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
 #include "playmode/converter/CTimeSlot.h"
+#include "playmode/converter/ChartBounds.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace playmode {
@@ -45,9 +48,19 @@ class ConverterFixture : public ::testing::Test {
 };
 
 // One pass of the BMS converter over a chart text, as player 1's part.
-Conversion convertBmsText(const std::string& chart);
+Conversion convertBmsText(const std::string& chart, const ChartBounds& bounds = {});
+Conversion convertBmsStream(std::istream& input, const ChartBounds& bounds = {});
 // The own-format converter over a chart text.
-Conversion convertVksText(const std::string& chart, bool firstPlayerRed = true, bool hasBluePart = false);
+Conversion convertVksText(const std::string& chart, bool firstPlayerRed = true, bool hasBluePart = false,
+                          const ChartBounds& bounds = {});
+Conversion convertVksStream(std::istream& input, bool firstPlayerRed, bool hasBluePart, const ChartBounds& bounds);
+
+// A chart text that tells how far a conversion read it.
+class CountingInput : public std::stringbuf {
+ public:
+  using std::stringbuf::stringbuf;
+  std::streamsize consumed() { return static_cast<std::streamsize>(gptr() - eback()); }
+};
 
 // Lines of a BMS bar whose grid is past the cap: channel 11 with 512 pairs and channel 13 with 257, a grid of 263168
 // characters; a note in each.

@@ -39,21 +39,23 @@ struct FloodCase {
   bool bms;
   std::string chart;
   const char* warning;  // the text of the warning each skipped line gets
-  int passes;           // conversions of the chart in one play
 };
 
-// Each pass converts the chart's skipped lines again; the warnings of a conversion, both passes of a BMS chart
-// together, stop after the first few, and each pass ends with the count of those it did not log.
+// The warnings of a chart's conversion stop after the first few, and the conversion ends with one count of those it
+// did not log: a BMS chart read twice (once for each side) is counted once.
 TEST_F(HostileLinesTest, SkippedLinesLogAFewWarningsEachCutThenACount) {
   const std::string longComment = "#IF " + std::string(5000, 'x');
   const std::vector<FloodCase> cases{
       {"BMS control lines", true, "#BPM 120\n#00011:01\n" + repeatedLines("#IF 1", kSkippedLines),
-       "line outside the channel grammar skipped: ", 2},
+       "line outside the channel grammar skipped: "},
       {"BMS long comments", true, "#BPM 120\n#00011:01\n" + repeatedLines(longComment, kSkippedLines),
-       "line outside the channel grammar skipped: ", 2},
+       "line outside the channel grammar skipped: "},
+      {"BMS channels not read", true, "#BPM 120\n#00011:01\n" + repeatedLines("#00104:" + std::string(5000, '1'),
+                                                                                kSkippedLines),
+       "channel not read, line skipped: "},
       {"own-format unknown channels", false,
        "<DATA>\n#00015: 01\n" + repeatedLines("#0013Z: " + std::string(5000, '1'), kSkippedLines),
-       "unknown channel, line skipped: ", 1},
+       "unknown channel, line skipped: "},
   };
   for (const FloodCase& flood : cases) {
     SCOPED_TRACE(flood.name);
@@ -69,17 +71,58 @@ TEST_F(HostileLinesTest, SkippedLinesLogAFewWarningsEachCutThenACount) {
       const std::size_t shown = warning.size() - (warning.find(flood.warning) + std::string(flood.warning).size());
       EXPECT_LE(shown, LogLineBudget::kShownBytes) << warning;
     }
-    std::vector<std::string> counts;
-    for (int pass = 0, logged = maxLogged; pass < flood.passes; ++pass) {
-      counts.push_back(std::to_string(kSkippedLines - logged) + " more warnings about this chart");
-      logged = 0;
-    }
     const std::vector<std::string> countLines = logLinesWith("more warnings about this chart were not logged");
-    ASSERT_EQ(countLines.size(), counts.size());
-    for (std::size_t pass = 0; pass < counts.size(); ++pass) {
-      EXPECT_NE(countLines[pass].find(counts[pass]), std::string::npos) << countLines[pass];
-    }
+    ASSERT_EQ(countLines.size(), 1u);
+    EXPECT_NE(countLines[0].find(std::to_string(kSkippedLines - maxLogged) + " more warnings about this chart"),
+              std::string::npos)
+        << countLines[0];
     EXPECT_LT(ScopedWorkingFolder::read(fFolder.path() / "DEBUGLOG.txt").size(), 4000u);
+  }
+}
+
+struct SkippedKindCase {
+  const char* name;
+  std::string chart;
+  std::string blueChart;  // a BMS chart's blue part, when it has one
+  std::vector<std::string> warnings;  // each logged once
+};
+
+// Every kind of body input a conversion skips, or reads other than its text says, is named in the log, once per
+// chart however often the chart is read; blank lines are layout and pass without a word.
+TEST_F(HostileLinesTest, EachKindOfSkippedBodyInputIsLoggedOncePerChart) {
+  const std::string nulLine("\0\0#00111:01", 11);
+  const std::vector<SkippedKindCase> cases{
+      {"BMS, read once for each side",
+       "#BPM 120\n#00011:01\n#0017Z:01\n#0014G:01\n#00199:01\n#0010A:01\n#001ZZ:01\n#00103:ZZ\n   \n\n"
+       "just text\n" + nulLine + "\n",
+       "",
+       {"channel not read, line skipped: #0017Z:01", "channel not read, line skipped: #0014G:01",
+        "channel not read, line skipped: #00199:01", "channel not read, line skipped: #0010A:01",
+        "channel not read, line skipped: #001ZZ:01", "tempo channel 03 pair not a number, skipped: ZZ",
+        "line without '#' skipped: just text", "line holding a NUL byte skipped (NUL shown as ?): ??#00111:01"}},
+      {"BMS with a blue part: each file once", "#BPM 120\n#BLUEDATAFILE blue.bms\n#00011:01\n#0014G:01\n",
+       "#BPM 120\n#BLUEFLAG\n#00011:01\n#0017Z:01\n",
+       {"channel not read, line skipped: #0014G:01", "channel not read, line skipped: #0017Z:01"}},
+      {"own format",
+       "<DATA>\n#00015: 01\n#00109: 0!\n#00011: !1\n#00115: 010\n#ab\n \t\njust text\n" + nulLine + "\n",
+       "",
+       {"unit not a number, read as -1: 0!", "unit not a number, read as -61: !1",
+        "object data of an odd length, its last character not read: 00115: 010",
+        "line outside the object grammar skipped: #ab", "line without '#' skipped: just text",
+        "line holding a NUL byte skipped (NUL shown as ?): ??#00111:01"}},
+  };
+  for (const SkippedKindCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    restartDebugLog();
+    const bool bms = test.chart.starts_with("#BPM");
+    const std::int32_t chart = bms ? addBms("skips.bms", test.chart, test.blueChart.empty() ? "" : "blue.bms",
+                                            test.blueChart)
+                                   : addVks("skips.vks", test.chart, false);
+    ASSERT_TRUE(convert(chart).converted);
+    for (const std::string& warning : test.warnings) {
+      EXPECT_EQ(logLinesWith(warning).size(), 1u) << warning;
+    }
+    EXPECT_EQ(logLinesWith("[WRN]").size(), test.warnings.size());
   }
 }
 
@@ -115,13 +158,6 @@ TEST_F(HostileLinesTest, LinesPastTheCapAreCutAndTheRestOfTheChartStays) {
     EXPECT_LT(cut.front().size(), 200u);
   }
 }
-
-// A counting input: how far the conversion read before it stopped.
-class CountingInput : public std::stringbuf {
- public:
-  using std::stringbuf::stringbuf;
-  std::streamsize consumed() { return static_cast<std::streamsize>(gptr() - eback()); }
-};
 
 // The conversions ask their owner every few dozen lines; within a line of megabytes the reading asks it too.
 TEST_F(HostileLinesTest, ACloseIsSeenWithinALongLine) {
