@@ -9,7 +9,8 @@ on the only chart, and prints the median of each figure. The charts:
 
   small       the demo chart lantern_basic.bms as it is (the baseline)
   notes-2.6m  a 5.2 MB BME: 20 lines (bars 000 to 019, channel 11) of 131,071 "01" pairs, 2.6 million notes a side
-  notes-100k  a BMS of 500 bars, each with 50 notes in each of channels 11, 13, 15 and 19: 100,000 notes a side
+  notes-70k   a BMS of 350 bars, each with 50 notes in each of channels 11, 13, 15 and 19: 70,000 notes a side, the
+              most a chart may hold
   notes-200k  the same with 1,000 bars: 200,000 notes a side
   long-2000   a 1 GB BMS: 2,000 channel lines (bars 000 to 999, channels 11 and 13) of 511 KB, one note each
   long-4000   a 1 GB BMS: 4,000 channel lines (bars 000 to 999, channels 11, 13, 15, 19) of 256 KB, one note each
@@ -72,9 +73,9 @@ def make_chart(name, game_folder, song):
     elif name == "notes-2.6m":
         data = b"01" * 131071
         write_lines(os.path.join(song, "notes.bme"), bms_head(name), lambda k: b"#%03d11:%s\n" % (k, data), 20)
-    elif name in ("notes-100k", "notes-200k"):
+    elif name in ("notes-70k", "notes-200k"):
         channels = [b"11", b"13", b"15", b"19"]
-        bars = 500 if name == "notes-100k" else 1000
+        bars = 350 if name == "notes-70k" else 1000
         write_lines(os.path.join(song, "notes.bms"), bms_head(name),
                     lambda k: b"#%03d%s:%s\n" % (k // 4, channels[k % 4], b"01" * 50), bars * 4)
     elif name in ("long-2000", "long-4000"):
@@ -243,7 +244,7 @@ def run_once(binary, folder, display):
 
 def main():
     parser = game_arguments(__doc__)
-    parser.add_argument("--charts", default="small,notes-2.6m,long-2000,long-4000,short-30m,notes-100k,notes-200k")
+    parser.add_argument("--charts", default="small,notes-2.6m,long-2000,long-4000,short-30m,notes-70k,notes-200k")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--scratch", default="/tmp/vk-chart-start-bench", help="where the working folders are "
                         "made; kept for later runs")

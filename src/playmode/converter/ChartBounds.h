@@ -13,8 +13,9 @@ namespace playmode {
 
 class ChartBounds {
  public:
-  // Real charts hold a few thousand notes a side; a play of this many takes about 130 MB for its notes.
-  static constexpr std::int64_t kMaxNotesPerSide = 100000;
+  // Real charts hold a few thousand notes a side, the densest joke charts tens of thousands; a play of this many takes
+  // about 90 MB for its notes, so that starting any chart stays within about 100 MB of a small one.
+  static constexpr std::int64_t kMaxNotesPerSide = 70000;
   // Real charts hold well under a megabyte of the lines the game reads.
   static constexpr std::size_t kMaxHeldBytes = std::size_t{64} << 20;
 

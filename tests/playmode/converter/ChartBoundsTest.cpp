@@ -134,16 +134,16 @@ TEST_F(ChartBoundsTest, AChartWhoseReadingWouldHoldPastTheHeldBoundIsRefusedBefo
 }
 
 // The game's own bound, through the conversion entry that play mode calls.
-TEST_F(ChartBoundsTest, TheGameRefusesAChartOfMoreThanAHundredThousandNotesASide) {
-  for (const int notes : {100000, 100001}) {
+TEST_F(ChartBoundsTest, TheGameRefusesAChartOfMoreThanSeventyThousandNotesASide) {
+  for (const int notes : {70000, 70001}) {
     SCOPED_TRACE(notes);
     restartDebugLog();
     fScreens.clear();
     const Conversion conversion =
         convert(addBms("many.bms", "#BPM 120\n#00011:" + repeated("01", notes) + "\n"));
-    EXPECT_EQ(conversion.converted, notes <= 100000);
-    EXPECT_EQ(fScreens.empty(), notes <= 100000);
-    EXPECT_EQ(logLinesWith("chart not read: a side holds more than 100000 notes").size(), notes <= 100000 ? 0u : 1u);
+    EXPECT_EQ(conversion.converted, notes <= 70000);
+    EXPECT_EQ(fScreens.empty(), notes <= 70000);
+    EXPECT_EQ(logLinesWith("chart not read: a side holds more than 70000 notes").size(), notes <= 70000 ? 0u : 1u);
   }
 }
 
