@@ -1,5 +1,6 @@
 #include "soundManagement/CSoundInterfaceHolder.h"
 
+#include "platform/audio/AlsaErrorLog.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLog.h"
 #include "soundManagement/CDirectSoundInterface.h"
@@ -24,9 +25,11 @@ CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
   return holder;
 }
 
-// The engine opens its card as it is built: the device named in "program.ini", else the first card.
+// The engine opens its card as it is built: the device named in "program.ini", else the first card. What ALSA says
+// of it, and of the kit's sound after it, goes into the log rather than onto the terminal.
 CSoundInterfaceHolder CSoundInterfaceHolder::build() {
   SetAudioLogSink(writeAudioLogLine);
+  RouteAlsaErrorsToAudioLog(true);
   SetDefaultAudioDeviceName(readProgramSettingValue("SOUND_DEVICE"));
   return over(std::make_unique<CWasapiInterface>());
 }
