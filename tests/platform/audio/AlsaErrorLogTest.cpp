@@ -28,8 +28,8 @@ void recordLine(const char* line) {
 
 int linesHolding(const std::string& text) {
   std::lock_guard lock(g_linesMutex);
-  return static_cast<int>(
-      std::count_if(g_lines.begin(), g_lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+  return static_cast<int>(std::count_if(g_lines.begin(), g_lines.end(),
+                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 // As the game opens its device; a name ALSA does not know makes it complain.
