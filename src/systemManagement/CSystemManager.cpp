@@ -61,7 +61,8 @@ void useBackBufferSize() {
 }
 
 // Start-up goes on with the kit's sound whatever the check gives; it only decides which explanation the user sees.
-// The two explanations of an exclusive output that cannot be had share their first line and tell the two causes.
+// The three explanations of an exclusive output that cannot be had share their first line and tell the cause: a busy
+// device, one that is not there or takes no 16-bit samples, or any other refusal.
 void checkSoundOutput() {
   using soundManagement::CSoundInterfaceHolder;
   int errorNumber = 0;
@@ -87,6 +88,16 @@ void checkSoundOutput() {
           "次のどちらかを行ってから、もう一度起動してください。\n"
           "・program.ini の SOUND_DEVICE を確かめる(aplay -L で一覧)\n"
           "・16ビットを受け付けないカードは plughw: で開く(例: plughw:0,0)\n\n"
+          "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
+    }
+  } else if (errorNumber == CSoundInterfaceHolder::kDeviceSetUpRefused) {
+    if (getOsVersionCode() >= 2) {
+      showErrorMessage(
+          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+          "サウンドデバイスを排他出力用に設定できませんでした(10ミリ秒の\n"
+          "周期を受け付けないなど。デバイス名と理由はログにあります)。\n"
+          "別のデバイスを試すには、program.ini の SOUND_DEVICE に書いて\n"
+          "から、もう一度起動してください(aplay -L で一覧が出ます)。\n\n"
           "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
     }
   } else if (errorNumber == CSoundInterfaceHolder::kNoSoundOutput) {
