@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ScopedAlsaConfig.h"
 #include "platform/audio/AlsaEndpoint.h"
 #include "platform/audio/AlsaErrorLog.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/IAudioClient.h"
-#include "support/ScopedWorkingFolder.h"
 
 namespace {
 
@@ -41,25 +40,9 @@ void openDevice(const char* name) {
   endpoint->Release();
 }
 
-// ALSA's configuration with a device of a kind no plug-in provides, which ALSA complains about elsewhere than about a
-// name it does not know. ALSA reads its configuration again when the list of files changes.
-class AlsaConfigWithADeviceOfNoKind {
- public:
-  AlsaConfigWithADeviceOfNoKind() {
-    ScopedWorkingFolder::write("no_kind.conf", "pcm.no_kind { type nosuchkind }\n");
-    const std::string files = "/usr/share/alsa/alsa.conf:" + (fFolder.path() / "no_kind.conf").string();
-    setenv("ALSA_CONFIG_PATH", files.c_str(), 1);
-  }
-  ~AlsaConfigWithADeviceOfNoKind() { unsetenv("ALSA_CONFIG_PATH"); }
-  AlsaConfigWithADeviceOfNoKind(const AlsaConfigWithADeviceOfNoKind&) = delete;
-  AlsaConfigWithADeviceOfNoKind& operator=(const AlsaConfigWithADeviceOfNoKind&) = delete;
-
- private:
-  ScopedWorkingFolder fFolder;
-};
-
 TEST(AlsaErrorLog, AlsasComplaintsReachTheLogOncePerKindAndNeverStandardError) {
-  const AlsaConfigWithADeviceOfNoKind config;
+  // A device of a kind no plug-in provides, which ALSA complains about elsewhere than about a name it does not know.
+  const ScopedAlsaConfig config("pcm.no_kind { type nosuchkind }\n");
   SetAudioLogSink(recordLine);
   RouteAlsaErrorsToAudioLog(true);
   testing::internal::CaptureStderr();
