@@ -65,6 +65,12 @@ HRESULT openResult(const std::string& deviceName, int error) {
 
 double milliseconds(UINT32 frames, DWORD rate) { return 1000.0 * frames / std::max<DWORD>(rate, 1); }
 
+HRESULT periodRefused(const std::string& deviceName, UINT32 periodFrames, DWORD rate, int error) {
+  appendAudioLog("sound: %s refuses a period of about %u frames (%.1f ms), two to a buffer: %s", deviceName.c_str(),
+                 periodFrames, milliseconds(periodFrames, rate), snd_strerror(error));
+  return AUDCLNT_E_INVALID_DEVICE_PERIOD;
+}
+
 }  // namespace
 
 HRESULT AlsaStream::open(const std::string& deviceName, std::shared_ptr<AlsaStream>& stream) {
@@ -126,24 +132,32 @@ HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period)
       snd_pcm_hw_params_set_rate(fPcm, params, rate, 0) < 0) {
     return AUDCLNT_E_UNSUPPORTED_FORMAT;
   }
-  snd_pcm_uframes_t periodFrames = std::max<snd_pcm_uframes_t>(1, rate * period / kUnitsPerSecond);
+  const auto askedFrames = static_cast<UINT32>(std::max<snd_pcm_uframes_t>(1, rate * period / kUnitsPerSecond));
+  snd_pcm_uframes_t periodFrames = askedFrames;
   snd_pcm_uframes_t bufferFrames = 0;
   unsigned periods = kPeriods;
-  if (snd_pcm_hw_params_set_period_size_near(fPcm, params, &periodFrames, nullptr) < 0 ||
-      snd_pcm_hw_params_set_periods_near(fPcm, params, &periods, nullptr) < 0 || snd_pcm_hw_params(fPcm, params) < 0 ||
-      snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr) < 0 || periodFrames == 0 ||
-      snd_pcm_hw_params_get_buffer_size(params, &bufferFrames) < 0 || bufferFrames < periodFrames) {
-    return AUDCLNT_E_INVALID_DEVICE_PERIOD;
+  int error = -EINVAL;  // a grant without frames has no ALSA error of its own
+  const auto refuses = [&error](int result) {
+    if (result < 0) error = result;
+    return result < 0;
+  };
+  if (refuses(snd_pcm_hw_params_set_period_size_near(fPcm, params, &periodFrames, nullptr)) ||
+      refuses(snd_pcm_hw_params_set_periods_near(fPcm, params, &periods, nullptr)) ||
+      refuses(snd_pcm_hw_params(fPcm, params)) ||
+      refuses(snd_pcm_hw_params_get_period_size(params, &periodFrames, nullptr)) || periodFrames == 0 ||
+      refuses(snd_pcm_hw_params_get_buffer_size(params, &bufferFrames)) || bufferFrames < periodFrames) {
+    return periodRefused(fDeviceName, askedFrames, rate, error);
   }
   snd_pcm_sw_params_t* software = nullptr;
   snd_pcm_sw_params_alloca(&software);
   snd_pcm_uframes_t boundary = 0;
   // Wake-ups per free period; the stream starts only when asked, never on its own.
-  if (snd_pcm_sw_params_current(fPcm, software) < 0 || snd_pcm_sw_params_get_boundary(software, &boundary) < 0 ||
-      snd_pcm_sw_params_set_avail_min(fPcm, software, periodFrames) < 0 ||
-      snd_pcm_sw_params_set_start_threshold(fPcm, software, boundary) < 0 || snd_pcm_sw_params(fPcm, software) < 0 ||
-      snd_pcm_prepare(fPcm) < 0) {
-    return AUDCLNT_E_INVALID_DEVICE_PERIOD;
+  if (refuses(snd_pcm_sw_params_current(fPcm, software)) ||
+      refuses(snd_pcm_sw_params_get_boundary(software, &boundary)) ||
+      refuses(snd_pcm_sw_params_set_avail_min(fPcm, software, periodFrames)) ||
+      refuses(snd_pcm_sw_params_set_start_threshold(fPcm, software, boundary)) ||
+      refuses(snd_pcm_sw_params(fPcm, software)) || refuses(snd_pcm_prepare(fPcm))) {
+    return periodRefused(fDeviceName, askedFrames, rate, error);
   }
   fRate = rate;
   fChannels = channels;

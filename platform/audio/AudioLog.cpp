@@ -7,15 +7,15 @@
 namespace {
 
 // Lines are logged during static initialisation too (the engine opens its device then), so the state is built on
-// first use.
+// first use; it is never destroyed, since ALSA's messages may still be logged while the process exits.
 struct AudioLogState {
   std::mutex mutex;
   AudioLogSink sink = nullptr;
 };
 
 AudioLogState& state() {
-  static AudioLogState logState;
-  return logState;
+  static auto* logState = new AudioLogState;
+  return *logState;
 }
 
 }  // namespace

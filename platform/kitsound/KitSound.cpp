@@ -63,6 +63,8 @@ int KitDecodeSoundFromMemory(std::span<const std::uint8_t> bytes) {
 
 int KitSoundPlayingCount(int handle) { return KitSoundPlayer::instance().playingCount(handle); }
 
+int KitSoundOutputOpenAttempts() { return KitSoundPlayer::instance().openAttempts(); }
+
 namespace {
 
 // Every program that loads or decodes a sound links this file, and with it registers the kit's sound backend.

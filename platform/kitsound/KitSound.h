@@ -1,6 +1,6 @@
 // The game kit's sound: playback through SDL2_mixer and decoding whole files to 16-bit memory.
 // Files are read through the file layer. The audio device opens on first use; a missing device fails the call,
-// never DxLib_Init.
+// never DxLib_Init, and is tried again only once the machine's sound outputs changed (SoundOutputs.h).
 #pragma once
 
 constexpr int kPlayBack = 1;  // playSoundMem types: once in the background

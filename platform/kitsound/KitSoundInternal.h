@@ -25,3 +25,6 @@ int KitLoadSoundFromMemory(std::span<const std::uint8_t> bytes, int bufferCount)
 int KitDecodeSoundFromMemory(std::span<const std::uint8_t> bytes);
 // Any thread. How many plays of the sound are sounding now; -1 for an invalid handle. For tests and diagnostics.
 int KitSoundPlayingCount(int handle);
+// Any thread. How many times the output device was asked to open since the program started. For tests and
+// diagnostics.
+int KitSoundOutputOpenAttempts();

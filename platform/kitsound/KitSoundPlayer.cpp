@@ -75,6 +75,7 @@ int KitSoundPlayer::playingCount(int handle) {
 void KitSoundPlayer::start() {
   std::lock_guard openLock(fOpenMutex);
   fShutDown = false;
+  fFailedOn.reset();
 }
 
 void KitSoundPlayer::shutdown() {
@@ -93,12 +94,16 @@ std::optional<MixerFormat> KitSoundPlayer::openMixer() {
   std::lock_guard openLock(fOpenMutex);
   if (fOpen) return fFormat;
   if (fShutDown) return std::nullopt;
-  // A missing device fails this load only; the next one tries again.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::nullopt;
-  if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, 2, kDeviceBufferFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // A missing device fails the loads until the machine's sound outputs change: trying again before cannot succeed,
+  // only costs the screen that loads a moment, and ALSA would complain again each time.
+  SoundOutputs present = SoundOutputs::present();
+  if (fFailedOn == present) return std::nullopt;
+  ++fOpenAttempts;
+  if (!openDevice()) {
+    fFailedOn = std::move(present);
     return std::nullopt;
   }
+  fFailedOn.reset();
   MixerFormat format;
   Mix_QuerySpec(&format.rate, &format.sampleFormat, &format.channels);
   std::lock_guard lock(fMutex);
@@ -106,6 +111,15 @@ std::optional<MixerFormat> KitSoundPlayer::openMixer() {
   fChannelFree.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), true);
   fOpen = true;
   return fFormat;
+}
+
+bool KitSoundPlayer::openDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, 2, kDeviceBufferFrames) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
 }
 
 std::vector<int> KitSoundPlayer::reserveChannels(int count) {

@@ -3,6 +3,7 @@
 // holding their own locks, so a play only looks up the sound and starts a mixer channel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/kitsound/KitSoundClip.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/kitsound/MixerFormat.h"
+#include "platform/kitsound/SoundOutputs.h"
 
 class KitSoundPlayer {
  public:
@@ -28,6 +30,8 @@ class KitSoundPlayer {
   int playingCount(int handle);
   // Blocks while the device opens the first time. The device is open (or opens now).
   bool outputAvailable() { return openMixer().has_value(); }
+  // How many times the device was asked to open (each try makes ALSA look for its device again).
+  int openAttempts() const { return fOpenAttempts; }
   // Any handle of the kit sound kind, live or freed.
   bool owns(int handle) const { return fClips.hasTag(handle); }
   // Frees every sound and closes the device for good.
@@ -36,6 +40,8 @@ class KitSoundPlayer {
 
  private:
   std::optional<MixerFormat> openMixer();
+  // Under fOpenMutex. The device opened; SDL's audio is shut again when it did not.
+  bool openDevice();
   // Under fMutex. Empty when the mixer cannot allocate more channels.
   std::vector<int> reserveChannels(int count);
   void releaseChannels(const std::vector<int>& channels);
@@ -43,6 +49,9 @@ class KitSoundPlayer {
   std::mutex fOpenMutex;  // opening and closing the device; taken before fMutex
   MixerFormat fFormat;    // valid while fOpen
   bool fShutDown = false;
+  // The machine's sound outputs when the device last failed to open; none after it opened, or since start().
+  std::optional<SoundOutputs> fFailedOn;
+  std::atomic<int> fOpenAttempts{0};
 
   std::mutex fMutex;  // the sounds and the channel pool
   bool fOpen = false;  // written under both locks

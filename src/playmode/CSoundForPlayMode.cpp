@@ -171,6 +171,8 @@ int CSoundForPlayMode::saveRecording() {
     LOG_WRN("the recording is not written: a file the game did not write has its name: %s", path.c_str());
   } else if (fSoundInterface != nullptr && fSoundInterface->saveOutput(path)) {
     return 1;
+  } else if (fSoundInterface != nullptr && fSoundInterface->saveFailureExplained()) {
+    return 1;  // the sound output's own message told why: one message is enough
   }
   showErrorMessage("プレイ時の音が出力できませんでした");
   return 1;

@@ -45,7 +45,7 @@ class CSoundForPlayMode {
   int stop();
   // Main thread, after the play's threads are joined: with OUTPUT_PLAY on, writes what was heard as
   // "output_<music base name>.wav" in the chart's folder (RecordingPath.h); an error screen when that fails or a
-  // file the game did not write is in its place. 1.
+  // file the game did not write is in its place, unless the sound interface's own message told why. 1.
   int saveRecording();
 
  private:

@@ -1,5 +1,6 @@
 #include "soundManagement/CSoundInterfaceHolder.h"
 
+#include "platform/audio/AlsaErrorLog.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLog.h"
 #include "soundManagement/CDirectSoundInterface.h"
@@ -17,6 +18,20 @@ namespace {
 // What the audio layer says of the device (what it granted, what the system refused) goes into the game's log.
 void writeAudioLogLine(const char* line) { writeDebugLog("%s\n", line); }
 
+// The explanation of what ended the engine's set-up: a particular one where it describes the cause, else the general
+// one (a device that refuses the period, a set-up call that fails for any other reason).
+int explanationOf(HRESULT setUpResult) {
+  switch (setUpResult) {
+    case AUDCLNT_E_DEVICE_IN_USE:
+      return CSoundInterfaceHolder::kExclusiveOutputUnavailable;
+    case E_NOTFOUND:
+    case AUDCLNT_E_UNSUPPORTED_FORMAT:
+      return CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported;
+    default:
+      return CSoundInterfaceHolder::kDeviceSetUpRefused;
+  }
+}
+
 }  // namespace
 
 CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
@@ -24,9 +39,11 @@ CSoundInterfaceHolder& CSoundInterfaceHolder::getInstance() {
   return holder;
 }
 
-// The engine opens its card as it is built: the device named in "program.ini", else the first card.
+// The engine opens its card as it is built: the device named in "program.ini", else the first card. What ALSA says
+// of it, and of the kit's sound after it, goes into the log rather than onto the terminal.
 CSoundInterfaceHolder CSoundInterfaceHolder::build() {
   SetAudioLogSink(writeAudioLogLine);
+  RouteAlsaErrorsToAudioLog(true);
   SetDefaultAudioDeviceName(readProgramSettingValue("SOUND_DEVICE"));
   return over(std::make_unique<CWasapiInterface>());
 }
@@ -50,11 +67,7 @@ bool CSoundInterfaceHolder::checkAvailable(int& errorNumber) {
   if (wasapiAvailable()) {
     return true;
   }
-  if (!fallbackInterface().isAvailable()) {
-    errorNumber = kNoSoundOutput;
-  } else {
-    errorNumber = fSetUpResult == AUDCLNT_E_DEVICE_IN_USE ? kExclusiveOutputUnavailable : kDeviceNotFoundOrUnsupported;
-  }
+  errorNumber = fallbackInterface().isAvailable() ? explanationOf(fSetUpResult) : kNoSoundOutput;
   return false;
 }
 

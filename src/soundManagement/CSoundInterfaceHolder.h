@@ -19,6 +19,7 @@ class CSoundInterfaceHolder {
   static constexpr int kExclusiveOutputUnavailable = 10003;  // another program holds the device
   static constexpr int kNoSoundOutput = 10004;               // not even the kit's sound can play
   static constexpr int kDeviceNotFoundOrUnsupported = 10005;  // no such device, or it takes no 16-bit samples
+  static constexpr int kDeviceSetUpRefused = 10006;  // any other cause: a period the device refuses, say
 
   static CSoundInterfaceHolder& getInstance();
   // Over the exclusive engine's interface, with the result its engine's set-up ended with.
@@ -31,7 +32,7 @@ class CSoundInterfaceHolder {
   CSoundInterfaceHolder& operator=(const CSoundInterfaceHolder&) = delete;
 
   // The sound output check, once at start-up on the main thread. True when the exclusive engine plays; otherwise
-  // false with errorNumber set to one of the three results above (untouched on true).
+  // false with errorNumber set to one of the four results above (untouched on true).
   bool checkAvailable(int& errorNumber);
 
   // The interface the users take: fWasapiInterface when fUseWasapi is 1, fDirectSoundInterface when it is 0.

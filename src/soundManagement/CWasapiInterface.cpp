@@ -132,19 +132,22 @@ int CWasapiInterface::createNoSoundId(std::uint32_t milliseconds) {
 }
 
 bool CWasapiInterface::playSound(int soundId) {
-  if (fOnFallback) {
-    const int fallbackId = fallbackIdOf(soundId);
-    return fallbackId != kNoSoundId && fFallback->playSound(fallbackId);
+  {
+    std::shared_lock deviceInUse(fDeviceUse);
+    if (!fOnFallback) {
+      if (!isSoundId(soundId, __LINE__)) {
+        return false;
+      }
+      fEngine->mix(g_soundBufferList[static_cast<std::size_t>(soundId)]);
+      return true;
+    }
   }
-  if (!isSoundId(soundId, __LINE__)) {
-    return false;
-  }
-  fEngine->mix(g_soundBufferList[static_cast<std::size_t>(soundId)]);
-  return true;
+  const int fallbackId = fallbackIdOf(soundId);
+  return fallbackId != kNoSoundId && fFallback->playSound(fallbackId);
 }
 
 bool CWasapiInterface::saveOutput(const std::string& path) {
-  useFallbackIfDeviceLost();
+  fSaveFailureExplained = useFallbackIfDeviceLost();
   if (!mayRecord()) {
     LOG_WRN("the recording is not written: the exclusive sound output failed: %s", path.c_str());
     return false;
@@ -161,10 +164,13 @@ bool CWasapiInterface::saveOutput(const std::string& path) {
   return true;
 }
 
+bool CWasapiInterface::saveFailureExplained() const { return fSaveFailureExplained; }
+
 bool CWasapiInterface::prepareMusic(int soundId, bool loop) {
   useFallbackIfDeviceLost();
   if (fOnFallback) {
-    return fFallback->prepareMusic(fallbackIdOf(soundId), loop);
+    fFallbackHasMusic = fFallback->prepareMusic(fallbackIdOf(soundId), loop);
+    return fFallbackHasMusic;
   }
   if (!isSoundId(soundId, __LINE__)) {
     return false;
@@ -214,9 +220,10 @@ void CWasapiInterface::stopEngine() {
   }
 }
 
+// After the turn, a stop before the fallback was given any music has nothing to stop: that is not a failure.
 bool CWasapiInterface::stopMusic() {
   if (fOnFallback) {
-    return fFallback->stopMusic();
+    return !fFallbackHasMusic || fFallback->stopMusic();
   }
   std::lock_guard lock(fMutex);
   if (!fEngine->available) {
@@ -254,17 +261,24 @@ void CWasapiInterface::endRenderThread() {
 bool CWasapiInterface::mayRecord() const { return !fOnFallback && !fMusicFailed; }
 
 // A device that was only late or silent for a while is tried again with the next music; one that failed for good is
-// left, once, for the kit's sound.
-void CWasapiInterface::useFallbackIfDeviceLost() {
+// left, once, for the kit's sound, and closed before the kit's sound opens anything: a card that failed but is still
+// there (an I/O error, a USB hiccup) would stay held, and the sound server behind the kit's sound could not open it.
+// Effects go to the fallback from the turn on (silent until its sounds are made). True when the turn was made now.
+bool CWasapiInterface::useFallbackIfDeviceLost() {
   if (fOnFallback || !fMusicFailed || !fRenderThreadEnded || !fEngine->device_lost()) {
-    return;
+    return false;
   }
   endRenderThread();
   LOG_WRN("the exclusive sound output failed for good: every later sound plays through the kit's sound");
   fFallback = std::make_unique<CDirectSoundInterface>();
+  {
+    std::unique_lock noEffectOnTheDevice(fDeviceUse);
+    fOnFallback = true;
+    fEngine->close_device();
+  }
   makeEverySoundAgainForFallback();
-  fOnFallback = true;
   showErrorMessage(kDeviceLostMessage);
+  return true;
 }
 
 // Sounds loaded once and kept (the select screen's music and tap) play on through the kit under their old ids.

@@ -2,8 +2,8 @@
 // format under an id (freed ids are reused, most recent first); effects are mixed into the playing music on the
 // caller's thread; the music is played by one render thread that prepareMusic starts, startMusic releases and
 // stopMusic ends; saveOutput writes what was played as a WAV file. When the device fails for good, the interface
-// says so once and goes on through the kit's sound: every id it handed out then stands for the kit's sound of the
-// same file, and nothing more is recorded.
+// closes it, says so once and goes on through the kit's sound: every id it handed out then stands for the kit's sound
+// of the same file, and nothing more is recorded.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,8 @@ class CWasapiInterface : public ISoundInterface {
   bool playSound(int soundId) override;
   // False, writing nothing, once a music ended on a device error: the play buffer then holds sound never heard.
   bool saveOutput(const std::string& path) override;
+  // True when that saveOutput turned the interface over to the kit's sound: its message told why already.
+  bool saveFailureExplained() const override;
   // True once the render thread holds the music at its start gate; false at once when the id names no sound or
   // the render thread refuses the music (shorter than two periods, no memory for its copy).
   bool prepareMusic(int soundId, bool loop) override;
@@ -65,7 +68,7 @@ class CWasapiInterface : public ISoundInterface {
   int storeBuffer(std::vector<std::int16_t> buffer);
   int storeSound(std::vector<std::int16_t> buffer, std::string origin);
   bool mayRecord() const;
-  void useFallbackIfDeviceLost();
+  bool useFallbackIfDeviceLost();
   void makeEverySoundAgainForFallback();
   int storeFallbackSound(int fallbackId, std::string origin);
   bool deleteFallbackSound(int soundId);
@@ -84,6 +87,10 @@ class CWasapiInterface : public ISoundInterface {
   // Made on the main thread when the device is lost; from then on every operation goes to it.
   std::unique_ptr<ISoundInterface> fFallback;
   std::atomic<bool> fOnFallback{false};
+  // Effects on the engine hold it shared; the turn to the fallback holds it alone while it closes the device.
+  std::shared_mutex fDeviceUse;
+  std::atomic<bool> fFallbackHasMusic{false};  // the fallback was given a music to stop
+  bool fSaveFailureExplained = false;  // the main thread's: the last saveOutput made the turn
   std::mutex fFallbackIdsMutex;  // effects read the table on their own threads while the main thread loads
   std::vector<int> fFallbackIds;  // by id: the fallback's id of the same sound; kNoSoundId for none
 };

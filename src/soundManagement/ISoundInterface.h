@@ -29,6 +29,9 @@ class ISoundInterface {
   virtual bool playSound(int soundId) = 0;
   // Writes what was played as a WAV file.
   virtual bool saveOutput(const std::string& path) = 0;
+  // After a saveOutput that gave false: the interface has shown the user why already (its device failed for good),
+  // so the caller adds no message of its own.
+  virtual bool saveFailureExplained() const { return false; }
 
   // Music, always in this order: stopMusic, prepareMusic, startMusic when the music is to begin, stopMusic.
   virtual bool prepareMusic(int soundId, bool loop) = 0;

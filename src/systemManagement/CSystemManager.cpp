@@ -60,42 +60,57 @@ void useBackBufferSize() {
   useWindowSize(width, height);
 }
 
+using soundManagement::CSoundInterfaceHolder;
+
+// The explanation of each result of the sound output check. The three of an exclusive output that cannot be had share
+// their first line and tell the cause (a busy device, one that is not there or takes no 16-bit samples, any other
+// refusal), and are shown only on the systems that have such an output.
+struct SoundExplanation {
+  int errorNumber;
+  bool exclusiveOutputOnly;
+  const char* text;  // nine lines at most: as many as the dialog holds
+};
+
+constexpr SoundExplanation kSoundExplanations[] = {
+    {CSoundInterfaceHolder::kExclusiveOutputUnavailable, true,
+     "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+     "別のプログラム(多くはPulseAudioやPipeWireなどのサウンド\n"
+     "サーバー)がサウンドカードを使っています。次のどちらかを行って\n"
+     "から、もう一度起動してください。\n"
+     "・ゲームの間だけカードを放させる(例: pasuspender -- ./play.sh)\n"
+     "・別のカードを使う: program.ini に SOUND_DEVICE=hw:1,0 のように書く\n\n"
+     "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n"},
+    {CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported, true,
+     "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+     "サウンドデバイスが見つからないか、16ビットの音を\n"
+     "受け付けません(デバイス名と理由はログにあります)。\n"
+     "次のどちらかを行ってから、もう一度起動してください。\n"
+     "・program.ini の SOUND_DEVICE を確かめる(aplay -L で一覧)\n"
+     "・16ビットを受け付けないカードは plughw: で開く(例: plughw:0,0)\n\n"
+     "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n"},
+    {CSoundInterfaceHolder::kDeviceSetUpRefused, true,
+     "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
+     "サウンドデバイスを排他出力用に設定できませんでした(10ミリ秒の\n"
+     "周期を受け付けないなど。デバイス名と理由はログにあります)。\n"
+     "別のデバイスを試すには、program.ini の SOUND_DEVICE に書いて\n"
+     "から、もう一度起動してください(aplay -L で一覧が出ます)。\n\n"
+     "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n"},
+    {CSoundInterfaceHolder::kNoSoundOutput, false,
+     "ERROR: 音再生環境が作成できません。\n\n"
+     "音を出せるサウンドカードが見つかりません。\n"
+     "・カードとドライバーを確かめてください(aplay -l で一覧が出ます)。\n"
+     "・program.ini の SOUND_DEVICE が正しいか確かめてください。\n\n"
+     "このまま音なしで続けます。\n\n"},
+};
+
 // Start-up goes on with the kit's sound whatever the check gives; it only decides which explanation the user sees.
-// The two explanations of an exclusive output that cannot be had share their first line and tell the two causes.
 void checkSoundOutput() {
-  using soundManagement::CSoundInterfaceHolder;
   int errorNumber = 0;
   if (CSoundInterfaceHolder::getInstance().checkAvailable(errorNumber)) return;
-  if (errorNumber == CSoundInterfaceHolder::kExclusiveOutputUnavailable) {
-    if (getOsVersionCode() >= 2) {
-      showErrorMessage(
-          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
-          // Nine lines: as many as the dialog holds.
-          "別のプログラム(多くはPulseAudioやPipeWireなどのサウンド\n"
-          "サーバー)がサウンドカードを使っています。次のどちらかを行って\n"
-          "から、もう一度起動してください。\n"
-          "・ゲームの間だけカードを放させる(例: pasuspender -- ./play.sh)\n"
-          "・別のカードを使う: program.ini に SOUND_DEVICE=hw:1,0 のように書く\n\n"
-          "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
+  for (const SoundExplanation& explanation : kSoundExplanations) {
+    if (explanation.errorNumber == errorNumber && (!explanation.exclusiveOutputOnly || getOsVersionCode() >= 2)) {
+      showErrorMessage(explanation.text);
     }
-  } else if (errorNumber == CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported) {
-    if (getOsVersionCode() >= 2) {
-      showErrorMessage(
-          "ERROR: 音遅延なしの環境(WASAPI排他モード環境)が作成できません。\n\n"
-          "サウンドデバイスが見つからないか、16ビットの音を\n"
-          "受け付けません(デバイス名と理由はログにあります)。\n"
-          "次のどちらかを行ってから、もう一度起動してください。\n"
-          "・program.ini の SOUND_DEVICE を確かめる(aplay -L で一覧)\n"
-          "・16ビットを受け付けないカードは plughw: で開く(例: plughw:0,0)\n\n"
-          "このまま通常の音声出力で続けます(音が少し遅れます)。\n\n");
-    }
-  } else if (errorNumber == CSoundInterfaceHolder::kNoSoundOutput) {
-    showErrorMessage(
-        "ERROR: 音再生環境が作成できません。\n\n"
-        "音を出せるサウンドカードが見つかりません。\n"
-        "・カードとドライバーを確かめてください(aplay -l で一覧が出ます)。\n"
-        "・program.ini の SOUND_DEVICE が正しいか確かめてください。\n\n"
-        "このまま音なしで続けます。\n\n");
   }
 }
 

@@ -7,7 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # The headers through which the system reaches the platform layer.
 set(publicPlatformHeaders
-  platform/audio/AudioBackend.h platform/audio/AudioLog.h platform/audio/AudioTypes.h platform/audio/Avrt.h
+  platform/audio/AlsaErrorLog.h platform/audio/AudioBackend.h platform/audio/AudioLog.h platform/audio/AudioTypes.h
+  platform/audio/Avrt.h
   platform/audio/ComRuntime.h
   platform/audio/IAudioClient.h platform/audio/IAudioClock.h
   platform/audio/IAudioRenderClient.h platform/audio/IMMDevice.h platform/audio/IMMDeviceEnumerator.h

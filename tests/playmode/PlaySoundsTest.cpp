@@ -280,22 +280,25 @@ TEST_F(PlaySounds, TheMusicStartsAtTheFirstMillisecondAfterThePlayClockPassesIts
   }
 }
 
-TEST_F(PlaySounds, WithOutputPlayTheRecordingIsWrittenBesideTheMusicAndAFailureIsShown) {
+TEST_F(PlaySounds, WithOutputPlayTheRecordingIsWrittenBesideTheMusicAndAFailureIsShownOnce) {
   struct Case {
     bool outputPlay;
     bool saveFails;
+    bool failureExplained;  // by the sound interface's own message (its device failed for good)
     std::vector<std::string> saved;
     std::vector<std::string> errorScreens;
   };
   const Case cases[] = {
-      {false, false, {}, {}},
-      {true, false, {"data\\song\\output_music.wav"}, {}},
-      {true, true, {"data\\song\\output_music.wav"}, {"プレイ時の音が出力できませんでした"}},
+      {false, false, false, {}, {}},
+      {true, false, false, {"data\\song\\output_music.wav"}, {}},
+      {true, true, false, {"data\\song\\output_music.wav"}, {"プレイ時の音が出力できませんでした"}},
+      {true, true, true, {"data\\song\\output_music.wav"}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.outputPlay) + std::to_string(c.saveFails));
+    SCOPED_TRACE(std::to_string(c.outputPlay) + std::to_string(c.saveFails) + std::to_string(c.failureExplained));
     g_runtimeSettings.OUTPUT_PLAY = c.outputPlay;
     fSound->fSaveFails = c.saveFails;
+    fSound->fSaveFailureExplained = c.failureExplained;
     prepared();
     EXPECT_EQ(fSounds.stop(), 1);
     EXPECT_EQ(names(fSound->fCalls), std::vector<std::string>{"stopMusic"}) << "stop only stops the music";

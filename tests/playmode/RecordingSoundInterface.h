@@ -28,6 +28,7 @@ class RecordingSoundInterface : public soundManagement::ISoundInterface {
   int createNoSoundId(std::uint32_t milliseconds) override;
   bool playSound(int soundId) override;
   bool saveOutput(const std::string& path) override;
+  bool saveFailureExplained() const override { return fSaveFailureExplained; }
   bool prepareMusic(int soundId, bool loop) override;
   bool stopMusic() override;
   bool startMusic() override;
@@ -41,6 +42,7 @@ class RecordingSoundInterface : public soundManagement::ISoundInterface {
   std::set<std::string> fFailingPaths;  // loadSound gives kNoSoundId for these
   bool fSilenceFails = false;
   bool fSaveFails = false;
+  bool fSaveFailureExplained = false;  // the interface's own message told why the save failed
   bool fWritesWav = false;  // saveOutput writes a short WAV file at its path
   std::function<void(const Call&)> fObserver;  // sees each call as it is recorded
 

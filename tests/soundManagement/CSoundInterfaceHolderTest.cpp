@@ -50,7 +50,8 @@ void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
 
 class SoundInterfaceHolder : public testing::TestWithParam<HolderCase> {};
 
-// The explanation follows why the engine has no device: only a busy one is blamed on another program.
+// The explanation follows why the engine has no device: only a busy one is blamed on another program, and only a
+// device that is not there or takes no 16-bit samples is said to be so; any other cause gets the general one.
 TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndExplainsWhyNot) {
   const HolderCase& c = GetParam();
   bool engineDestroyed = false;
@@ -81,13 +82,17 @@ TEST_P(SoundInterfaceHolder, ChoosesTheEngineOnlyWhenItPlaysAndExplainsWhyNot) {
 INSTANTIATE_TEST_SUITE_P(
     Engines, SoundInterfaceHolder,
     testing::Values(HolderCase{"NoEngineInThisBuild", Engine::Missing, S_OK, 0, false,
-                               CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported},
+                               CSoundInterfaceHolder::kDeviceSetUpRefused},
                     HolderCase{"AnotherProgramHoldsTheDevice", Engine::Unavailable, AUDCLNT_E_DEVICE_IN_USE, 0, false,
                                CSoundInterfaceHolder::kExclusiveOutputUnavailable},
                     HolderCase{"NoSuchDevice", Engine::Unavailable, E_NOTFOUND, 0, false,
                                CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported},
                     HolderCase{"TheDeviceTakesNo16BitSamples", Engine::Unavailable, AUDCLNT_E_UNSUPPORTED_FORMAT, 0,
                                false, CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported},
+                    HolderCase{"TheDeviceRefusesThePeriod", Engine::Unavailable, AUDCLNT_E_INVALID_DEVICE_PERIOD, 0,
+                               false, CSoundInterfaceHolder::kDeviceSetUpRefused},
+                    HolderCase{"AnyOtherRefusal", Engine::Unavailable, E_OUTOFMEMORY, 0, false,
+                               CSoundInterfaceHolder::kDeviceSetUpRefused},
                     HolderCase{"EnginePlays", Engine::Available, S_OK, 1, true, -1}),
     [](const auto& info) { return info.param.name; });
 

@@ -126,6 +126,29 @@ bool ScriptedAlsaDevice::running() const {
   return fOnTimeline;
 }
 
+bool ScriptedAlsaDevice::closed() const {
+  std::lock_guard lock(fMutex);
+  return fClosed;
+}
+
+void ScriptedAlsaDevice::whenClosed(std::function<void()> observer) {
+  std::lock_guard lock(fMutex);
+  fCloseObserver = std::move(observer);
+}
+
+// The observer runs without the device's lock, so that it may ask the device anything.
+void ScriptedAlsaDevice::close() {
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(fMutex);
+    fClosed = true;
+    observer = fCloseObserver;
+  }
+  if (observer) {
+    observer();
+  }
+}
+
 long ScriptedAlsaDevice::availLocked() const {
   return fState == State::Xrun ? -EPIPE
                                : static_cast<long>(fBufferFrames) - static_cast<long>(fQueue.size() / fChannels);

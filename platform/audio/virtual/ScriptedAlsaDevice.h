@@ -4,12 +4,14 @@
 // rest of the time is lost, silent, until the stream is prepared and started again. Poll readiness is level-triggered
 // as on a card: room for a period, or an underrun; a poll waits for it however long the stream asks (the test moves
 // the time once the stream waits). The device keeps every sample of its time since the stream
-// started (what played, silence where it lost frames) and which threads made the stream's calls.
+// started (what played, silence where it lost frames), which threads made the stream's calls, and whether the stream
+// closed the device.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -57,6 +59,10 @@ class ScriptedAlsaDevice {
   std::set<std::thread::id> streamThreads() const;
   // Between a start and the drop that ends the stream.
   bool running() const;
+  // The stream let the device go: it was destroyed, and closed the device as it went.
+  bool closed() const;
+  // Test side, before the stream goes: `observer` runs on the thread that closes the device, when it does.
+  void whenClosed(std::function<void()> observer);
 
   // The stream's side: the calls of AlsaPcm, with their results.
   long writei(const void* frames, unsigned long count);
@@ -68,6 +74,7 @@ class ScriptedAlsaDevice {
   int start();
   int drop();
   std::int64_t nowNanoseconds();
+  void close();
 
  private:
   enum class State { Setup, Prepared, Running, Xrun };
@@ -103,5 +110,7 @@ class ScriptedAlsaDevice {
   int fRests = 0;
   bool fPolling = false;
   bool fDropped = false;
+  bool fClosed = false;
+  std::function<void()> fCloseObserver;
   std::set<std::thread::id> fStreamThreads;
 };

@@ -5,6 +5,8 @@
 ScriptedAlsaPcm::ScriptedAlsaPcm(_snd_pcm* pcm, std::shared_ptr<ScriptedAlsaDevice> device)
     : AlsaPcm(pcm), fDevice(std::move(device)) {}
 
+ScriptedAlsaPcm::~ScriptedAlsaPcm() { fDevice->close(); }
+
 long ScriptedAlsaPcm::writei(const void* frames, unsigned long count) { return fDevice->writei(frames, count); }
 
 long ScriptedAlsaPcm::availUpdate() { return fDevice->availUpdate(); }

@@ -10,6 +10,8 @@ class ScriptedAlsaDevice;
 class ScriptedAlsaPcm : public AlsaPcm {
  public:
   ScriptedAlsaPcm(_snd_pcm* pcm, std::shared_ptr<ScriptedAlsaDevice> device);
+  // Goes with the stream, just after the stream closed the device: tells the device so.
+  ~ScriptedAlsaPcm() override;
 
   long writei(const void* frames, unsigned long count) override;
   long availUpdate() override;

@@ -378,6 +378,11 @@ bool CWasapi::device_lost() const {
   return audio_clock && audio_clock->GetPosition(&position, nullptr) == AUDCLNT_E_DEVICE_INVALIDATED;
 }
 
+void CWasapi::close_device() {
+  release_device();
+  clear_flags();
+}
+
 std::size_t CWasapi::period_samples() const { return std::size_t{bytes_per_frame} * buffer_frames / 2; }
 
 std::size_t CWasapi::longest_sound_samples() const {

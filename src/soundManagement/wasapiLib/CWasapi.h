@@ -68,6 +68,10 @@ class CWasapi {
   // Any thread, while no render thread runs: the device refuses to go on for good (its stream failed and no longer
   // even tells its position), as opposed to one that was only late or silent for a while.
   bool device_lost() const;
+  // Main thread, while no render thread runs and no mix is under way: lets the device go for good, so that another
+  // program (the sound server behind the kit's sound) can open the card of a device that failed. The engine is
+  // unavailable from then on.
+  void close_device();
 
  private:
   bool capture_play_buffer(CWaveData& record, bool played_only);

@@ -3,19 +3,17 @@
 // device that cannot serve is logged with its name and ALSA's reason.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ScopedAlsaConfig.h"
 #include "platform/audio/AlsaEndpoint.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/IAudioClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
-#include "support/ScopedWorkingFolder.h"
 
 namespace {
 
@@ -71,25 +69,6 @@ std::vector<std::string> g_audioLog;
 
 void recordAudioLog(const char* line) { g_audioLog.emplace_back(line); }
 
-// ALSA's own configuration with one more device, which takes 32-bit float samples and nothing else, as a card that
-// takes no 16-bit samples does; the file lies in the test's working folder. ALSA reads its configuration again
-// whenever the list of files changes, so the device is gone again afterwards.
-class AlsaConfigWithAFloatOnlyDevice {
- public:
-  AlsaConfigWithAFloatOnlyDevice() {
-    ScopedWorkingFolder::write("float_only.conf",
-                               "pcm.float_only {\n  type lfloat\n  slave { pcm \"null\" format S32_LE }\n}\n");
-    const std::string files = "/usr/share/alsa/alsa.conf:" + (fFolder.path() / "float_only.conf").string();
-    setenv("ALSA_CONFIG_PATH", files.c_str(), 1);
-  }
-  ~AlsaConfigWithAFloatOnlyDevice() { unsetenv("ALSA_CONFIG_PATH"); }
-  AlsaConfigWithAFloatOnlyDevice(const AlsaConfigWithAFloatOnlyDevice&) = delete;
-  AlsaConfigWithAFloatOnlyDevice& operator=(const AlsaConfigWithAFloatOnlyDevice&) = delete;
-
- private:
-  ScopedWorkingFolder fFolder;
-};
-
 struct RefusedDeviceCase {
   const char* name;
   const char* device;
@@ -99,7 +78,8 @@ struct RefusedDeviceCase {
 };
 
 TEST(AlsaBackend, ADeviceThatCannotServeIsLoggedWithItsNameAndAlsasReason) {
-  const AlsaConfigWithAFloatOnlyDevice config;
+  // A device that takes 32-bit float samples and nothing else, as a card that takes no 16-bit samples does.
+  const ScopedAlsaConfig config("pcm.float_only {\n  type lfloat\n  slave { pcm \"null\" format S32_LE }\n}\n");
   const RefusedDeviceCase cases[] = {
       {"no such device", "nosuchdev", E_NOTFOUND, S_OK, "sound: nosuchdev cannot be opened: No such file or directory"},
       {"no 16-bit samples", "float_only", S_OK, AUDCLNT_E_UNSUPPORTED_FORMAT,

@@ -9,6 +9,7 @@
 #include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
 #include "platform/sounddecode/TestTone.h"
+#include "support/ScopedWorkingFolder.h"
 
 namespace {
 
@@ -158,14 +159,24 @@ TEST_F(KitPlayback, PlaysFromSeveralThreadsRaceWithDeletion) {
 }
 
 // A process of its own for each of these: the device state is process-wide. The child's exit code is the result.
-void missingDeviceThenDummy() {
+
+// A device that cannot open (an SDL driver that is not there stands for a machine without a card or sound server) is
+// tried once, however many loads follow, and again only once the machine's sound outputs change: here a sound
+// server's socket appears in the user's runtime folder. 0; the number of the step that went wrong.
+int missingDeviceTriedAgainOnlyAfterAChange() {
+  const ScopedWorkingFolder runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  const bool failed = KitLoadSoundFromMemory(toneWav(100), 3) == -1;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const int first = KitLoadSoundFromMemory(toneWav(100), 3);
+  if (first != -1 || CheckSoundOutput() != 0 || KitLoadSoundFromMemory(toneWav(100), 3) != -1) return 1;
+  if (KitSoundOutputOpenAttempts() != 1) return 2;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // nothing the kit can see has changed
+  if (KitLoadSoundFromMemory(toneWav(100), 3) != -1 || KitSoundOutputOpenAttempts() != 1) return 3;
+  ScopedWorkingFolder::write(runtime.path() / "pipewire-0", "");
   const int handle = KitLoadSoundFromMemory(toneWav(100), 3);
-  const bool played = handle >= 0 && playSoundMem(handle, kPlayBack, 1) == 0;
+  if (handle < 0 || playSoundMem(handle, kPlayBack, 1) != 0 || KitSoundOutputOpenAttempts() != 2) return 4;
   KitSoundShutdown();
-  std::exit(failed && played ? 0 : 1);
+  return 0;
 }
 
 void shutdownWithSoundsLoaded() {
@@ -187,8 +198,8 @@ class KitPlaybackProcess : public testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(KitPlaybackProcess, AMissingDeviceFailsTheLoadAndALaterLoadTriesAgain) {
-  EXPECT_EXIT(missingDeviceThenDummy(), testing::ExitedWithCode(0), "");
+TEST_F(KitPlaybackProcess, AMissingDeviceFailsTheLoadsAndIsTriedAgainOnlyOnceTheSoundOutputsChange) {
+  EXPECT_EXIT(std::exit(missingDeviceTriedAgainOnlyAfterAChange()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KitPlaybackProcess, ShutdownFreesEverythingAndLaterCallsFail) {

@@ -2,8 +2,8 @@
 // scripted): through an underrun the notifier finds, one a write meets, a restart the device makes late, a short
 // write and a descriptor that stays ready without events, the music stays on the device's clock (off it for no more
 // than the period that restarts it), every underrun is logged with all the device lost and the last sound is
-// silence; a device whose poll fails ends the music with one line. The threads that feed and wait on the device never
-// log while it runs.
+// silence; a device whose poll fails ends the music with one line, and under the interface is closed before the kit's
+// sound opens anything. The threads that feed and wait on the device never log while it runs.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,9 +21,12 @@
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/virtual/ScriptedAlsaDevice.h"
+#include "platform/sounddecode/TestTone.h"
 #include "soundManagement/SoundKitFixture.h"
+#include "soundManagement/CWasapiInterface.h"
 #include "soundManagement/wasapiLib/CWasapi.h"
 #include "utility/DebugLog.h"
+#include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 
@@ -248,6 +251,53 @@ TEST_F(EngineOnScriptedAlsaDevice, APollThatFailsEndsTheMusicWithOneLine) {
   ASSERT_NE(written.find(line), std::string::npos) << written;
   EXPECT_EQ(written.find(line), written.rfind(line));
   EXPECT_EQ(entriesOfStreamThreads(), 0);
+}
+
+// A device that fails for good under the interface (a poll that reports an I/O error, as a card with an I/O error or
+// a USB hiccup does while it is still there): the interface closes it before the kit's sound opens anything, so that
+// a sound server could have the card; the turn is told once, by the recording's failure too; and a stop before the kit's
+// sound was given any music is no failure.
+TEST_F(EngineOnScriptedAlsaDevice, ADeviceThatFailsForGoodIsClosedBeforeTheKitsSoundOpensAndTheTurnIsToldOnce) {
+  std::vector<std::string> messages;
+  setErrorMessageRecorder([&messages](const std::string& message) { messages.push_back(message); });
+  soundManagement::CWasapiInterface sound(fEngine);
+  const std::string musicFile =
+      writeFile("music.wav", testtone::wav16(kRate, kChannels, testtone::sine(kRate, kChannels, kRate, 440, 8000)));
+  const int music = sound.loadSound(musicFile);
+  ASSERT_NE(music, -1) << log();
+  ASSERT_TRUE(sound.prepareMusic(music, false));
+  ASSERT_TRUE(sound.startMusic());
+  ASSERT_TRUE(eventually([this] { return fDevice->running(); }));
+  for (int period = 0; period < 4; ++period) {
+    ASSERT_TRUE(fDevice->awaitQuiet());
+    fDevice->advance(kPeriodFrames);
+  }
+  ASSERT_TRUE(fDevice->awaitQuiet());
+  fDevice->failNextRevents(-EIO);
+  ASSERT_TRUE(eventually([this] { return log().find("Exception: audio play error\n") != std::string::npos; }));
+  EXPECT_TRUE(sound.stopMusic()) << "the play's end";
+  EXPECT_FALSE(fDevice->closed());
+
+  bool kitSoundOpenedFirst = true;
+  fDevice->whenClosed([&] { kitSoundOpenedFirst = log().find("DxSoundfile read:") != std::string::npos; });
+  EXPECT_FALSE(sound.saveOutput("play.wav"));
+  EXPECT_TRUE(fDevice->closed());
+  EXPECT_FALSE(kitSoundOpenedFirst) << log();
+  EXPECT_NE(log().find("DxSoundfile read:music.wav id:"), std::string::npos) << "the kit's sound took the music";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("ERROR: 音遅延なしの環境(WASAPI排他モード環境)で音が出せなくなりました。\n", 0), 0u);
+  EXPECT_TRUE(sound.saveFailureExplained()) << "the play adds no message of its own";
+
+  // The next screen stops the music before it prepares its own.
+  EXPECT_TRUE(sound.stopMusic());
+  EXPECT_EQ(log().find("Failed to playSoundMem"), std::string::npos) << log();
+  ASSERT_TRUE(sound.prepareMusic(music, false));
+  EXPECT_TRUE(sound.stopMusic());
+  EXPECT_EQ(log().find("Failed to playSoundMem"), std::string::npos) << log();
+  EXPECT_FALSE(sound.saveOutput("next.wav"));
+  EXPECT_FALSE(sound.saveFailureExplained()) << "a later play through the kit's sound says so itself";
+  EXPECT_EQ(messages.size(), 1u);
+  setErrorMessageRecorder({});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Opening the device: the calls in order, the device format the engine asks for (by the mix format's real size),
 // the 10 ms period; and every refusal on the way leaving the engine unavailable with the device let go at once, so
-// the holder plays through the kit's sound and the start-up explains why: a busy device, or one that is not there or
-// takes no 16-bit samples.
+// the holder plays through the kit's sound and the start-up explains why: a busy device, one that is not there or
+// takes no 16-bit samples, or any other refusal (a period the device refuses).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +106,7 @@ TEST_F(EngineSetUp, ThePlayBufferHoldsTheTestToneUntilTheFirstMusic) {
 
 constexpr int kBusy = CSoundInterfaceHolder::kExclusiveOutputUnavailable;
 constexpr int kUnusable = CSoundInterfaceHolder::kDeviceNotFoundOrUnsupported;
+constexpr int kRefused = CSoundInterfaceHolder::kDeviceSetUpRefused;
 
 struct RefusalCase {
   const char* name;
@@ -124,20 +125,21 @@ std::string hex(HRESULT result) {
 
 TEST_F(EngineSetUp, ARefusalAtAnyStepLeavesTheEngineUnavailableAndTheHolderFallsBack) {
   const RefusalCase cases[] = {
-      {"apartment", VirtualAudioCall::CoInitializeEx, E_OUTOFMEMORY, false, kUnusable},
-      {"event", VirtualAudioCall::CreateEventExA, E_OUTOFMEMORY, false, kUnusable},
-      {"enumerator", VirtualAudioCall::CoCreateInstance, E_NOINTERFACE, true, kUnusable},
+      {"apartment", VirtualAudioCall::CoInitializeEx, E_OUTOFMEMORY, false, kRefused},
+      {"event", VirtualAudioCall::CreateEventExA, E_OUTOFMEMORY, false, kRefused},
+      {"enumerator", VirtualAudioCall::CoCreateInstance, E_NOINTERFACE, true, kRefused},
       {"no card", VirtualAudioCall::GetDefaultAudioEndpoint, E_NOTFOUND, true, kUnusable},
       {"no such device", VirtualAudioCall::Activate, E_NOTFOUND, true, kUnusable},
       {"busy at activation", VirtualAudioCall::Activate, AUDCLNT_E_DEVICE_IN_USE, true, kBusy},
       {"no 16-bit samples", VirtualAudioCall::GetMixFormat, AUDCLNT_E_UNSUPPORTED_FORMAT, true, kUnusable},
       {"format", VirtualAudioCall::IsFormatSupported, AUDCLNT_E_UNSUPPORTED_FORMAT, true, kUnusable},
       {"busy at initialisation", VirtualAudioCall::Initialize, AUDCLNT_E_DEVICE_IN_USE, true, kBusy},
-      {"period", VirtualAudioCall::GetBufferSize, AUDCLNT_E_NOT_INITIALIZED, true, kUnusable},
-      {"event handle", VirtualAudioCall::SetEventHandle, E_INVALIDARG, true, kUnusable},
-      {"render client", VirtualAudioCall::GetService, E_NOINTERFACE, true, kUnusable},
-      {"clock", VirtualAudioCall::GetService, E_NOINTERFACE, true, kUnusable, 2},
-      {"clock frequency", VirtualAudioCall::GetFrequency, E_POINTER, true, kUnusable},
+      {"a period the device refuses", VirtualAudioCall::Initialize, AUDCLNT_E_INVALID_DEVICE_PERIOD, true, kRefused},
+      {"period", VirtualAudioCall::GetBufferSize, AUDCLNT_E_NOT_INITIALIZED, true, kRefused},
+      {"event handle", VirtualAudioCall::SetEventHandle, E_INVALIDARG, true, kRefused},
+      {"render client", VirtualAudioCall::GetService, E_NOINTERFACE, true, kRefused},
+      {"clock", VirtualAudioCall::GetService, E_NOINTERFACE, true, kRefused, 2},
+      {"clock frequency", VirtualAudioCall::GetFrequency, E_POINTER, true, kRefused},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);

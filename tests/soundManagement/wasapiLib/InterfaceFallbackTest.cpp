@@ -77,6 +77,7 @@ TEST_F(InterfaceFallback, ADeviceLostDuringAPlayIsToldOnceAndLaterPlaysGoThrough
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].rfind("ERROR: 音遅延なしの環境(WASAPI排他モード環境)で音が出せなくなりました。\n", 0), 0u);
   EXPECT_NE(log().find("the exclusive sound output failed for good"), std::string::npos);
+  EXPECT_EQ(fDevice->openStreamObjects(), 0) << "let go, so that the kit's sound may open the card";
 
   // The next play, through the kit's sound.
   const std::size_t deviceCalls = fDevice->calls().size();
