@@ -15,7 +15,7 @@ bool osPathExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-bool isSymbolicLink(const std::string& path) {
+bool osPathIsSymbolicLink(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }

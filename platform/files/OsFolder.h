@@ -9,6 +9,6 @@ namespace platform {
 std::string joinOsPath(const std::string& folder, const std::string& name);
 bool osPathExists(const std::string& path);
 // The name itself is a symbolic link, whether or not its target exists.
-bool isSymbolicLink(const std::string& path);
+bool osPathIsSymbolicLink(const std::string& path);
 
 }  // namespace platform

@@ -186,4 +186,8 @@ std::string osPathForWriting(std::string_view cp932Path) {
   return joinNames(walk.osPath, missing, cp932ToUtf8);
 }
 
+bool isSymbolicLink(std::string_view cp932Path) {
+  return osPathIsSymbolicLink(findExistingPath(cp932Path).value_or(osPathForWriting(cp932Path)));
+}
+
 }  // namespace platform

@@ -26,6 +26,10 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path);
 // already exists under another letter case) found by the rules above, the remaining names converted to UTF-8.
 std::string osPathForWriting(std::string_view cp932Path);
 
+// True when the file the path names (found by the rules above, or the name a writer would create) is a symbolic
+// link, whether or not its target exists.
+bool isSymbolicLink(std::string_view cp932Path);
+
 // Any thread. After the game created, replaced, renamed or removed the file at `osPath`: its folder is read afresh at
 // the next look-up, even where the file system's time stamps are too coarse to show the change.
 void forgetFolderOf(const std::string& osPath);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/codepage/CodePage.h"
-#include "platform/files/OsFolder.h"
 #include "platform/files/PathRules.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 
@@ -45,10 +44,10 @@ std::string recordingPathFor(const std::string& chartFolder, const std::string& 
 // A symbolic link is never the game's recording, even one to a recording (or to nothing): replacing it would
 // replace the user's link with a file, and reading it would read outside the chart's folder.
 bool mayWriteRecordingAt(const std::string& recordingPath) {
-  const std::optional<std::string> osPath = platform::findExistingPath(recordingPath);
-  if (platform::isSymbolicLink(osPath.value_or(platform::osPathForWriting(recordingPath)))) {
+  if (platform::isSymbolicLink(recordingPath)) {
     return false;
   }
+  const std::optional<std::string> osPath = platform::findExistingPath(recordingPath);
   return !osPath || soundManagement::CWaveData::isSavedFile(*osPath);
 }
 
