@@ -2,13 +2,12 @@
 
 #include "platform/codepage/CodePage.h"
 #include "platform/files/FolderNameCache.h"
+#include "platform/files/OsFolder.h"
 #include "platform/files/PathRules.h"
 
 namespace platform {
 
 namespace {
-
-std::string cp932Name(const std::string& osName) { return isValidUtf8(osName) ? utf8ToCp932(osName) : osName; }
 
 struct SortKey {
   std::string upper;
@@ -18,24 +17,37 @@ struct SortKey {
   }
 };
 
-}  // namespace
-
-std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind) {
-  std::vector<std::string> names;
-  const std::optional<std::string> folder = findExistingPath(cp932Folder);
-  if (!folder) return names;
-  const std::shared_ptr<const FolderSnapshot> listing = FolderNameCache::instance().listing(*folder);
-  if (!listing) return names;
-  std::vector<SortKey> keys;
-  for (const FolderSnapshot::Entry& entry : listing->entries()) {
-    if (entry.kind != kind) continue;
-    std::string name = cp932Name(entry.osName);
-    keys.push_back({cp932AsciiUpper(name), std::move(name)});
-  }
+std::vector<std::string> namesInOrder(std::vector<SortKey> keys) {
   std::sort(keys.begin(), keys.end());
+  std::vector<std::string> names;
   names.reserve(keys.size());
   for (SortKey& key : keys) names.push_back(std::move(key.name));
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind,
+                                    std::vector<std::string>* withoutCp932Name) {
+  const std::optional<std::string> folder = findExistingPath(cp932Folder);
+  if (!folder) return {};
+  const std::shared_ptr<const FolderSnapshot> listing = FolderNameCache::instance().listing(*folder);
+  if (!listing) return {};
+  std::vector<SortKey> keys;
+  std::vector<std::string> leftOut;
+  for (const FolderSnapshot::Entry& entry : listing->entries()) {
+    if (entry.kind != kind) continue;
+    if (entry.cp932Name.empty()) {
+      leftOut.push_back(joinOsPath(*folder, entry.osName));
+    } else {
+      keys.push_back({cp932AsciiUpper(entry.cp932Name), entry.cp932Name});
+    }
+  }
+  if (withoutCp932Name) {
+    std::sort(leftOut.begin(), leftOut.end());
+    withoutCp932Name->insert(withoutCp932Name->end(), leftOut.begin(), leftOut.end());
+  }
+  return namesInOrder(std::move(keys));
 }
 
 bool isUnreadableFolder(std::string_view cp932Folder) {

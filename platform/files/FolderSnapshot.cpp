@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "platform/codepage/CodePage.h"
 #include "platform/files/OsFolder.h"
@@ -19,10 +21,35 @@ std::string asciiUpper(std::string text) {
   return text;
 }
 
-// UTF-8 names fold byte by byte, since no byte of a multibyte character is ASCII; others fold as CP932. The first
-// byte keeps the two kinds apart.
-std::string foldedOsName(const std::string& osName) {
-  return isValidUtf8(osName) ? "u" + asciiUpper(osName) : "c" + cp932AsciiUpper(osName);
+bool isAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// How an on-disk name is looked up. UTF-8 names fold byte by byte, since no byte of a multibyte character is ASCII;
+// others fold as CP932; the first byte of a folded key keeps the two kinds apart. A non-ASCII UTF-8 name is also
+// looked up by its CP932 form, exactly and folded, since that form need not convert back to the same name.
+struct LookupKeys {
+  std::optional<std::string> cp932;  // empty when the name holds a character CP932 lacks
+  std::optional<std::string> foldedUtf8;
+  std::optional<std::string> foldedCp932;
+  bool byCp932Form = false;
+};
+
+LookupKeys lookupKeysOf(const std::string& osName) {
+  if (isAscii(osName)) return {osName, "u" + asciiUpper(osName), std::nullopt};
+  if (!isValidUtf8(osName)) return {osName, std::nullopt, "c" + cp932AsciiUpper(osName)};
+  std::size_t leftOut = 0;
+  std::string cp932 = utf8ToCp932LeavingOut(osName, leftOut);
+  if (leftOut > 0) return {std::nullopt, "u" + asciiUpper(osName), std::nullopt};
+  std::string foldedCp932 = "c" + cp932AsciiUpper(cp932);
+  return {std::move(cp932), "u" + asciiUpper(osName), std::move(foldedCp932), true};
+}
+
+// Under each key the entry lowest in byte order, so that the answer does not depend on the order of the folder.
+void keepLowest(std::unordered_map<std::string, std::size_t>& index, std::string key, std::size_t entry,
+                const std::vector<FolderSnapshot::Entry>& entries) {
+  const auto [kept, added] = index.emplace(std::move(key), entry);
+  if (!added && entries[entry].osName < entries[kept->second].osName) kept->second = entry;
 }
 
 bool isSpecial(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode); }
@@ -76,7 +103,7 @@ std::optional<FolderSnapshot> FolderSnapshot::read(const std::string& osFolder, 
   std::vector<Entry> entries;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::string(name), kindOf(osFolder, *entry)});
+    if (name != "." && name != "..") entries.push_back({std::string(name), kindOf(osFolder, *entry), {}});
   }
   return FolderSnapshot(stamp, std::move(entries));
 }
@@ -86,10 +113,17 @@ FolderSnapshot::FolderSnapshot(Stamp stamp, std::vector<Entry> entries)
   fByName.reserve(fEntries.size());
   fByFoldedName.reserve(fEntries.size());
   for (std::size_t i = 0; i < fEntries.size(); ++i) {
-    const std::string& name = fEntries[i].osName;
-    fByName.emplace(name, i);
-    const auto [folded, added] = fByFoldedName.emplace(foldedOsName(name), i);
-    if (!added && name < fEntries[folded->second].osName) folded->second = i;
+    Entry& entry = fEntries[i];
+    fByName.emplace(entry.osName, i);
+    LookupKeys keys = lookupKeysOf(entry.osName);
+    if (keys.foldedUtf8) keepLowest(fByFoldedName, std::move(*keys.foldedUtf8), i, fEntries);
+    if (keys.foldedCp932) keepLowest(fByFoldedName, std::move(*keys.foldedCp932), i, fEntries);
+    if (keys.byCp932Form) keepLowest(fByCp932Name, *keys.cp932, i, fEntries);
+    entry.cp932Name = std::move(keys.cp932).value_or("");
+  }
+  // A name is the program's only where it leads back to its own entry.
+  for (Entry& entry : fEntries) {
+    if (!entry.cp932Name.empty() && find(entry.cp932Name) != entry.osName) entry.cp932Name.clear();
   }
 }
 
@@ -97,6 +131,9 @@ std::optional<std::string> FolderSnapshot::find(const std::string& cp932Name) co
   if (fByName.contains(cp932Name)) return cp932Name;
   const std::string utf8Name = cp932ToUtf8(cp932Name);
   if (fByName.contains(utf8Name)) return utf8Name;
+  if (const auto found = fByCp932Name.find(cp932Name); found != fByCp932Name.end()) {
+    return fEntries[found->second].osName;
+  }
   std::optional<std::string> lowest;
   for (const std::string& folded : {"u" + asciiUpper(utf8Name), "c" + cp932AsciiUpper(cp932Name)}) {
     const auto found = fByFoldedName.find(folded);

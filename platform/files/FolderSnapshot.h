@@ -1,6 +1,7 @@
-// The names in one folder as read at one moment, with what each entry is, and the name lookup of the path rules
-// over them (exact bytes, UTF-8 form, ASCII letter case ignored). A snapshot knows the folder's identity and
-// modification time, so that its owner can tell whether the folder has changed since it was read.
+// The names in one folder as read at one moment, with what each entry is and the CP932 name the program knows it
+// by, and the name lookup of the path rules over them (exact bytes, UTF-8 form, CP932 form, ASCII letter case
+// ignored). A snapshot knows the folder's identity and modification time, so that its owner can tell whether the
+// folder has changed since it was read.
 #pragma once
 
 #include <sys/types.h>
@@ -23,6 +24,10 @@ class FolderSnapshot {
     // File for files and links to files, Folder for folders, Special for FIFOs, devices and sockets and links to
     // them; nothing for links to folders, broken links and entries that cannot be examined.
     std::optional<EntryKind> kind;
+    // The name under which find() gives this entry: a UTF-8 name converted, any other name as it is. Empty when no
+    // CP932 name leads here: the name holds a character CP932 lacks (an emoji), or its CP932 form leads to another
+    // entry (U+301C and U+FF5E are both 0x81 0x60).
+    std::string cp932Name;
   };
   // What identifies one state of a folder: a change of its entries gives a later modification time.
   struct Stamp {
@@ -40,8 +45,9 @@ class FolderSnapshot {
 
   const Stamp& stamp() const { return fStamp; }
   const std::vector<Entry>& entries() const { return fEntries; }
-  // The on-disk name standing for a CP932 name: its exact bytes, its UTF-8 form, else the entry that equals it
-  // but for ASCII letter case (the lowest in byte order when several do). Empty when none does.
+  // The on-disk name standing for a CP932 name: its exact bytes, its UTF-8 form, the UTF-8 name whose CP932 form
+  // it is (a character such as U+301C comes back from CP932 as another, U+FF5E), else the entry that equals it but
+  // for ASCII letter case; the lowest in byte order where several do. Empty when none does.
   std::optional<std::string> find(const std::string& cp932Name) const;
 
  private:
@@ -50,6 +56,7 @@ class FolderSnapshot {
   Stamp fStamp;
   std::vector<Entry> fEntries;
   std::unordered_map<std::string, std::size_t> fByName;        // exact on-disk names
+  std::unordered_map<std::string, std::size_t> fByCp932Name;   // CP932 forms of non-ASCII UTF-8 names, the lowest
   std::unordered_map<std::string, std::size_t> fByFoldedName;  // folded names, the lowest entry of each
 };
 

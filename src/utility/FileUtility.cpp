@@ -38,14 +38,14 @@ bool endsWithSeparator(std::string_view path) {
 }
 
 void appendEntries(std::string folderPath, platform::EntryKind kind, std::vector<std::string>& list,
-                   bool recursive) {
+                   bool recursive, std::vector<std::string>* withoutCp932Name = nullptr) {
   if (!endsWithSeparator(folderPath)) {
     folderPath += '\\';
   }
-  for (const std::string& name : platform::listFolder(folderPath, kind)) {
+  for (const std::string& name : platform::listFolder(folderPath, kind, withoutCp932Name)) {
     list.push_back(folderPath + name);
     if (recursive) {
-      appendEntries(list.back(), kind, list, recursive);
+      appendEntries(list.back(), kind, list, recursive, withoutCp932Name);
     }
   }
 }
@@ -121,13 +121,14 @@ bool writeFileReplacing(const std::string& osPath, std::string_view bytes) {
          file.commit();
 }
 
-bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive) {
-  appendEntries(std::move(folderPath), platform::EntryKind::Folder, list, recursive);
+bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive,
+                    std::vector<std::string>* withoutCp932Name) {
+  appendEntries(std::move(folderPath), platform::EntryKind::Folder, list, recursive, withoutCp932Name);
   return true;
 }
 
-bool listFiles(std::string folderPath, std::vector<std::string>& list) {
-  appendEntries(std::move(folderPath), platform::EntryKind::File, list, false);
+bool listFiles(std::string folderPath, std::vector<std::string>& list, std::vector<std::string>* withoutCp932Name) {
+  appendEntries(std::move(folderPath), platform::EntryKind::File, list, false, withoutCp932Name);
   return true;
 }
 

@@ -31,9 +31,13 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 
 // Appends the sub-folders of a folder as folder + "\" + name, sorted by name; with `recursive`, each folder is
 // directly followed by its own sub-folders. A folder that cannot be read adds nothing. Always true.
-bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive);
-// Appends the files of a folder as folder + "\" + name, sorted by name. Always true.
-bool listFiles(std::string folderPath, std::vector<std::string>& list);
+// Entries that no CP932 name leads to (a name with an emoji) cannot be listed: `withoutCp932Name`, when given, has
+// their OS paths (UTF-8) appended.
+bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive,
+                    std::vector<std::string>* withoutCp932Name = nullptr);
+// Appends the files of a folder as folder + "\" + name, sorted by name, as listSubFolders does. Always true.
+bool listFiles(std::string folderPath, std::vector<std::string>& list,
+               std::vector<std::string>* withoutCp932Name = nullptr);
 // Appends, as listFiles does, the entries of a folder that are neither files nor folders: FIFOs, devices, sockets.
 void listSpecialFiles(std::string folderPath, std::vector<std::string>& list);
 

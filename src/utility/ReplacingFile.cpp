@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
-#include <climits>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -33,10 +32,12 @@ std::uint64_t randomWord() {
   return generator();
 }
 
-// The longest name the folder's file system takes; NAME_MAX where it cannot tell.
-std::size_t longestNameIn(const std::string& folder) {
-  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+// The longest name the folder's file system takes, and never more than 255 bytes: FAT and exFAT report 1530 (the
+// bytes their 255 UTF-16 units could take) while a name of more than 255 units fails, and 255 bytes of UTF-8 are
+// never more than 255 units.
+std::size_t longestNameWithin(long reportedNameMax) {
+  constexpr std::size_t kLongestName = 255;
+  return reportedNameMax > 0 ? std::min(static_cast<std::size_t>(reportedNameMax), kLongestName) : kLongestName;
 }
 
 // The target's name, cut so that the temporary name stays within the folder's name limit: a target whose name is
@@ -52,13 +53,10 @@ std::string nameKeptFrom(std::string_view name, std::size_t limit) {
 }
 
 std::string temporaryPathFor(const std::string& targetPath) {
-  char digits[kRandomDigits + 1];
-  std::snprintf(digits, sizeof digits, "%016" PRIx64, randomWord());
   const std::size_t nameStart = targetPath.rfind('/') + 1;  // 0 when the path has no folder
   const std::string folder = nameStart == 0 ? std::string(".") : targetPath.substr(0, nameStart);
-  const std::string name =
-      nameKeptFrom(std::string_view(targetPath).substr(nameStart), longestNameIn(folder));
-  return targetPath.substr(0, nameStart) + name + "." + digits + std::string(kTemporarySuffix);
+  return targetPath.substr(0, nameStart) + temporaryFileNameFor(std::string_view(targetPath).substr(nameStart),
+                                                                 pathconf(folder.c_str(), _PC_NAME_MAX));
 }
 
 bool isLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
@@ -108,6 +106,12 @@ bool ReplacingFile::commit() {
   fCommitted = written && closed && std::rename(fTemporaryPath.c_str(), fTargetPath.c_str()) == 0;
   platform::forgetFolderOf(fTargetPath);
   return fCommitted;
+}
+
+std::string temporaryFileNameFor(std::string_view targetName, long reportedNameMax) {
+  char digits[kRandomDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016" PRIx64, randomWord());
+  return nameKeptFrom(targetName, longestNameWithin(reportedNameMax)) + "." + digits + std::string(kTemporarySuffix);
 }
 
 bool isTemporaryFileName(std::string_view name) {

@@ -1,6 +1,7 @@
 // A file written in place of another without ever leaving it half-written: the bytes go to a temporary file in the
-// target's folder, "<target name>.<16 hex digits>.vktmp" (the target's name cut as far as the folder's name limit
-// needs), locked while it is open, which is renamed over the target only when every write and the close succeeded.
+// target's folder, "<target name>.<16 hex digits>.vktmp" (the target's name cut as far as the folder's name limit,
+// and at most 255 bytes, need), locked while it is open, which is renamed over the target only when every write and
+// the close succeeded.
 // Until then, and on every failure, the old target stays as it was. A temporary file that a killed process left
 // behind is recognised by its name and removed at the next start (removeLeftoverTemporaryFile); the lock keeps that
 // from touching the file of another copy still writing it.
@@ -37,6 +38,9 @@ class ReplacingFile {
   bool fCommitted = false;
 };
 
+// The name of a temporary file for the target named `targetName` (its OS name) in a folder whose file system
+// reports `reportedNameMax` bytes (pathconf's _PC_NAME_MAX; 0 or less where it cannot tell) as its longest name.
+std::string temporaryFileNameFor(std::string_view targetName, long reportedNameMax);
 // True for a name this program gives its temporary files.
 bool isTemporaryFileName(std::string_view name);
 // Removes a temporary file (OS path) that no process holds open for writing any more. True when it was removed.

@@ -114,6 +114,33 @@ TEST(FileUtilityTest, AFileWithANameAtTheLengthLimitCanBeReplaced) {
   }
 }
 
+// FAT and exFAT (USB sticks) report 1530 bytes as their longest name, yet take 255 UTF-16 units, which 255 bytes of
+// UTF-8 never exceed: whatever the file system reports above 255 bytes, or where it reports nothing, a temporary
+// name keeps within 255 bytes; a lower limit is kept too. The target's name is kept whole where it fits.
+TEST(FileUtilityTest, TemporaryNamesStayWithin255BytesWhateverTheFileSystemReports) {
+  std::string kana;
+  for (int i = 0; i < 85; ++i) kana += "\xE3\x81\x82";
+  struct Case {
+    long reported;
+    std::size_t longest;
+  };
+  const Case cases[] = {{1530, 255}, {4096, 255}, {256, 255}, {255, 255}, {100, 100}, {0, 255}, {-1, 255}};
+  const std::size_t added = std::string(".0123456789abcdef.vktmp").size();
+  for (const std::string& name : {std::string(255, 'a'), kana, std::string(232, 'b'), std::string("set.ini")}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(name.substr(0, 12) + "... of " + std::to_string(name.size()) + " bytes, reported " +
+                   std::to_string(c.reported));
+      const std::string temporary = temporaryFileNameFor(name, c.reported);
+      EXPECT_LE(temporary.size(), c.longest);
+      EXPECT_TRUE(isTemporaryFileName(temporary)) << temporary;
+      // As much of the name as fits, in whole characters.
+      const std::size_t characterBytes = name == kana ? 3 : 1;
+      const std::size_t keptBytes = std::min(name.size(), c.longest - added) / characterBytes * characterBytes;
+      EXPECT_EQ(temporary.substr(0, temporary.size() - added), name.substr(0, keptBytes));
+    }
+  }
+}
+
 TEST(FileUtilityTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheDefaults) {
   ScopedWorkingFolder folder;
   namespace fs = std::filesystem;

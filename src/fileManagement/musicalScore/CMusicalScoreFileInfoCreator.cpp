@@ -1,5 +1,6 @@
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,19 @@ bool isUnreadable(const ChartHeaderFields& fields, const std::string& filePath) 
   return true;
 }
 
+// A song folder or chart that no CP932 name leads to cannot be opened by the game: it is named in the log by its
+// name on disk (OS paths), so that the user can rename it.
+void logEntriesWithoutCp932Name(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
+  const auto logSkipped = [](const std::string& osPath) {
+    LOG_WRN("a name the game cannot use (a character outside CP932, or the same in CP932 as another's), skipped: %s",
+            osPath.c_str());
+  };
+  std::for_each(folders.begin(), folders.end(), logSkipped);
+  for (const std::string& file : files) {
+    if (extensionOf(asciiLowerCase(file), g_scoreFileExtensions)) logSkipped(file);
+  }
+}
+
 void logCutText(const ChartHeaderFields& fields, const std::string& filePath) {
   if (fields.textCut) {
     LOG_WRN("header lines over %zu bytes or texts over %zu bytes were cut: %s", ChartLineReader::kMaxHeaderLineBytes,
@@ -157,14 +171,16 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
   }
   // Sorted, and without links to folders: ids are stable and a link loop cannot register charts twice.
   std::vector<std::string> subFolders;
-  listSubFolders(folderPath, subFolders, false);
+  std::vector<std::string> foldersWithoutName;
+  listSubFolders(folderPath, subFolders, false, &foldersWithoutName);
   for (const std::string& subFolder : subFolders) {
     searchVksFile(registry, subFolder);
   }
   auto group =
       std::make_unique<CMusicFolderGroup>(static_cast<std::int32_t>(registry.musicFolderGroupList().size()));
   std::vector<std::string> files;
-  listFiles(folderPath, files);
+  std::vector<std::string> filesWithoutName;
+  listFiles(folderPath, files, &filesWithoutName);
   for (const std::string& file : files) {
     if (isTemporaryFileName(file)) {
       removeLeftover(file);
@@ -173,6 +189,7 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
     createMusicScoreInfoObj(registry, *group, folderPath, file);
   }
   logSpecialChartFiles(folderPath);
+  logEntriesWithoutCp932Name(foldersWithoutName, filesWithoutName);
   if (group->fMusicalScoreCount > 0) {
     registry.addMusicFolderGroup(std::move(group));
   }

@@ -1,8 +1,9 @@
 // The music select screen in the real game from a fresh working folder on the private X server, driven by real key
 // presses and mouse clicks (the mouse is the input transmitter's slot 0): a chart chosen with the decide button is
 // played, its result shown until a click and saved, and the game comes back to the screen, whose panel now shows the
-// chart as played; with no charts at all the play fails and the game comes back too; the overlay opens and closes,
-// and a held Esc leaves one screen only. Screenshots are kept in the build tree.
+// chart as played; with no charts at all the play fails and the game comes back too; a chart in a folder whose names
+// change through CP932 plays; the overlay opens and closes, and a held Esc leaves one screen only. Screenshots are
+// kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,34 @@ TEST_F(SelectMusicTest, WithNoChartsTheFailedPlayComesBackToTheScreen) {
   const std::string play = log().substr(playStart);
   EXPECT_NE(play.find("Failed to getMusicalScoreFileInfo id:0"), std::string::npos) << play;
   EXPECT_EQ(play.find(kPlayExit), std::string::npos) << play;
+}
+
+// A song folder named with U+301C WAVE DASH and a chart with U+2212 MINUS SIGN, which come back from CP932 as other
+// characters: the chart is listed, and its play starts with the music of that folder. A chart named with an emoji,
+// which CP932 lacks, is named in the log by its name on disk.
+TEST_F(SelectMusicTest, AChartNamedWithAWaveDashAndAMinusSignIsListedAndPlays) {
+  ScopedWorkingFolder folder;
+  copyFromShippedGame({"vostel", "sound", "program.ini"});
+  const fs::path song = fs::path("data") / "aurora\xE3\x80\x9C" "drive";
+  fs::create_directories(song);
+  const fs::path shipped = fs::path(VK_GAME_FOLDER) / "data" / "aurora_drive";
+  for (const char* file : {"aurora_drive.ogg", "aurora_stage.png"}) fs::copy(shipped / file, song / file);
+  fs::copy(shipped / "aurora_basic.vks", song / "aurora\xE2\x88\x92" "basic.vks");
+  const fs::path emoji = song / "\xF0\x9F\x98\x80.vks";
+  fs::copy(shipped / "aurora_hard.vks", emoji);
+  GameProcess game(VK_GAME_BINARY, *display);
+  ASSERT_TRUE(game.started());
+  const MenuSteps steps(game, *display);
+  ASSERT_TRUE(steps.enterSelect()) << log();
+  ASSERT_TRUE(steps.decide()) << log();
+  // The music starts: the chart and its music were read from the folder.
+  ASSERT_TRUE(waitUntil([&] { return countOf(log(), "START:") > 0; })) << log();
+  ASSERT_TRUE(steps.holdKeyUntil("Escape", [&] { return countOf(log(), kPlayExit) > 0; })) << log();
+  EXPECT_EQ(game.closeWindowAndWait(), 0);
+
+  const std::string written = log();
+  EXPECT_NE(written.find("skipped: " + emoji.string() + "\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("cannot be opened"), std::string::npos) << written;
 }
 
 TEST_F(SelectMusicTest, TheOverlayOpensAndClosesAndAHeldEscLeavesOneScreenOnly) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -302,6 +303,57 @@ TEST_F(ChartScanTest, AFolderThatCannotBeReadIsSkippedWithALogLine) {
         << folder << log;
   }
   EXPECT_EQ(log.find("folder cannot be read, skipped: data\\open"), std::string::npos);
+}
+
+// The names in a folder (OS names), sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A song folder named with U+301C WAVE DASH and a chart with U+2212 MINUS SIGN, which come back from CP932 as U+FF5E
+// and U+FF0D: both are listed, the chart is read with its play data, and a save replaces that file in that folder.
+// A folder and a chart named with an emoji, which CP932 lacks, are named in the log by their names on disk.
+TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged) {
+  const std::string song = "data/aurora\xE3\x80\x9C" "drive";
+  const std::string chart = "a\xE2\x88\x92" "b";
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  add(song + "/" + chart + ".bms", "#TITLE Wave\n#DIFFICULTY 2\n#00111:01\n");
+  add(song + "/x.vks", "#TITLE Own\n#DIFFICULTY HARD\n");
+  add("data/plain/a" + emoji + "b.bms", "#TITLE Emoji\n");
+  add("data/plain/c.bms", "#TITLE Plain\n");
+  add("data/" + emoji + "/d.bms", "#TITLE In an emoji folder\n");
+  CPlayDataRecord played;
+  played.maxScore = 1234;
+  ASSERT_TRUE(writePlayData(played, "held.dat", "Wave"));
+  fs::rename(fFolder.path() / "held.dat", fFolder.path() / song / (chart + ".dat"));
+
+  CMusicalScoreFileInfoManager registry;
+  CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+  const auto& records = registry.musicalScoreFileInfoList();
+  ASSERT_EQ(records.size(), 3u);
+  const std::string cp932Song = "data\\aurora\x81\x60" "drive";
+  EXPECT_EQ(records[0]->getFilePath(), cp932Song + "\\a\x81\x7C" "b.bms");
+  EXPECT_EQ(records[0]->getTitle(), "Wave");
+  EXPECT_EQ(records[0]->fPlayData.maxScore, 1234);
+  EXPECT_EQ(records[1]->getFilePath(), cp932Song + "\\x.vks");
+  EXPECT_EQ(records[1]->getTitle(), "Own");
+  EXPECT_EQ(records[2]->getTitle(), "Plain");
+  const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
+  for (const std::string& unnamed : {"data/" + emoji, "data/plain/a" + emoji + "b.bms"}) {
+    EXPECT_NE(log.find("skipped: " + unnamed + "\n"), std::string::npos) << unnamed << log;
+  }
+  EXPECT_EQ(log.find("cannot be opened"), std::string::npos) << log;
+
+  played.maxScore = 5678;
+  ASSERT_TRUE(writePlayData(played, records[0]->getFilePathWithoutExtension() + ".dat", "Wave"));
+  EXPECT_EQ(namesIn(fFolder.path() / "data"), (std::vector<std::string>{"aurora\xE3\x80\x9C" "drive", "plain", emoji}));
+  EXPECT_EQ(namesIn(fFolder.path() / song), (std::vector<std::string>{chart + ".bms", chart + ".dat", "x.vks"}));
+  CPlayDataRecord saved;
+  readPlayData(saved, records[0]->getFilePathWithoutExtension() + ".dat", "Wave");
+  EXPECT_EQ(saved.maxScore, 5678);
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {

@@ -119,4 +119,56 @@ TEST(FolderListing, SortedByUpperCaseByKindAndLinkedFoldersSkipped) {
   EXPECT_TRUE(listFolder(temp.path() + "\\missing", EntryKind::File).empty());
 }
 
+// Names on disk whose characters come back from CP932 as others: U+301C WAVE DASH and U+FF5E are both 0x81 0x60,
+// U+2212 MINUS SIGN and U+FF0D are both 0x81 0x7C. Every name the listing gives leads back to its own file, for
+// reading and for writing; names no CP932 name leads to (an emoji, a second name of the same CP932 form) are left out
+// and given apart by their OS paths.
+TEST(FolderListing, NamesThatChangeThroughCp932LeadBackToTheirOwnFiles) {
+  const std::string waveDash = "\xE3\x80\x9C";
+  const std::string fullWidthTilde = "\xEF\xBD\x9E";
+  const std::string minus = "\xE2\x88\x92";
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  TempFolder temp;
+  const std::string songOs = "songs/aurora" + waveDash + "drive";
+  struct Case {
+    std::string cp932Name;
+    std::string osName;
+  };
+  const Case listed[] = {
+      {"a?b.bms", "a?b.bms"},                         // the emoji's name with '?' in its place is another file
+      {"A\x81\x60" "B.txt", "A" + waveDash + "B.txt"},  // letter case tells these two apart
+      {"a\x81\x60" "b.txt", "a" + waveDash + "b.txt"},
+      {"a\x81\x7C" "b.bms", "a" + minus + "b.bms"},
+      {"x\x81\x60y.txt", "x" + fullWidthTilde + "y.txt"},  // its UTF-8 form is its own name
+  };
+  for (const Case& c : listed) temp.addFile(songOs + "/" + c.osName);
+  for (const std::string& unnamed : {"a" + emoji + "b.bms", "x" + waveDash + "y.txt"}) {
+    temp.addFile(songOs + "/" + unnamed);
+  }
+  temp.addFolder("songs/" + emoji);
+
+  const std::string songs = temp.path() + "\\songs";
+  std::vector<std::string> withoutName;
+  EXPECT_EQ(listFolder(songs, EntryKind::Folder, &withoutName), std::vector<std::string>{"aurora\x81\x60" "drive"});
+  EXPECT_EQ(withoutName, std::vector<std::string>{temp.path() + "/songs/" + emoji});
+  const std::string song = songs + "\\aurora\x81\x60" "drive";
+  std::vector<std::string> names;
+  for (const Case& c : listed) {
+    SCOPED_TRACE(c.osName);
+    names.push_back(c.cp932Name);
+    const std::string osPath = temp.path() + "/" + songOs + "/" + c.osName;
+    EXPECT_EQ(findExistingPath(song + "\\" + c.cp932Name), osPath);
+    EXPECT_EQ(osPathForWriting(song + "\\" + c.cp932Name), osPath);
+  }
+  withoutName.clear();
+  EXPECT_EQ(listFolder(song, EntryKind::File, &withoutName), names);
+  EXPECT_EQ(withoutName, (std::vector<std::string>{temp.path() + "/" + songOs + "/a" + emoji + "b.bms",
+                                                   temp.path() + "/" + songOs + "/x" + waveDash + "y.txt"}));
+  // Letter case is forgiven as for any name; a new file goes into the folder as it is on disk.
+  EXPECT_EQ(findExistingPath(temp.path() + "\\SONGS\\AURORA\x81\x60" "DRIVE\\A\x81\x7C" "B.BMS"),
+            temp.path() + "/" + songOs + "/a" + minus + "b.bms");
+  EXPECT_EQ(osPathForWriting(song + "\\a\x81\x7C" "b.dat"),
+            temp.path() + "/" + songOs + "/a\xEF\xBC\x8D" "b.dat");
+}
+
 }  // namespace
