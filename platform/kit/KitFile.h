@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 using KitFileHandle = std::uint32_t;
 
@@ -40,5 +39,5 @@ std::size_t KitPlainFileRead(void* dst, std::size_t size, std::size_t count, Kit
 int KitPlainFileEof(KitFileHandle h);  // non-zero at the end
 int KitPlainFileIdleCheck(KitFileHandle h);  // 1
 
-// Reads a whole file through the file layer in use. False when it cannot be opened or read.
-bool KitReadWholeFile(const char* path, std::string* out);
+// Bytes in a file open in `layer`; -1 when unknown. The file's position is left where it was.
+std::int64_t KitFileSize(const ArchiveStreamFunctions& layer, KitFileHandle h);

@@ -23,13 +23,7 @@ bool KitFileImageSource::seek(std::uint64_t offset) {
 }
 
 std::int64_t KitFileImageSource::size() {
-  if (fSize != -2) return fSize;
-  fSize = -1;
-  const std::int64_t at = fHandle != 0 ? fLayer.tell(fHandle) : -1;
-  if (at >= 0 && fLayer.seek(fHandle, 0, 2) == 0) {
-    fSize = fLayer.tell(fHandle);
-    fLayer.seek(fHandle, at, 0);
-  }
+  if (fSize == -2) fSize = KitFileSize(fLayer, fHandle);
   return fSize;
 }
 

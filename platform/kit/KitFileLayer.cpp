@@ -32,22 +32,10 @@ void SetKitFileLayer(const ArchiveStreamFunctions* functions) {
   g_layer.store(functions != nullptr ? functions : &kPlainFunctions);
 }
 
-bool KitReadWholeFile(const char* path, std::string* out) {
-  const ArchiveStreamFunctions& layer = GetKitFileLayer();
-  KitFileHandle h = layer.open(path, 0, 1, 0);
-  if (h == 0) return false;
-  out->clear();
-  char chunk[65536];
-  bool ok = true;
-  for (;;) {
-    std::size_t got = layer.read(chunk, 1, sizeof chunk, h);
-    if (got == static_cast<std::size_t>(-1)) {
-      ok = false;
-      break;
-    }
-    out->append(chunk, got);
-    if (got < sizeof chunk) break;
-  }
-  layer.close(h);
-  return ok;
+std::int64_t KitFileSize(const ArchiveStreamFunctions& layer, KitFileHandle h) {
+  const std::int64_t at = h != 0 ? layer.tell(h) : -1;
+  if (at < 0 || layer.seek(h, 0, 2) != 0) return -1;
+  const std::int64_t size = layer.tell(h);
+  layer.seek(h, at, 0);
+  return size;
 }
