@@ -38,6 +38,3 @@ int KitPlainFileSeek(KitFileHandle h, std::int64_t offset, int origin);
 std::size_t KitPlainFileRead(void* dst, std::size_t size, std::size_t count, KitFileHandle h);
 int KitPlainFileEof(KitFileHandle h);  // non-zero at the end
 int KitPlainFileIdleCheck(KitFileHandle h);  // 1
-
-// Bytes in a file open in `layer`; -1 when unknown. The file's position is left where it was.
-std::int64_t KitFileSize(const ArchiveStreamFunctions& layer, KitFileHandle h);

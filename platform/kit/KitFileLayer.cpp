@@ -31,11 +31,3 @@ const ArchiveStreamFunctions& GetKitFileLayer() { return *g_layer.load(); }
 void SetKitFileLayer(const ArchiveStreamFunctions* functions) {
   g_layer.store(functions != nullptr ? functions : &kPlainFunctions);
 }
-
-std::int64_t KitFileSize(const ArchiveStreamFunctions& layer, KitFileHandle h) {
-  const std::int64_t at = h != 0 ? layer.tell(h) : -1;
-  if (at < 0 || layer.seek(h, 0, 2) != 0) return -1;
-  const std::int64_t size = layer.tell(h);
-  layer.seek(h, at, 0);
-  return size;
-}
