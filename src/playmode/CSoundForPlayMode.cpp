@@ -1,6 +1,7 @@
 #include "playmode/CSoundForPlayMode.h"
 
 #include "platform/kit/KitInput.h"
+#include "platform/kit/KitWindow.h"
 #include "playmode/RecordingPath.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/judge/JudgeTiming.h"
@@ -59,7 +60,8 @@ int CSoundForPlayMode::loadMusic(const std::string& directory, const std::string
   fMusicStartTime = musicStartTime;
   const std::string path = directory + "\\" + fileName;
   fMusicId = fSoundInterface->loadSound(path);
-  if (fMusicId != ISoundInterface::kNoSoundId) {
+  // A load stopped by the window's close: the play ends before it starts, with no silence to make first.
+  if (fMusicId != ISoundInterface::kNoSoundId || IsWindowClosed() != 0) {
     return 1;
   }
   const bool tooLong = fSoundInterface->lastLoadWasTooLong();

@@ -132,6 +132,17 @@ TEST_F(PlaySounds, TheMusicComesFromTheChartFolderWithSilenceInItsPlaceAndAnErro
   }
 }
 
+// The kit stops a load once the window is closed; the play then ends before it starts.
+TEST_F(PlaySounds, AMusicLoadStoppedByAClosedWindowLeavesNoSilenceToMakeAndNothingToTell) {
+  fSound->fFailingPaths = {"data\\song\\music.ogg"};
+  KitTestCloseWindow();
+  fSounds.loadMusic("data\\song", "music.ogg", 0);
+  KitTestReopenWindow();
+  EXPECT_EQ(arguments(fSound->callsOf("loadSound")), std::vector<std::string>{"data\\song\\music.ogg"});
+  EXPECT_TRUE(fSound->callsOf("createNoSoundId").empty());
+  EXPECT_TRUE(PlayKitEnvironment::takeErrorMessages().empty());
+}
+
 TEST_F(PlaySounds, PrepareReloadsTheSixJudgeSoundsWithTheRivalsFallingBackAndReadiesTheMusicWithoutLoop) {
   fSound->fFailingPaths = {"./sound/greatRival.wav", "./sound/good.wav"};
   fSounds.loadMusic("data\\song", "music.ogg", 0);
