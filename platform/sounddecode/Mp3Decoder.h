@@ -1,5 +1,5 @@
-// MPEG audio layer III (and I/II) through libmpg123, read from a seekable source, with the encoder's gapless information
-// honoured so the sample count matches the source.
+// MPEG audio layer III (and I/II) through libmpg123, read from a seekable source, with the encoder's gapless
+// information honoured so the sample count matches the source.
 #pragma once
 
 #include "platform/sounddecode/DecodedSound.h"

@@ -29,7 +29,8 @@ std::uint64_t readLe64(const std::uint8_t* p) {
 }
 
 bool hasId(const std::uint8_t* header, std::string_view id) {
-  return std::equal(id.begin(), id.end(), header, [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+  return std::equal(id.begin(), id.end(), header,
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
 // Bytes of a "fmt " chunk's body that the format is read from: the plain fields and the extensible part.

@@ -114,12 +114,13 @@ TEST_P(LengthUnknown, BeyondTheLimitIsStoppedAsSoonAsTheDecodedLengthPassesIt) {
   EXPECT_LE(decode.blocksAsked, whole.blocksAsked / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, LengthUnknown,
-    testing::Values(FileCase{"OggWithoutAFinalGranulePosition",
-                             [] { return testtone::withoutFinalGranule(testtone::encodeOggVorbis(tone(5), 1, kRate)); }},
-                    FileCase{"Mp3WithoutAnInfoFrame", [] { return testtone::encodeMp3WithoutInfoFrame(tone(5), 1, kRate); }}),
-    nameOf);
+Bytes oggWithoutAFinalGranule() { return testtone::withoutFinalGranule(testtone::encodeOggVorbis(tone(5), 1, kRate)); }
+Bytes mp3WithoutAnInfoFrame() { return testtone::encodeMp3WithoutInfoFrame(tone(5), 1, kRate); }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LengthUnknown,
+                         testing::Values(FileCase{"OggWithoutAFinalGranulePosition", oggWithoutAFinalGranule},
+                                         FileCase{"Mp3WithoutAnInfoFrame", mp3WithoutAnInfoFrame}),
+                         nameOf);
 
 // ---- Stopping on request ------------------------------------------------------------------------------------
 
