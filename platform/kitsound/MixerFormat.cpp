@@ -40,12 +40,11 @@ std::optional<std::vector<std::uint8_t>> convertToMixerFormat(const sounddecode:
   const std::uint64_t bytesPerFrame = SDL_AUDIO_BITSIZE(format.sampleFormat) / 8 * format.channels;
   out.reserve(frames * format.rate / sound.rate * bytesPerFrame);
   constexpr std::size_t kBlockValues = 65536;  // converted a block at a time to bound the temporary memory
-  std::vector<std::int16_t> block;
-  for (auto first = sound.frames.begin(); first != sound.frames.end();) {
-    const auto count = std::min<std::ptrdiff_t>(kBlockValues, sound.frames.end() - first);
-    block.assign(first, first + count);
-    first += count;
-    if (SDL_AudioStreamPut(stream.get(), block.data(), static_cast<int>(block.size() * 2)) != 0) return std::nullopt;
+  for (std::size_t first = 0; first < sound.frames.size(); first += kBlockValues) {
+    const std::size_t count = std::min(kBlockValues, sound.frames.size() - first);
+    if (SDL_AudioStreamPut(stream.get(), sound.frames.data() + first, static_cast<int>(count * 2)) != 0) {
+      return std::nullopt;
+    }
     if (!drain(stream.get(), out)) return std::nullopt;
   }
   if (SDL_AudioStreamFlush(stream.get()) != 0 || !drain(stream.get(), out)) return std::nullopt;

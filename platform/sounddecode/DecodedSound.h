@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/sounddecode/SoundSource.h"
 
@@ -17,9 +17,8 @@ struct DecodedSound {
   int rate = 0;      // the file's frames per second, > 0
   int channels = 0;  // the file's channel count, >= 1
   // Interleaved, always two values per frame on the signed 16-bit scale: the file's first two channels,
-  // or the single channel twice for mono. A deque: it grows block by block as the decoder goes, never copying what
-  // it holds, so a sound of unknown length takes no more memory than it has (no doubled capacity, no second copy).
-  std::deque<std::int16_t> frames;
+  // or the single channel twice for mono.
+  std::vector<std::int16_t> frames;
 
   int frameCount() const { return static_cast<int>(frames.size() / 2); }
 };

@@ -81,7 +81,9 @@ DecodeFailure acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuil
   }
   builder.emplace(static_cast<int>(rate), channels, limits);
   const std::optional<std::uint64_t> length = lengthFromInfoFrame(handle);
-  return length && *length > builder->maxFrames() ? DecodeFailure::kTooLong : DecodeFailure::kNone;
+  if (length && *length > builder->maxFrames()) return DecodeFailure::kTooLong;
+  builder->expect(length);
+  return DecodeFailure::kNone;
 }
 
 }  // namespace

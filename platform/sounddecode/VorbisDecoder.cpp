@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/sounddecode/DecodedSoundBuilder.h"
 
@@ -45,11 +46,11 @@ bool sameFormat(const vorbis_info* info, const DecodedSoundBuilder& builder) {
 }
 
 // The stream's length as its last page tells it (the source is seekable, so libvorbisfile has read that page on
-// opening): a sound too long is refused before any of it is decoded. A stream whose length is unknown, or whose
-// pages tell less than it holds, is stopped as soon as it passes the cap while decoding.
-bool tellsLongerThan(OggVorbis_File* file, std::size_t maxFrames) {
+// opening); nothing when that page tells none.
+std::optional<std::uint64_t> toldLength(OggVorbis_File* file) {
   const ogg_int64_t total = ov_pcm_total(file, -1);
-  return total > 0 && static_cast<std::uint64_t>(total) > maxFrames;
+  if (total <= 0) return std::nullopt;
+  return static_cast<std::uint64_t>(total);
 }
 
 }  // namespace
@@ -61,8 +62,12 @@ DecodeResult decodeVorbis(SoundSource& source, const DecodeLimits& limits) {
   if (info == nullptr || info->rate <= 0 || info->rate > INT_MAX || info->channels < 1) {
     return failed(DecodeFailure::kUnreadable);
   }
+  // A sound told too long is refused before any of it is decoded; one of unknown length, or whose pages tell less
+  // than it holds, is stopped as soon as it passes the cap.
   DecodedSoundBuilder builder(static_cast<int>(info->rate), info->channels, limits);
-  if (tellsLongerThan(file.get(), builder.maxFrames())) return failed(DecodeFailure::kTooLong);
+  const std::optional<std::uint64_t> length = toldLength(file.get());
+  if (length && *length > builder.maxFrames()) return failed(DecodeFailure::kTooLong);
+  builder.expect(length);
 
   constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
   std::int16_t block[8192];

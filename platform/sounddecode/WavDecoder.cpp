@@ -152,6 +152,7 @@ DecodeResult decodeWav(SoundSource& source, const DecodeLimits& limits) {
   const std::uint64_t frames = chunks.data->size / frameBytes;
   DecodedSoundBuilder builder(format->rate, format->channels, limits);
   if (frames > builder.maxFrames()) return failed(DecodeFailure::kTooLong);
+  builder.expect(frames);
   if (!source.seek(static_cast<std::int64_t>(chunks.data->offset), SEEK_SET)) {
     return failed(DecodeFailure::kUnreadable);
   }

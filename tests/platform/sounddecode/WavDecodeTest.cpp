@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <deque>
 #include <limits>
 #include <string>
 
@@ -123,7 +122,7 @@ TEST(WavChunks, DataSizeBeyondTheFileIsCutToWholeFrames) {
   testtone::patchChunkSize(file, "data", 0xFFFFFFFF);
   const auto sound = decodeSound(file).sound;
   ASSERT_TRUE(sound.has_value());
-  EXPECT_EQ(sound->frames, (std::deque<std::int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(sound->frames, (std::vector<std::int16_t>{1, 2, 3, 4}));
 }
 
 TEST(WavChunks, EmptyDataIsAValidSoundOfNoFrames) {
