@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 using KitFileHandle = std::uint32_t;
 
@@ -39,6 +38,3 @@ int KitPlainFileSeek(KitFileHandle h, std::int64_t offset, int origin);
 std::size_t KitPlainFileRead(void* dst, std::size_t size, std::size_t count, KitFileHandle h);
 int KitPlainFileEof(KitFileHandle h);  // non-zero at the end
 int KitPlainFileIdleCheck(KitFileHandle h);  // 1
-
-// Reads a whole file through the file layer in use. False when it cannot be opened or read.
-bool KitReadWholeFile(const char* path, std::string* out);

@@ -2,27 +2,22 @@
 #pragma once
 
 #include "platform/kit/ImageSource.h"
-#include "platform/kit/KitFile.h"
+#include "platform/kit/KitFileReader.h"
 
 namespace kit {
 
 class KitFileImageSource final : public ImageSource {
  public:
   // Opens the file; open() tells whether that worked.
-  explicit KitFileImageSource(const char* path);
-  ~KitFileImageSource() override;
-  KitFileImageSource(const KitFileImageSource&) = delete;
-  KitFileImageSource& operator=(const KitFileImageSource&) = delete;
+  explicit KitFileImageSource(const char* path) : fFile(path) {}
 
-  bool open() const { return fHandle != 0; }
-  std::size_t read(void* destination, std::size_t n) override;
+  bool open() const { return fFile.open(); }
+  std::size_t read(void* destination, std::size_t n) override { return fFile.read(destination, n); }
   bool seek(std::uint64_t offset) override;
-  std::int64_t size() override;
+  std::int64_t size() override { return fFile.size(); }
 
  private:
-  const ArchiveStreamFunctions& fLayer;
-  KitFileHandle fHandle;
-  std::int64_t fSize = -2;  // -2: not asked yet
+  KitFileReader fFile;
 };
 
 }  // namespace kit

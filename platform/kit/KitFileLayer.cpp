@@ -31,23 +31,3 @@ const ArchiveStreamFunctions& GetKitFileLayer() { return *g_layer.load(); }
 void SetKitFileLayer(const ArchiveStreamFunctions* functions) {
   g_layer.store(functions != nullptr ? functions : &kPlainFunctions);
 }
-
-bool KitReadWholeFile(const char* path, std::string* out) {
-  const ArchiveStreamFunctions& layer = GetKitFileLayer();
-  KitFileHandle h = layer.open(path, 0, 1, 0);
-  if (h == 0) return false;
-  out->clear();
-  char chunk[65536];
-  bool ok = true;
-  for (;;) {
-    std::size_t got = layer.read(chunk, 1, sizeof chunk, h);
-    if (got == static_cast<std::size_t>(-1)) {
-      ok = false;
-      break;
-    }
-    out->append(chunk, got);
-    if (got < sizeof chunk) break;
-  }
-  layer.close(h);
-  return ok;
-}

@@ -1,7 +1,11 @@
 // The game kit's sound: playback through SDL2_mixer and decoding whole files to 16-bit memory.
-// Files are read through the file layer. The audio device opens on first use; a missing device fails the call,
-// never DxLib_Init, and is tried again only once the machine's sound outputs changed (SoundOutputs.h).
+// Files are read through the file layer, a block at a time. The audio device opens on first use; a missing device
+// fails the call, never DxLib_Init, and is tried again only once the machine's sound outputs changed (SoundOutputs.h).
+// A sound longer than 30 minutes at its own rate is refused, from its header when the file tells its length, else as
+// soon as decoding passes the limit; a load stops once the window is closed.
 #pragma once
+
+#include "platform/sounddecode/DecodedSound.h"
 
 constexpr int kPlayBack = 1;  // playSoundMem types: once in the background
 constexpr int kPlayLoop = 3;  // loop in the background until stopped
@@ -28,3 +32,9 @@ int GetDecodedSoundFormat(int handle, int* channels, int* bitsPerSample, int* ra
 int ReadDecodedSample(int handle, int frame, int* ch1, int* ch2);
 // M. 0; -1.
 int DeleteDecodedSound(int handle);
+
+// Why a load gave -1: kUnreadable (no such file, not a sound, or it cannot be played), kTooLong (longer than
+// 30 minutes), kStopped (the window was closed during the load). kNone after a load that succeeded.
+using SoundLoadFailure = sounddecode::DecodeFailure;
+// Any thread, now. Why the calling thread's last LoadSoundFile or DecodeSoundToMemory gave -1.
+SoundLoadFailure GetLastSoundLoadFailure();

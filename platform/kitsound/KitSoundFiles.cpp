@@ -1,30 +1,18 @@
-// The path entry points of KitSound.h: the whole file is read through the kit's file layer (archives first),
-// then decoded from memory.
-#include <string>
-
-#include "platform/kit/KitFile.h"
+// The path entry points of KitSound.h: the file is opened through the kit's file layer (archives first) and
+// decoded as it is read. A file that cannot be opened fails as unreadable.
 #include "platform/kit/MainThreadCheck.h"
+#include "platform/kitsound/KitFileSoundSource.h"
 #include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
 
-namespace {
-
-std::span<const std::uint8_t> asBytes(const std::string& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-}  // namespace
-
 int LoadSoundFile(const char* path, int bufferCount) {
   kit::expectMainThread(__func__);
-  std::string bytes;
-  if (path == nullptr || !KitReadWholeFile(path, &bytes)) return -1;
-  return KitLoadSoundFromMemory(asBytes(bytes), bufferCount);
+  KitFileSoundSource source(path);
+  return KitLoadSound(source, bufferCount);
 }
 
 int DecodeSoundToMemory(const char* path) {
   kit::expectMainThread(__func__);
-  std::string bytes;
-  if (path == nullptr || !KitReadWholeFile(path, &bytes)) return -1;
-  return KitDecodeSoundFromMemory(asBytes(bytes));
+  KitFileSoundSource source(path);
+  return KitDecodeSound(source);
 }

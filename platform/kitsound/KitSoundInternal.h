@@ -1,9 +1,11 @@
 // The kit's sound as the rest of the kit and the tests see it: handle ownership for DeleteKitHandle, shutdown for
-// ShutdownKit, and loading from bytes already in memory (the path entry points read the file and call these).
+// ShutdownKit, and loading from any source of bytes (the path entry points open the file and call these).
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "platform/sounddecode/SoundSource.h"
 
 // Handle kinds: kit sounds are 0x02xxxxxx, decoded sounds 0x03xxxxxx (images are 0x01xxxxxx).
 constexpr int kKitSoundHandleTag = 0x02000000;
@@ -19,9 +21,12 @@ void KitSoundShutdown();
 // M, from DxLib_Init. Sound works again after an earlier shutdown; handles from before it stay invalid.
 void KitSoundStart();
 
-// M, blocks while decoding. As LoadSoundFile, on the file's bytes.
+// M, blocks while decoding. As LoadSoundFile and DecodeSoundToMemory, on the file's bytes read from the source;
+// each sets the thread's last load failure.
+int KitLoadSound(sounddecode::SoundSource& source, int bufferCount);
+int KitDecodeSound(sounddecode::SoundSource& source);
+// The same on bytes in memory.
 int KitLoadSoundFromMemory(std::span<const std::uint8_t> bytes, int bufferCount);
-// M, blocks while decoding. As DecodeSoundToMemory, on the file's bytes.
 int KitDecodeSoundFromMemory(std::span<const std::uint8_t> bytes);
 // Any thread. How many plays of the sound are sounding now; -1 for an invalid handle. For tests and diagnostics.
 int KitSoundPlayingCount(int handle);

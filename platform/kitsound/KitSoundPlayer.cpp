@@ -22,12 +22,10 @@ KitSoundPlayer& KitSoundPlayer::instance() {
   return *player;
 }
 
-int KitSoundPlayer::load(std::span<const std::uint8_t> bytes, int bufferCount) {
-  const std::optional<sounddecode::DecodedSound> sound = sounddecode::decodeSound(bytes);
-  if (!sound) return -1;
+int KitSoundPlayer::load(const sounddecode::DecodedSound& sound, int bufferCount) {
   const std::optional<MixerFormat> format = openMixer();
   if (!format) return -1;
-  std::optional<std::vector<std::uint8_t>> samples = convertToMixerFormat(*sound, *format);
+  std::optional<std::vector<std::uint8_t>> samples = convertToMixerFormat(sound, *format);
   if (!samples) return -1;
 
   std::lock_guard lock(fMutex);

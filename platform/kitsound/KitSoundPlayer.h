@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "platform/kitsound/HandleTable.h"
@@ -21,8 +20,9 @@ class KitSoundPlayer {
   // Lives until the process ends: static destructors may still hand it stale handles.
   static KitSoundPlayer& instance();
 
-  // Blocks while decoding and, the first time, while the device opens. Handle; -1.
-  int load(std::span<const std::uint8_t> bytes, int bufferCount);
+  // Blocks while converting the sound to the device's format and, the first time, while the device opens.
+  // Handle; -1.
+  int load(const sounddecode::DecodedSound& sound, int bufferCount);
   // Returns at once. 0; -1 for a handle that names no sound or an unknown play type.
   int play(int handle, int playType);
   int stop(int handle);

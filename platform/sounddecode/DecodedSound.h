@@ -1,12 +1,15 @@
 // Whole sound files decoded to 16-bit memory: WAV (our own parser), Ogg Vorbis and MP3, told apart by content.
-// Pure functions over bytes already in memory; the kit reads the files and keeps the results behind handles.
+// The file is read as a stream (SoundSource.h), never held whole; the kit keeps the results behind handles.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "platform/sounddecode/SoundSource.h"
 
 namespace sounddecode {
 
@@ -22,18 +25,34 @@ struct DecodedSound {
 
 // What a decode may produce: `seconds` of sound at the file's own rate, and whatever the rate never more than
 // `frames` (30 minutes at 192 kHz, about 1.4 GB of 16-bit stereo: a decompression bomb's bound). A sound beyond
-// either is refused as soon as that is known: before decoding when the file tells its length, else at the limit.
+// either is refused as soon as that is known: before reading its audio when the file tells its length, else as
+// soon as the decoded length passes the limit.
 struct DecodeLimits {
   std::size_t frames = std::size_t{30} * 60 * 192000;
   std::size_t seconds = 30 * 60;
+  // Asked between blocks of audio: a decode stops as soon as it says so (the kit: the window was closed).
+  std::function<bool()> stopRequested = nullptr;
 
   // The frames a sound at `rate` may have.
   std::size_t framesAt(int rate) const;
 };
 
-// Any thread. Nothing when the format is unknown, the file is damaged beyond its headers, a stream changes rate or
-// channels midway, or the sound would exceed the limits. Damage inside the audio of Ogg and MP3 gives the audio
-// the codec could recover. 0 frames is a valid result.
-std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
+enum class DecodeFailure {
+  kNone,
+  kUnreadable,  // not a format we know, damaged beyond its headers, or a stream that changes format midway
+  kTooLong,     // beyond the limits
+  kStopped,     // stopRequested said so
+};
+
+struct DecodeResult {
+  std::optional<DecodedSound> sound = std::nullopt;
+  DecodeFailure failure = DecodeFailure::kNone;  // why there is no sound
+};
+
+// Any thread. Damage inside the audio of Ogg and MP3 gives the audio the codec could recover. 0 frames is a valid
+// result. The source is read from its start.
+DecodeResult decodeSound(SoundSource& source, const DecodeLimits& limits = {});
+// The same on bytes in memory.
+DecodeResult decodeSound(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
 
 }  // namespace sounddecode

@@ -3,19 +3,19 @@
 #include <mpg123.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/sounddecode/DecodedSoundBuilder.h"
-#include "platform/sounddecode/MemoryReader.h"
 
 namespace sounddecode {
 namespace {
 
 mpg123_ssize_t readCallback(void* source, void* dst, std::size_t size) {
-  return static_cast<mpg123_ssize_t>(static_cast<MemoryReader*>(source)->read(dst, size));
+  return static_cast<mpg123_ssize_t>(static_cast<SoundSource*>(source)->read(dst, size));
 }
 
 off_t seekCallback(void* source, off_t offset, int whence) {
-  auto* reader = static_cast<MemoryReader*>(source);
+  auto* reader = static_cast<SoundSource*>(source);
   return reader->seek(offset, whence) ? static_cast<off_t>(reader->tell()) : -1;
 }
 
@@ -44,35 +44,53 @@ bool configure(mpg123_handle* handle) {
   return true;
 }
 
-Mpg123 openMp3(MemoryReader& reader) {
+Mpg123 openMp3(SoundSource& source) {
   mpg123_init();  // a no-op since mpg123 1.27, required before it
   Mpg123 handle(mpg123_new(nullptr, nullptr));
   if (!handle || !configure(handle.get())) return nullptr;
   if (mpg123_replace_reader_handle(handle.get(), readCallback, seekCallback, nullptr) != MPG123_OK) return nullptr;
-  if (mpg123_open_handle(handle.get(), &reader) != MPG123_OK) return nullptr;
+  if (mpg123_open_handle(handle.get(), &source) != MPG123_OK) return nullptr;
   return handle;
 }
 
-// Applies a format announcement: the first one sets the sound's format, a different later one fails.
-bool acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& builder, const DecodeLimits& limits) {
+// The stream's length in frames when the encoder's info frame told it (the frame that also tells the encoder's
+// delay); not the guess from the file's size and the first frame's bit rate that mpg123 makes without one, which a
+// stream of varying bit rate would make wrong.
+std::optional<std::uint64_t> lengthFromInfoFrame(mpg123_handle* handle) {
+  long encoderDelay = -1;
+  if (mpg123_getstate(handle, MPG123_ENC_DELAY, &encoderDelay, nullptr) != MPG123_OK || encoderDelay < 0) {
+    return std::nullopt;
+  }
+  const off_t length = mpg123_length(handle);
+  if (length < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(length);
+}
+
+// Applies a format announcement: the first one sets the sound's format, a different later one fails. A stream that
+// tells a length beyond the cap is refused at its first announcement, before any of it is decoded.
+DecodeFailure acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& builder,
+                           const DecodeLimits& limits) {
   long rate = 0;
   int channels = 0;
   int encoding = 0;
-  if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) return false;
-  if (rate <= 0 || channels < 1 || encoding != MPG123_ENC_SIGNED_16) return false;
-  if (!builder) {
-    builder.emplace(static_cast<int>(rate), channels, limits);
-    return true;
+  if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) return DecodeFailure::kUnreadable;
+  if (rate <= 0 || channels < 1 || encoding != MPG123_ENC_SIGNED_16) return DecodeFailure::kUnreadable;
+  if (builder) {
+    const bool same = builder->rate() == rate && builder->channels() == channels;
+    return same ? DecodeFailure::kNone : DecodeFailure::kUnreadable;
   }
-  return builder->rate() == rate && builder->channels() == channels;
+  builder.emplace(static_cast<int>(rate), channels, limits);
+  const std::optional<std::uint64_t> length = lengthFromInfoFrame(handle);
+  if (length && *length > builder->maxFrames()) return DecodeFailure::kTooLong;
+  builder->expect(length);
+  return DecodeFailure::kNone;
 }
 
 }  // namespace
 
-std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
-  MemoryReader reader(bytes);
-  Mpg123 handle = openMp3(reader);
-  if (!handle) return std::nullopt;
+DecodeResult decodeMp3(SoundSource& source, const DecodeLimits& limits) {
+  Mpg123 handle = openMp3(source);
+  if (!handle) return failed(DecodeFailure::kUnreadable);
 
   std::optional<DecodedSoundBuilder> builder;
   std::int16_t block[8192];
@@ -80,14 +98,21 @@ std::optional<DecodedSound> decodeMp3(std::span<const std::uint8_t> bytes, const
     std::size_t done = 0;
     const int result = mpg123_read(handle.get(), block, sizeof block, &done);
     if (result == MPG123_NEW_FORMAT) {
-      if (!acceptFormat(handle.get(), builder, limits)) return std::nullopt;
+      if (const DecodeFailure failure = acceptFormat(handle.get(), builder, limits); failure != DecodeFailure::kNone) {
+        return failed(failure);
+      }
       continue;
     }
-    if (done > 0 && (!builder || !builder->append(std::span(block, done / 2)))) return std::nullopt;
+    if (done > 0) {
+      if (!builder) return failed(DecodeFailure::kUnreadable);
+      if (const DecodeFailure failure = builder->append(std::span(block, done / 2)); failure != DecodeFailure::kNone) {
+        return failed(failure);
+      }
+    }
     if (result == MPG123_DONE) break;
-    if (result != MPG123_OK) return std::nullopt;
+    if (result != MPG123_OK) return failed(DecodeFailure::kUnreadable);
   }
-  if (!builder) return std::nullopt;
+  if (!builder) return failed(DecodeFailure::kUnreadable);
   return std::move(*builder).finish();
 }
 

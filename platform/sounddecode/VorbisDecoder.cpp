@@ -4,26 +4,27 @@
 
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/sounddecode/DecodedSoundBuilder.h"
-#include "platform/sounddecode/MemoryReader.h"
 
 namespace sounddecode {
 namespace {
 
 std::size_t readCallback(void* dst, std::size_t size, std::size_t count, void* source) {
   if (size == 0) return 0;
-  return static_cast<MemoryReader*>(source)->read(dst, size * count) / size;
+  return static_cast<SoundSource*>(source)->read(dst, size * count) / size;
 }
 
 int seekCallback(void* source, ogg_int64_t offset, int whence) {
-  return static_cast<MemoryReader*>(source)->seek(offset, whence) ? 0 : -1;
+  return static_cast<SoundSource*>(source)->seek(offset, whence) ? 0 : -1;
 }
 
-long tellCallback(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->tell()); }
+long tellCallback(void* source) { return static_cast<long>(static_cast<SoundSource*>(source)->tell()); }
 
-constexpr ov_callbacks kMemoryCallbacks = {readCallback, seekCallback, nullptr, tellCallback};
+constexpr ov_callbacks kSourceCallbacks = {readCallback, seekCallback, nullptr, tellCallback};
 
 struct VorbisFileCloser {
   void operator()(OggVorbis_File* file) const {
@@ -34,9 +35,9 @@ struct VorbisFileCloser {
 using VorbisFile = std::unique_ptr<OggVorbis_File, VorbisFileCloser>;
 
 // Null when the headers are not those of a Vorbis stream. libvorbisfile clears the struct itself on failure.
-VorbisFile openVorbis(MemoryReader& reader) {
+VorbisFile openVorbis(SoundSource& source) {
   auto file = std::make_unique<OggVorbis_File>();
-  if (ov_open_callbacks(&reader, file.get(), nullptr, 0, kMemoryCallbacks) != 0) return nullptr;
+  if (ov_open_callbacks(&source, file.get(), nullptr, 0, kSourceCallbacks) != 0) return nullptr;
   return VorbisFile(file.release());
 }
 
@@ -44,25 +45,29 @@ bool sameFormat(const vorbis_info* info, const DecodedSoundBuilder& builder) {
   return info != nullptr && info->rate == builder.rate() && info->channels == builder.channels();
 }
 
-// The stream's length as its last page tells it (the file is in memory, so libvorbisfile has read that page on
-// opening): a sound too long is refused before any of it is decoded. A stream whose pages tell less than it holds
-// is stopped at the cap while decoding.
-bool tellsLongerThan(OggVorbis_File* file, std::size_t maxFrames) {
+// The stream's length as its last page tells it (the source is seekable, so libvorbisfile has read that page on
+// opening); nothing when that page tells none.
+std::optional<std::uint64_t> toldLength(OggVorbis_File* file) {
   const ogg_int64_t total = ov_pcm_total(file, -1);
-  return total > 0 && static_cast<std::uint64_t>(total) > maxFrames;
+  if (total <= 0) return std::nullopt;
+  return static_cast<std::uint64_t>(total);
 }
 
 }  // namespace
 
-std::optional<DecodedSound> decodeVorbis(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
-  MemoryReader reader(bytes);
-  VorbisFile file = openVorbis(reader);
-  if (!file) return std::nullopt;
+DecodeResult decodeVorbis(SoundSource& source, const DecodeLimits& limits) {
+  VorbisFile file = openVorbis(source);
+  if (!file) return failed(DecodeFailure::kUnreadable);
   const vorbis_info* info = ov_info(file.get(), -1);
-  if (info == nullptr || info->rate <= 0 || info->rate > INT_MAX || info->channels < 1) return std::nullopt;
-  const int rate = static_cast<int>(info->rate);
-  if (tellsLongerThan(file.get(), limits.framesAt(rate))) return std::nullopt;
-  DecodedSoundBuilder builder(rate, info->channels, limits);
+  if (info == nullptr || info->rate <= 0 || info->rate > INT_MAX || info->channels < 1) {
+    return failed(DecodeFailure::kUnreadable);
+  }
+  // A sound told too long is refused before any of it is decoded; one of unknown length, or whose pages tell less
+  // than it holds, is stopped as soon as it passes the cap.
+  DecodedSoundBuilder builder(static_cast<int>(info->rate), info->channels, limits);
+  const std::optional<std::uint64_t> length = toldLength(file.get());
+  if (length && *length > builder.maxFrames()) return failed(DecodeFailure::kTooLong);
+  builder.expect(length);
 
   constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
   std::int16_t block[8192];
@@ -71,9 +76,9 @@ std::optional<DecodedSound> decodeVorbis(std::span<const std::uint8_t> bytes, co
     const long got = ov_read(file.get(), reinterpret_cast<char*>(block), sizeof block, kBigEndian, 2, 1, &link);
     if (got == 0) break;
     if (got == OV_HOLE) continue;  // a gap in the pages: the decoder resumes after it
-    if (got < 0) return std::nullopt;
-    if (!sameFormat(ov_info(file.get(), link), builder)) return std::nullopt;
-    if (!builder.append(std::span(block, static_cast<std::size_t>(got) / 2))) return std::nullopt;
+    if (got < 0 || !sameFormat(ov_info(file.get(), link), builder)) return failed(DecodeFailure::kUnreadable);
+    const DecodeFailure failure = builder.append(std::span(block, static_cast<std::size_t>(got) / 2));
+    if (failure != DecodeFailure::kNone) return failed(failure);
   }
   return std::move(builder).finish();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +18,6 @@ constexpr int kFormatFloat = 3;
 constexpr int kFormatExtensible = 0xFFFE;
 constexpr int kMaxChannels = 8;
 
-using Bytes = std::span<const std::uint8_t>;
-
 std::uint32_t readLe(const std::uint8_t* p, int byteCount) {
   std::uint32_t value = 0;
   for (int i = byteCount - 1; i >= 0; --i) value = (value << 8) | p[i];
@@ -28,34 +28,49 @@ std::uint64_t readLe64(const std::uint8_t* p) {
   return (std::uint64_t{readLe(p + 4, 4)} << 32) | readLe(p, 4);
 }
 
-bool hasId(Bytes bytes, std::size_t offset, std::string_view id) {
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    if (bytes[offset + i] != static_cast<std::uint8_t>(id[i])) return false;
-  }
-  return true;
+bool hasId(const std::uint8_t* header, std::string_view id) {
+  return std::equal(id.begin(), id.end(), header,
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
-struct WavChunks {
-  std::optional<Bytes> fmt;
-  std::optional<Bytes> data;
+// Bytes of a "fmt " chunk's body that the format is read from: the plain fields and the extensible part.
+constexpr std::size_t kFmtBytesUsed = 40;
+// Real files hold a handful of chunks; a file of millions of empty ones is walked no further than this.
+constexpr int kMaxChunks = 4096;
+
+struct DataChunk {
+  std::uint64_t offset = 0;  // of its body in the file
+  std::uint64_t size = 0;    // what the file holds of it
 };
 
-// Walks the chunks after the 12-byte RIFF header. The first "fmt " and "data" count; a chunk that runs past the
-// end of the buffer ends the walk (the data chunk is cut to what is there instead).
-WavChunks findChunks(Bytes bytes) {
+struct WavChunks {
+  std::optional<std::vector<std::uint8_t>> fmt;  // its first kFmtBytesUsed bytes at most
+  std::optional<DataChunk> data;
+};
+
+// Walks the chunk headers after the 12-byte RIFF header until the first "fmt " and "data" are both found. A chunk
+// that runs past the end of the file ends the walk; the data chunk is cut to what is there instead (a recording
+// that was never closed, or a streaming writer's data size 0xFFFFFFFF).
+WavChunks findChunks(SoundSource& source, std::uint64_t fileSize) {
   WavChunks chunks;
-  std::size_t offset = 12;
-  while (bytes.size() - offset >= 8) {
-    const std::uint64_t size = readLe(bytes.data() + offset + 4, 4);
-    const std::size_t body = offset + 8;
-    const std::size_t available = bytes.size() - body;
-    const bool isData = hasId(bytes, offset, "data");
+  std::uint64_t offset = 12;
+  for (int chunk = 0; chunk < kMaxChunks && fileSize - offset >= 8 && !(chunks.fmt && chunks.data); ++chunk) {
+    std::uint8_t header[8];
+    if (!source.seek(static_cast<std::int64_t>(offset), SEEK_SET) || source.read(header, sizeof header) != 8) break;
+    const std::uint64_t size = readLe(header + 4, 4);
+    const std::uint64_t body = offset + 8;
+    const std::uint64_t available = fileSize - body;
+    const bool isData = hasId(header, "data");
     if (size > available && !isData) break;
-    const std::size_t length = size > available ? available : static_cast<std::size_t>(size);
-    if (isData && !chunks.data) chunks.data = bytes.subspan(body, length);
-    if (hasId(bytes, offset, "fmt ") && !chunks.fmt) chunks.fmt = bytes.subspan(body, length);
+    const std::uint64_t length = std::min(size, available);
+    if (isData && !chunks.data) chunks.data = DataChunk{body, length};
+    if (hasId(header, "fmt ") && !chunks.fmt) {
+      std::vector<std::uint8_t> fmt(static_cast<std::size_t>(std::min<std::uint64_t>(length, kFmtBytesUsed)));
+      if (source.read(fmt.data(), fmt.size()) != fmt.size()) break;
+      chunks.fmt = std::move(fmt);
+    }
     // Chunks are padded to an even length; the pad byte may be missing at the very end.
-    const std::size_t padded = length + (length & 1);
+    const std::uint64_t padded = length + (length & 1);
     if (padded >= available) break;
     offset = body + padded;
   }
@@ -69,7 +84,7 @@ struct WavFormat {
   int bits = 0;
 };
 
-std::optional<WavFormat> parseFormat(Bytes fmt) {
+std::optional<WavFormat> parseFormat(std::span<const std::uint8_t> fmt) {
   if (fmt.size() < 16) return std::nullopt;
   WavFormat format;
   format.encoding = static_cast<int>(readLe(fmt.data(), 2));
@@ -123,33 +138,41 @@ SampleReader sampleReaderFor(const WavFormat& format) {
 
 }  // namespace
 
-std::optional<DecodedSound> decodeWav(Bytes bytes, const DecodeLimits& limits) {
-  if (bytes.size() < 12) return std::nullopt;
-  const WavChunks chunks = findChunks(bytes);
-  if (!chunks.fmt || !chunks.data) return std::nullopt;
+DecodeResult decodeWav(SoundSource& source, const DecodeLimits& limits) {
+  const std::int64_t fileSize = source.size();
+  if (fileSize < 12) return failed(DecodeFailure::kUnreadable);
+  const WavChunks chunks = findChunks(source, static_cast<std::uint64_t>(fileSize));
+  if (!chunks.fmt || !chunks.data) return failed(DecodeFailure::kUnreadable);
   const std::optional<WavFormat> format = parseFormat(*chunks.fmt);
-  if (!format) return std::nullopt;
+  if (!format) return failed(DecodeFailure::kUnreadable);
 
   // The header's block align is not trusted: a frame is one whole sample per channel.
   const std::size_t sampleBytes = static_cast<std::size_t>(format->bits / 8);
   const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(format->channels);
-  const std::size_t frames = chunks.data->size() / frameBytes;
-  if (frames > limits.framesAt(format->rate)) return std::nullopt;
-
+  const std::uint64_t frames = chunks.data->size / frameBytes;
   DecodedSoundBuilder builder(format->rate, format->channels, limits);
-  builder.reserve(frames);
+  if (frames > builder.maxFrames()) return failed(DecodeFailure::kTooLong);
+  builder.expect(frames);
+  if (!source.seek(static_cast<std::int64_t>(chunks.data->offset), SEEK_SET)) {
+    return failed(DecodeFailure::kUnreadable);
+  }
+
   const SampleReader readSample = sampleReaderFor(*format);
   constexpr std::size_t kBlockFrames = 4096;
+  std::vector<std::uint8_t> bytes(kBlockFrames * frameBytes);
   std::vector<std::int16_t> block;
-  for (std::size_t first = 0; first < frames; first += kBlockFrames) {
-    const std::size_t count = std::min(kBlockFrames, frames - first);
-    const std::uint8_t* p = chunks.data->data() + first * frameBytes;
-    block.resize(count * static_cast<std::size_t>(format->channels));
+  for (std::uint64_t first = 0; first < frames; first += kBlockFrames) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockFrames, frames - first));
+    // A file that shrinks while it is read keeps the whole frames read so far.
+    const std::size_t got = source.read(bytes.data(), wanted * frameBytes) / frameBytes;
+    block.resize(got * static_cast<std::size_t>(format->channels));
+    const std::uint8_t* p = bytes.data();
     for (std::int16_t& sample : block) {
       sample = readSample(p);
       p += sampleBytes;
     }
-    builder.append(block);
+    if (const DecodeFailure failure = builder.append(block); failure != DecodeFailure::kNone) return failed(failure);
+    if (got < wanted) break;
   }
   return std::move(builder).finish();
 }

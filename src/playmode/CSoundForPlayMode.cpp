@@ -1,6 +1,7 @@
 #include "playmode/CSoundForPlayMode.h"
 
 #include "platform/kit/KitInput.h"
+#include "platform/kit/KitWindow.h"
 #include "playmode/RecordingPath.h"
 #include "playmode/SharedPlayState.h"
 #include "playmode/judge/JudgeTiming.h"
@@ -16,6 +17,10 @@ namespace {
 using soundManagement::ISoundInterface;
 
 constexpr std::uint32_t kSilentMusicMilliseconds = 400000;
+// A music refused for its length is told, as the play then runs without it; any other music that cannot be read
+// is replaced by silence without a word.
+constexpr const char* kMusicTooLongMessage =
+    "Soundファイルが30分を超えるため読み込めませんでした。\n音なしでプレイします。";
 constexpr int kStartPollMilliseconds = 1;
 
 // Kit milliseconds of the last judge sound of either player and any kind; only touched under the judge's mutex.
@@ -53,12 +58,19 @@ int CSoundForPlayMode::loadMusic(const std::string& directory, const std::string
   fMusicFileName = fileName;
   fMusicDirectory = directory;
   fMusicStartTime = musicStartTime;
-  fMusicId = fSoundInterface->loadSound(directory + "\\" + fileName);
-  if (fMusicId == ISoundInterface::kNoSoundId) {
-    fMusicId = fSoundInterface->createNoSoundId(kSilentMusicMilliseconds);
-    if (fMusicId == ISoundInterface::kNoSoundId) {
-      showErrorMessage("Soundファイルが読み込めません");
-    }
+  const std::string path = directory + "\\" + fileName;
+  fMusicId = fSoundInterface->loadSound(path);
+  // A load stopped by the window's close: the play ends before it starts, with no silence to make first.
+  if (fMusicId != ISoundInterface::kNoSoundId || IsWindowClosed() != 0) {
+    return 1;
+  }
+  const bool tooLong = fSoundInterface->lastLoadWasTooLong();
+  fMusicId = fSoundInterface->createNoSoundId(kSilentMusicMilliseconds);
+  if (tooLong) {
+    LOG_WRN("the music %s is longer than 30 minutes: the play runs in silence", path.c_str());
+    showErrorMessage(kMusicTooLongMessage);
+  } else if (fMusicId == ISoundInterface::kNoSoundId) {
+    showErrorMessage("Soundファイルが読み込めません");
   }
   return 1;
 }

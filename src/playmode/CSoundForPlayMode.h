@@ -26,7 +26,8 @@ class CSoundForPlayMode {
   // sound loaded yet. 0.
   int initialize();
   // Main thread, per play, while no music plays: frees the last music and loads the file in the chart's folder
-  // ("\" between them), or 400000 ms of silence in its place. musicStartTime: the play time (ms) at which the music
+  // ("\" between them), or 400000 ms of silence in its place (none once the window is closed); a music refused for
+  // being longer than 30 minutes is told on an error screen. musicStartTime: the play time (ms) at which the music
   // is to start. 1.
   int loadMusic(const std::string& directory, const std::string& fileName, std::int32_t musicStartTime);
   // Main thread, per play, after loadMusic and while no music plays: reloads the six judge sounds, makes the music

@@ -28,6 +28,7 @@ bool CDirectSoundInterface::isAvailable() { return CheckSoundOutput() == 1; }
 
 int CDirectSoundInterface::loadSound(const std::string& path) {
   const int soundId = LoadSoundFile(path.c_str(), kPlayBuffers);
+  fLastLoadTooLong = soundId == -1 && GetLastSoundLoadFailure() == SoundLoadFailure::kTooLong;
   writeDebugLog("DxSoundfile read:%s id:%d\n", path.c_str(), soundId);
   return soundId;
 }

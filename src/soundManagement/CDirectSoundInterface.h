@@ -17,6 +17,7 @@ class CDirectSoundInterface : public ISoundInterface {
 
   bool isAvailable() override;
   int loadSound(const std::string& path) override;
+  bool lastLoadWasTooLong() const override { return fLastLoadTooLong; }
   bool deleteSound(int soundId) override;
   int createNoSoundId(std::uint32_t milliseconds) override;
   bool playSound(int soundId) override;
@@ -29,6 +30,7 @@ class CDirectSoundInterface : public ISoundInterface {
   // Set on the main thread, read by whichever thread stops the music.
   std::atomic<int> fMusicId{kNoSoundId};
   std::atomic<bool> fLoop{false};
+  bool fLastLoadTooLong = false;
 };
 
 }  // namespace soundManagement

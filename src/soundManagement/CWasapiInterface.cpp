@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/kit/KitInput.h"
+#include "platform/kitsound/KitSound.h"
 #include "soundManagement/CDirectSoundInterface.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
@@ -70,14 +71,18 @@ int CWasapiInterface::storeSound(std::vector<std::int16_t> buffer, std::string o
 
 int CWasapiInterface::loadSound(const std::string& path) {
   useFallbackIfDeviceLost();
+  fLastLoadTooLong = false;
   if (fOnFallback) {
-    return storeFallbackSound(fFallback->loadSound(path), path);
+    const int soundId = storeFallbackSound(fFallback->loadSound(path), path);
+    fLastLoadTooLong = fFallback->lastLoadWasTooLong();
+    return soundId;
   }
   writeDebugLog("soundfile read start:%s\n", path.c_str());
   std::vector<std::int16_t> buffer;
   {
     CWaveData record;
     if (!record.load(path)) {
+      fLastLoadTooLong = GetLastSoundLoadFailure() == SoundLoadFailure::kTooLong;
       writeDebugLog("%s:%d:Failed to read soundFile %s\n", VK_SOURCE_PATH, __LINE__, path.c_str());
       return kNoSoundId;
     }

@@ -43,6 +43,7 @@ class CWasapiInterface : public ISoundInterface {
   // screen may show a message: the first of them after a music ended on a device that failed for good turns the
   // interface over to the kit's sound (and shows why). playSound, stopMusic and startMusic only follow that turn.
   int loadSound(const std::string& path) override;
+  bool lastLoadWasTooLong() const override { return fLastLoadTooLong; }
   bool deleteSound(int soundId) override;
   int createNoSoundId(std::uint32_t milliseconds) override;
   bool playSound(int soundId) override;
@@ -80,6 +81,7 @@ class CWasapiInterface : public ISoundInterface {
   std::thread fRenderThread;
   std::atomic<bool> fRenderThreadEnded{true};
   std::atomic<bool> fMusicFailed{false};  // the last render thread ended on a device error
+  bool fLastLoadTooLong = false;
 
   // The main thread's: by id, the file each sound was loaded from ("" for silence), so that the kit can make it again;
   // none for an id this interface did not make.

@@ -21,6 +21,9 @@ class ISoundInterface {
   virtual bool isAvailable() = 0;
   // Loads a WAV, Ogg Vorbis or MP3 file. The sound id; kNoSoundId on failure.
   virtual int loadSound(const std::string& path) = 0;
+  // Whether the last loadSound failed because the sound is longer than any sound may be (30 minutes), so that the
+  // user can be told why the music is missing.
+  virtual bool lastLoadWasTooLong() const { return false; }
   // Frees a loaded sound.
   virtual bool deleteSound(int soundId) = 0;
   // A silent sound of that length, used in place of a music file that cannot be loaded. Id; kNoSoundId.

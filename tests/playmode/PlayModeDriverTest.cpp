@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "PlayKitEnvironment.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/testseams/KitTestSeams.h"
+#include "platform/sounddecode/TestTone.h"
 #include "playmode/CAutoPlayer.h"
 #include "playmode/CDisplay.h"
 #include "playmode/CPlayMode.h"
@@ -117,6 +119,30 @@ TEST(PlayModeDriver, EscMidPlayEndsItWithoutResultScreenAndEveryThreadJoined) {
   // Notes still in flight are listed only after a play that ran to its end.
   EXPECT_EQ(log.find("ERROR:"), std::string::npos) << log;
   EXPECT_NE(log.find("playmode::CPlayMode::executePlayMode: exit.\n"), std::string::npos);
+}
+
+// The music of a chart that plays: a WAV whose header tells 30 minutes and a second under the data size a streaming
+// writer leaves. It is refused from its header, the player is told why the play is silent, and the play runs.
+TEST(PlayModeDriver, AMusicLongerThanThirtyMinutesIsToldOnAnErrorScreenAndThePlayRunsInSilence) {
+  restartDebugLog();
+  const std::int32_t chart = PlayKitEnvironment::chartIdOf(PlayKitEnvironment::kLateLongChart);
+  ASSERT_GE(chart, 0);
+  const std::filesystem::path music = "data/zz_late_long/nothing.ogg";
+  testtone::writeSilentWav(music, {.rate = 1000}, 1801 * 2000, 0xFFFFFFFF);
+  int result = -1;
+  {
+    PacedVirtualClock clock;
+    KeyAtPlayTime esc(2000);
+    result = playmode::CPlayMode::getInstance().executePlayMode(chart);
+  }
+  std::filesystem::remove(music);
+  const std::string log = PlayKitEnvironment::log();
+  EXPECT_EQ(result, playmode::CPlayMode::kPlayed) << log;
+  EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(),
+            std::vector<std::string>{"Soundファイルが30分を超えるため読み込めませんでした。\n音なしでプレイします。"});
+  EXPECT_LT(log.find("longer than 30 minutes"), log.find("*-----------PlayStart-----------*\n")) << log;
+  EXPECT_NE(log.find("START:"), std::string::npos) << log;
+  EXPECT_TRUE(allWorkersJoinedAndFinished());
 }
 
 // A play that cannot run must not leave the program waiting for a play clock that never comes.

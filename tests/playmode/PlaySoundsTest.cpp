@@ -87,40 +87,60 @@ class PlaySounds : public ::testing::Test {
   SettingValues fSaved;
 };
 
-TEST_F(PlaySounds, TheMusicComesFromTheChartFolderWithSilenceInItsPlaceAndAnErrorScreenOnlyWhenBothFail) {
+// A music refused for its length is the one failure told even when the silence stands in: the play runs without the
+// music the player chose.
+TEST_F(PlaySounds, TheMusicComesFromTheChartFolderWithSilenceInItsPlaceAndAnErrorScreenWhenBothFailOrItIsTooLong) {
+  enum class Music { kLoads, kFails, kTooLong };
   struct Case {
-    bool musicFails;
+    Music music;
     bool silenceFails;
     std::vector<std::string> calls;
     std::vector<std::string> errorScreens;
   };
+  const std::string tooLong = "Soundファイルが30分を超えるため読み込めませんでした。\n音なしでプレイします。";
   const Case cases[] = {
-      {false, false, {"loadSound"}, {}},
-      {true, false, {"loadSound", "createNoSoundId"}, {}},
-      {true, true, {"loadSound", "createNoSoundId"}, {"Soundファイルが読み込めません"}},
+      {Music::kLoads, false, {"loadSound"}, {}},
+      {Music::kFails, false, {"loadSound", "createNoSoundId"}, {}},
+      {Music::kTooLong, false, {"loadSound", "createNoSoundId"}, {tooLong}},
+      {Music::kFails, true, {"loadSound", "createNoSoundId"}, {"Soundファイルが読み込めません"}},
+      {Music::kTooLong, true, {"loadSound", "createNoSoundId"}, {tooLong}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
+    const bool musicFails = c.music != Music::kLoads;
     SCOPED_TRACE(i);
     fSound->fFailingPaths = {};
-    if (c.musicFails) fSound->fFailingPaths.insert("data\\song\\music.ogg");
+    fSound->fTooLongPaths = {};
+    if (c.music == Music::kFails) fSound->fFailingPaths.insert("data\\song\\music.ogg");
+    if (c.music == Music::kTooLong) fSound->fTooLongPaths.insert("data\\song\\music.ogg");
     fSound->fSilenceFails = c.silenceFails;
     fSound->fCalls.clear();
     EXPECT_EQ(fSounds.loadMusic("data\\song", "music.ogg", 1500), 1);
     const std::vector<Call> calls = fSound->fCalls;
-    // The music of the case before is freed first.
-    const bool freesLast = i > 0;
+    // The music or silence of the case before is freed first.
+    const bool freesLast = i > 0 && !cases[i - 1].silenceFails;
     ASSERT_EQ(calls.size(), c.calls.size() + (freesLast ? 1 : 0));
     if (freesLast) {
       EXPECT_EQ(calls.front().name, "deleteSound");
     }
     EXPECT_EQ(names({calls.begin() + (freesLast ? 1 : 0), calls.end()}), c.calls);
     EXPECT_EQ(calls[freesLast ? 1 : 0].argument, "data\\song\\music.ogg");
-    if (c.musicFails) {
+    if (musicFails) {
       EXPECT_EQ(calls.back().argument, "400000") << "400 s of silence";
     }
     EXPECT_EQ(PlayKitEnvironment::takeErrorMessages(), c.errorScreens);
   }
+}
+
+// The kit stops a load once the window is closed; the play then ends before it starts.
+TEST_F(PlaySounds, AMusicLoadStoppedByAClosedWindowLeavesNoSilenceToMakeAndNothingToTell) {
+  fSound->fFailingPaths = {"data\\song\\music.ogg"};
+  KitTestCloseWindow();
+  fSounds.loadMusic("data\\song", "music.ogg", 0);
+  KitTestReopenWindow();
+  EXPECT_EQ(arguments(fSound->callsOf("loadSound")), std::vector<std::string>{"data\\song\\music.ogg"});
+  EXPECT_TRUE(fSound->callsOf("createNoSoundId").empty());
+  EXPECT_TRUE(PlayKitEnvironment::takeErrorMessages().empty());
 }
 
 TEST_F(PlaySounds, PrepareReloadsTheSixJudgeSoundsWithTheRivalsFallingBackAndReadiesTheMusicWithoutLoop) {

@@ -17,7 +17,8 @@ void RecordingSoundInterface::record(std::string name, std::string argument) {
 
 int RecordingSoundInterface::loadSound(const std::string& path) {
   record("loadSound", path);
-  if (fFailingPaths.count(path) != 0) {
+  fLastLoadTooLong = fTooLongPaths.count(path) != 0;
+  if (fLastLoadTooLong || fFailingPaths.count(path) != 0) {
     return kNoSoundId;
   }
   fLoaded.emplace_back(path, fNextId);

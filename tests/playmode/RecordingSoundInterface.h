@@ -1,7 +1,7 @@
 // A sound interface that plays nothing and records every call with the kit's time, made active in the sound holder
 // (and taken by the play sounds) for the scope of a ScopedActiveSoundInterface. Loads hand out fresh ids unless a
-// path is listed as failing; the silence and the recording succeed unless told otherwise (and write a file when
-// told to).
+// path is listed as failing or too long; the silence and the recording succeed unless told otherwise (and write a
+// file when told to).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ class RecordingSoundInterface : public soundManagement::ISoundInterface {
 
   bool isAvailable() override { return true; }
   int loadSound(const std::string& path) override;
+  bool lastLoadWasTooLong() const override { return fLastLoadTooLong; }
   bool deleteSound(int soundId) override;
   int createNoSoundId(std::uint32_t milliseconds) override;
   bool playSound(int soundId) override;
@@ -40,6 +41,7 @@ class RecordingSoundInterface : public soundManagement::ISoundInterface {
 
   std::vector<Call> fCalls;
   std::set<std::string> fFailingPaths;  // loadSound gives kNoSoundId for these
+  std::set<std::string> fTooLongPaths;  // and for these, as longer than a sound may be
   bool fSilenceFails = false;
   bool fSaveFails = false;
   bool fSaveFailureExplained = false;  // the interface's own message told why the save failed
@@ -50,6 +52,7 @@ class RecordingSoundInterface : public soundManagement::ISoundInterface {
   void record(std::string name, std::string argument);
 
   int fNextId = 100;
+  bool fLastLoadTooLong = false;
   std::vector<std::pair<std::string, int>> fLoaded;
 };
 

@@ -68,9 +68,11 @@ class DamagedInput : public testing::TestWithParam<DamageCase> {};
 
 // Damage before the first audio refuses the file; damage inside the audio keeps what came before it.
 TEST_P(DamagedInput, FailsCleanlyOrKeepsTheAudioBeforeTheDamage) {
-  const auto sound = decodeSound(GetParam().make());
+  const sounddecode::DecodeResult result = decodeSound(GetParam().make());
+  const auto& sound = result.sound;
   if (GetParam().outcome == Outcome::Refused) {
     EXPECT_FALSE(sound.has_value());
+    EXPECT_EQ(result.failure, sounddecode::DecodeFailure::kUnreadable);
   } else {
     ASSERT_TRUE(sound.has_value());
     EXPECT_GT(sound->frameCount(), 0);
@@ -115,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CompressedLimits, ASoundBeyondTheCapIsRefused) {
   for (const Bytes* file : {&oggTone(), &mp3Tone()}) {
-    EXPECT_TRUE(decodeSound(*file, {.frames = kFrames}).has_value());
-    EXPECT_FALSE(decodeSound(*file, {.frames = kFrames - 1}).has_value());
+    EXPECT_TRUE(decodeSound(*file, {.frames = kFrames}).sound.has_value());
+    EXPECT_FALSE(decodeSound(*file, {.frames = kFrames - 1}).sound.has_value());
   }
 }
 
@@ -136,8 +138,8 @@ TEST(CompressedLimits, TheSecondsLimitCountsAtTheFilesOwnRate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes file = c.encode(testtone::sine(c.rate, 1, c.rate * 3 / 2, 440, 12000), c.rate);
-    EXPECT_TRUE(decodeSound(file, {.seconds = 2}).has_value());
-    EXPECT_FALSE(decodeSound(file, {.seconds = 1}).has_value());
+    EXPECT_TRUE(decodeSound(file, {.seconds = 2}).sound.has_value());
+    EXPECT_FALSE(decodeSound(file, {.seconds = 1}).sound.has_value());
   }
 }
 
@@ -149,14 +151,14 @@ Bytes concatenated(const Bytes& first, const Bytes& second) {
 
 TEST(ChainedOgg, LinksOfOneFormatDecodeAsOneSound) {
   const Bytes second = testtone::encodeOggVorbis(tone(), 1, kRate, 2);
-  const auto sound = decodeSound(concatenated(oggTone(), second));
+  const auto sound = decodeSound(concatenated(oggTone(), second)).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->frameCount(), 2 * kFrames);
 }
 
 TEST(ChainedOgg, ALinkThatChangesTheRateIsRefused) {
   const Bytes second = testtone::encodeOggVorbis(testtone::sine(22050, 1, 1000, 440, 12000), 1, 22050, 2);
-  EXPECT_FALSE(decodeSound(concatenated(oggTone(), second)).has_value());
+  EXPECT_FALSE(decodeSound(concatenated(oggTone(), second)).sound.has_value());
 }
 
 }  // namespace

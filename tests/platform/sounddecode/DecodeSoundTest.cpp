@@ -64,7 +64,7 @@ TEST_P(ToneInEveryFormat, DecodesToTheSourceLengthRateChannelsAndLevel) {
   const int frames = c.rate / 2;
   const auto source = testtone::sine(c.rate, c.channels, frames, kToneHz, kAmplitude);
 
-  const auto sound = decodeSound(c.encode(source, c.channels, c.rate));
+  const auto sound = decodeSound(c.encode(source, c.channels, c.rate)).sound;
 
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->rate, c.rate);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <span>
 #include <string_view>
@@ -92,6 +94,17 @@ inline std::vector<std::uint8_t> pcm16(std::span<const std::int16_t> samples) {
 
 inline std::vector<std::uint8_t> wav16(int rate, int channels, std::span<const std::int16_t> samples) {
   return wavFile({.channels = channels, .rate = rate}, pcm16(samples));
+}
+
+// A WAV file of `dataBytes` of silence after its header, whose data chunk claims `claimedDataSize` (0xFFFFFFFF is
+// what a streaming writer leaves). The silence is a hole in the file: long sounds cost no disk and no time to write.
+inline void writeSilentWav(const std::filesystem::path& path, const WavLayout& layout, std::uint64_t dataBytes,
+                           std::uint32_t claimedDataSize) {
+  std::vector<std::uint8_t> header = wavFile(layout, {});
+  patchChunkSize(header, "data", claimedDataSize);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header.data()),
+                                              static_cast<std::streamsize>(header.size()));
+  std::filesystem::resize_file(path, header.size() + dataBytes);
 }
 
 }  // namespace testtone

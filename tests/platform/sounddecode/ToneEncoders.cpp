@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <stdexcept>
 
 namespace testtone {
@@ -64,6 +65,37 @@ struct VorbisEncoder {
   }
 };
 
+std::vector<std::uint8_t> encodeMp3Stream(std::span<const std::int16_t> samples, int channels, int rate,
+                                          bool infoFrame) {
+  std::unique_ptr<lame_global_flags, decltype(&lame_close)> owner(lame_init(), lame_close);
+  lame_t lame = owner.get();
+  lame_set_num_channels(lame, channels);
+  lame_set_in_samplerate(lame, rate);
+  lame_set_out_samplerate(lame, rate);
+  lame_set_brate(lame, 128);
+  lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
+  lame_set_bWriteVbrTag(lame, infoFrame ? 1 : 0);
+  if (lame_init_params(lame) < 0) throw std::runtime_error("lame_init_params");
+
+  const int frames = static_cast<int>(samples.size() / channels);
+  std::vector<std::int16_t> copy(samples.begin(), samples.end());  // lame takes non-const buffers
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(1.25 * frames + 7200) * 2 + 16384);
+  const int written =
+      channels == 1 ? lame_encode_buffer(lame, copy.data(), copy.data(), frames, out.data(), static_cast<int>(out.size()))
+                    : lame_encode_buffer_interleaved(lame, copy.data(), frames, out.data(), static_cast<int>(out.size()));
+  if (written < 0) throw std::runtime_error("lame_encode_buffer");
+  const int flushed = lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
+  if (flushed < 0) throw std::runtime_error("lame_encode_flush");
+  out.resize(static_cast<std::size_t>(written + flushed));
+  if (!infoFrame) return out;
+  // The first frame was left empty for the info frame, which is only known now.
+  std::uint8_t tag[4096];
+  const std::size_t tagSize = lame_get_lametag_frame(lame, tag, sizeof tag);
+  if (tagSize > out.size()) throw std::runtime_error("lame_get_lametag_frame");
+  std::copy(tag, tag + tagSize, out.begin());
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encodeOggVorbis(std::span<const std::int16_t> samples, int channels, int rate,
@@ -85,32 +117,27 @@ std::vector<std::uint8_t> encodeOggVorbis(std::span<const std::int16_t> samples,
 }
 
 std::vector<std::uint8_t> encodeMp3(std::span<const std::int16_t> samples, int channels, int rate) {
-  std::unique_ptr<lame_global_flags, decltype(&lame_close)> owner(lame_init(), lame_close);
-  lame_t lame = owner.get();
-  lame_set_num_channels(lame, channels);
-  lame_set_in_samplerate(lame, rate);
-  lame_set_out_samplerate(lame, rate);
-  lame_set_brate(lame, 128);
-  lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
-  lame_set_bWriteVbrTag(lame, 1);
-  if (lame_init_params(lame) < 0) throw std::runtime_error("lame_init_params");
+  return encodeMp3Stream(samples, channels, rate, true);
+}
 
-  const int frames = static_cast<int>(samples.size() / channels);
-  std::vector<std::int16_t> copy(samples.begin(), samples.end());  // lame takes non-const buffers
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(1.25 * frames + 7200) * 2 + 16384);
-  const int written =
-      channels == 1 ? lame_encode_buffer(lame, copy.data(), copy.data(), frames, out.data(), static_cast<int>(out.size()))
-                    : lame_encode_buffer_interleaved(lame, copy.data(), frames, out.data(), static_cast<int>(out.size()));
-  if (written < 0) throw std::runtime_error("lame_encode_buffer");
-  const int flushed = lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
-  if (flushed < 0) throw std::runtime_error("lame_encode_flush");
-  out.resize(static_cast<std::size_t>(written + flushed));
-  // The first frame was left empty for the info frame, which is only known now.
-  std::uint8_t tag[4096];
-  const std::size_t tagSize = lame_get_lametag_frame(lame, tag, sizeof tag);
-  if (tagSize > out.size()) throw std::runtime_error("lame_get_lametag_frame");
-  std::copy(tag, tag + tagSize, out.begin());
-  return out;
+std::vector<std::uint8_t> encodeMp3WithoutInfoFrame(std::span<const std::int16_t> samples, int channels, int rate) {
+  return encodeMp3Stream(samples, channels, rate, false);
+}
+
+std::vector<std::uint8_t> withoutFinalGranule(std::vector<std::uint8_t> ogg) {
+  constexpr std::string_view kCapture = "OggS";
+  const auto last = std::find_end(ogg.begin(), ogg.end(), kCapture.begin(), kCapture.end());
+  if (ogg.end() - last < 27) throw std::runtime_error("no Ogg page");
+  const auto at = static_cast<std::size_t>(last - ogg.begin());
+  const std::size_t segments = ogg[at + 26];
+  ogg_page page;
+  page.header = ogg.data() + at;
+  page.header_len = static_cast<long>(27 + segments);
+  page.body = ogg.data() + at + 27 + segments;
+  page.body_len = static_cast<long>(ogg.size() - at - 27 - segments);
+  std::fill_n(page.header + 6, 8, 0xFF);  // the granule position, -1
+  ogg_page_checksum_set(&page);
+  return ogg;
 }
 
 }  // namespace testtone

@@ -53,7 +53,7 @@ class WavDepth : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(WavDepth, ValuesLandOnTheSigned16BitScale) {
   const DepthCase& c = GetParam();
-  const auto sound = decodeSound(testtone::wavFile(c.layout, c.data));
+  const auto sound = decodeSound(testtone::wavFile(c.layout, c.data)).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->channels, 1);
   EXPECT_EQ(firstChannel(*sound), c.expected);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WavChannels, MoreThanTwoChannelsKeepTheFirstTwo) {
   const auto samples = testtone::sine(8000, 4, 100, 440, 9000);
-  const auto sound = decodeSound(testtone::wav16(8000, 4, samples));
+  const auto sound = decodeSound(testtone::wav16(8000, 4, samples)).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->channels, 4);
   ASSERT_EQ(sound->frameCount(), 100);
@@ -99,7 +99,7 @@ TEST(WavChunks, OddChunksArePaddedAndUnknownChunksSkipped) {
   Bytes extra;
   testtone::putChunk(extra, "LIST", Bytes{'a', 'b', 'c'});  // odd: one pad byte follows
   testtone::putChunk(extra, "junk", Bytes(10, 0xEE));
-  const auto sound = decodeSound(testtone::wavFile({}, le({100, 200}, 2), extra));
+  const auto sound = decodeSound(testtone::wavFile({}, le({100, 200}, 2), extra)).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(firstChannel(*sound), (std::vector<std::int16_t>{100, 200}));
 }
@@ -108,7 +108,7 @@ TEST(WavChunks, DataBeforeFmtIsFound) {
   Bytes file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
   testtone::putChunk(file, "data", le({7, 8, 9}, 2));
   testtone::putChunk(file, "fmt ", testtone::fmtBody({.rate = 22050}));
-  const auto sound = decodeSound(file);
+  const auto sound = decodeSound(file).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->rate, 22050);
   EXPECT_EQ(firstChannel(*sound), (std::vector<std::int16_t>{7, 8, 9}));
@@ -120,13 +120,13 @@ TEST(WavChunks, DataSizeBeyondTheFileIsCutToWholeFrames) {
   Bytes file = testtone::wavFile({.channels = 2}, le({1, 2, 3, 4}, 2));
   file.push_back(0x55);  // half a sample of a third frame
   testtone::patchChunkSize(file, "data", 0xFFFFFFFF);
-  const auto sound = decodeSound(file);
+  const auto sound = decodeSound(file).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->frames, (std::vector<std::int16_t>{1, 2, 3, 4}));
 }
 
 TEST(WavChunks, EmptyDataIsAValidSoundOfNoFrames) {
-  const auto sound = decodeSound(testtone::wavFile({.rate = 11025}, {}));
+  const auto sound = decodeSound(testtone::wavFile({.rate = 11025}, {})).sound;
   ASSERT_TRUE(sound.has_value());
   EXPECT_EQ(sound->frameCount(), 0);
   EXPECT_EQ(sound->rate, 11025);
@@ -134,8 +134,8 @@ TEST(WavChunks, EmptyDataIsAValidSoundOfNoFrames) {
 
 TEST(WavLimits, ASoundBeyondTheCapIsRefused) {
   const Bytes file = testtone::wavFile({}, Bytes(2 * 1000, 0));
-  EXPECT_TRUE(decodeSound(file, {.frames = 1000}).has_value());
-  EXPECT_FALSE(decodeSound(file, {.frames = 999}).has_value());
+  EXPECT_TRUE(decodeSound(file, {.frames = 1000}).sound.has_value());
+  EXPECT_FALSE(decodeSound(file, {.frames = 999}).sound.has_value());
 }
 
 }  // namespace
