@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/audio/RealTimeScheduling.h"
 #include "platform/kit/KitInput.h"
 
 namespace soundManagement::wasapiLib {
@@ -53,10 +54,12 @@ void underrun_logger::stop_thread() {
   thread.join();
 }
 
+// What came in before the stop is logged here too, not left to the render thread.
 void underrun_logger::run() {
   std::unique_lock lock(wake_mutex);
-  while (!stopping) {
-    wake.wait_for(lock, std::chrono::milliseconds(kLogStepMilliseconds));
+  for (bool last = false; !last;) {
+    wake.wait_for(lock, std::chrono::milliseconds(kLogStepMilliseconds), [this] { return stopping; });
+    last = stopping;
     lock.unlock();
     drain();
     report.tick(GetNowMilliseconds());
@@ -76,6 +79,7 @@ void underrun_logger::drain() {
     report.add_unlisted(more, unlisted_frames.exchange(0, std::memory_order_relaxed),
                         rate.load(std::memory_order_relaxed));
   }
+  logRealTimeSchedulingRefusal();
 }
 
 }  // namespace soundManagement::wasapiLib

@@ -1,6 +1,7 @@
 // The underruns of one play, handed over by the render thread without a wait and logged by a thread of their own at
-// normal priority, through the report (underrun_report): the render thread never writes to the log, whose disk
-// writes and lock the game shares. Lines come within a tenth of a second of their underrun.
+// normal priority, through the report (underrun_report), with what else the audio threads cannot log themselves: a
+// refused real-time priority. The audio threads never write to the log, whose disk writes and lock the game shares.
+// Lines come within a tenth of a second.
 #pragma once
 
 #include <array>

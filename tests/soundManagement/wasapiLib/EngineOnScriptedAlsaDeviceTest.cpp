@@ -3,7 +3,7 @@
 // write and a descriptor that stays ready without events, the music stays on the device's clock (off it for no more
 // than the period that restarts it), every underrun is logged with all the device lost and the last sound is
 // silence; a device whose poll fails ends the music with one line. The threads that feed and wait on the device never
-// log while it runs.
+// log while it runs, nor when the system refuses them real-time priority: the logging thread says so.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +19,7 @@
 #include "VirtualEngineFixture.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLog.h"
+#include "platform/audio/RealTimeScheduling.h"
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/virtual/ScriptedAlsaDevice.h"
 #include "soundManagement/SoundKitFixture.h"
@@ -42,8 +43,15 @@ struct LogEntry {
   bool whileRunning;
 };
 
+// An audio layer's line, and the thread that wrote it.
+struct AudioLine {
+  std::string text;
+  std::thread::id thread;
+};
+
 std::mutex g_entriesMutex;
 std::vector<LogEntry> g_entries;
+std::vector<AudioLine> g_audioLines;
 std::shared_ptr<ScriptedAlsaDevice> g_device;
 
 void recordEntry() {
@@ -53,7 +61,13 @@ void recordEntry() {
 }
 
 // The audio layer's lines go into the log, as in the game.
-void writeAudioLine(const char* line) { writeDebugLog("%s\n", line); }
+void writeAudioLine(const char* line) {
+  {
+    std::lock_guard lock(g_entriesMutex);
+    g_audioLines.push_back({line, std::this_thread::get_id()});
+  }
+  writeDebugLog("%s\n", line);
+}
 
 // Samples of the device's time within the music that were silent (lost), that played something other than the
 // music at that time (off its clock), and how far off the clock the music was at most (samples).
@@ -92,6 +106,7 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
     fDevice = std::make_shared<ScriptedAlsaDevice>(kRate, kChannels, kPeriodFrames, kBufferFrames);
     g_device = fDevice;
     g_entries.clear();
+    g_audioLines.clear();
     AudioTestUseVirtualDevice(nullptr);
     AudioTestScriptAlsaDevice(fDevice);
     SetDefaultAudioDeviceName("null");
@@ -102,6 +117,7 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
 
   void TearDown() override {
     fEngine.reset();
+    SetRealTimeSchedulingRequest(nullptr);
     setDebugLogObserver(nullptr);
     AudioTestScriptAlsaDevice(nullptr);
     SetDefaultAudioDeviceName("");
@@ -247,6 +263,27 @@ TEST_F(EngineOnScriptedAlsaDevice, APollThatFailsEndsTheMusicWithOneLine) {
   const std::string written = log();
   ASSERT_NE(written.find(line), std::string::npos) << written;
   EXPECT_EQ(written.find(line), written.rfind(line));
+  EXPECT_EQ(entriesOfStreamThreads(), 0);
+}
+
+// The system refuses the audio threads real-time priority: the line that says so comes once, from a thread that
+// neither feeds nor waits on the device (writing it takes the log's lock and its disk).
+TEST_F(EngineOnScriptedAlsaDevice, ARefusedRealTimePriorityIsLoggedOnceByTheLoggingThread) {
+  SetRealTimeSchedulingRequest([] { return EPERM; });
+  ASSERT_TRUE(fEngine->available) << log();
+  ASSERT_FALSE(play(ramp(20 * kPeriod), -1, {})) << log();
+
+  const std::string line =
+      "sound: real-time scheduling refused (Operation not permitted); the audio threads run at normal priority";
+  std::vector<std::thread::id> writers;
+  {
+    std::lock_guard lock(g_entriesMutex);
+    for (const AudioLine& written : g_audioLines) {
+      if (written.text == line) writers.push_back(written.thread);
+    }
+  }
+  ASSERT_EQ(writers.size(), 1u) << log();
+  EXPECT_EQ(fDevice->streamThreads().count(writers[0]), 0u) << "written by a thread of the stream";
   EXPECT_EQ(entriesOfStreamThreads(), 0);
 }
 
