@@ -4,6 +4,7 @@
 
 #include "platform/audio/RealTimeScheduling.h"
 #include "platform/kit/KitInput.h"
+#include "utility/DebugLog.h"
 
 namespace soundManagement::wasapiLib {
 
@@ -35,6 +36,8 @@ void underrun_logger::add(std::uint64_t frames, std::uint32_t device_rate, int n
   entries[at % kCapacity] = underrun{frames, device_rate, now};
   added.store(at + 1, std::memory_order_release);
 }
+
+void underrun_logger::add_dropped_effect() { dropped_effects.fetch_add(1, std::memory_order_relaxed); }
 
 void underrun_logger::finish() {
   stop_thread();
@@ -78,6 +81,10 @@ void underrun_logger::drain() {
   if (more > 0) {
     report.add_unlisted(more, unlisted_frames.exchange(0, std::memory_order_relaxed),
                         rate.load(std::memory_order_relaxed));
+  }
+  const int dropped = dropped_effects.exchange(0, std::memory_order_relaxed);
+  if (dropped > 0) {
+    writeDebugLog("sound: %d effects dropped: more were played at once than the engine mixes\n", dropped);
   }
   logRealTimeSchedulingRefusal();
 }
