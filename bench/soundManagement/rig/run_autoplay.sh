@@ -13,7 +13,7 @@ driver=$here/../../../${RIG_BUILD:-build}/bench/soundManagement/rig/sound_rig_au
 mkdir -p "$out" "$bin"
 gcc -O2 -Wall -Wextra -shared -fPIC -DPIC -o "$bin/libasound_module_pcm_rigcard.so" "$here/pcm_rigcard.c" -lasound \
   -lpthread
-gcc -O2 -Wall -Wextra -o "$bin/realtime_control" "$here/realtime_control.c"
+gcc -O2 -Wall -Wextra -o "$bin/realtime_control" "$here/realtime_control.c" -lpthread
 # The capture holds the select screen before the play and the play itself: room for a few minutes.
 cat > "$bin/asound-autoplay.conf" <<CONF
 pcm_type.rigcard { lib "$bin/libasound_module_pcm_rigcard.so" }
