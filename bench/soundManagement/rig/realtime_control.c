@@ -1,8 +1,10 @@
-/* realtime_control: the control beside a play. On every processor, one thread at the audio threads' priority
- * (SCHED_FIFO 10), with no lock, no device and nothing else to do, wakes every 10 ms by CLOCK_MONOTONIC until SIGINT;
- * then it prints how late they woke: the worst, and how many wakes were late by more than 2, 5 and 10 ms (10 ms is
- * all the engine's buffer leaves its audio threads). What these threads meet (a processor held up by the system or
- * by the machine the system runs on), the game's audio threads meet wherever they run. */
+/* realtime_control <stalls file>: the control beside a play. On every processor, one thread at the audio threads'
+ * priority (SCHED_FIFO 10), with no lock, no device and nothing else to do, wakes every 10 ms by CLOCK_MONOTONIC
+ * until SIGINT; then it prints how late they woke: the worst, and how many wakes were late by more than 2, 5 and
+ * 10 ms (10 ms is all the engine's buffer leaves its audio threads), and writes each wake late by more than 2 ms to
+ * the stalls file: when it was due (CLOCK_MONOTONIC ns), how late (ns), the processor. What these threads meet (a
+ * processor held up by the system or by the machine the system runs on), the game's audio threads meet wherever
+ * they run. */
 #define _GNU_SOURCE
 #include <pthread.h>
 #include <sched.h>
@@ -14,11 +16,17 @@
 #define PERIOD_NS 10000000LL
 #define NS_PER_SECOND 1000000000LL
 #define MAX_PROCESSORS 256
+#define MAX_STALLS 20000 /* a processor's, kept */
+
+typedef struct {
+  long long due, late;
+} stall_t;
 
 typedef struct {
   int processor;
   long long worst;
   long wakes, late2, late5, late10;
+  stall_t stalls[MAX_STALLS];
 } control_t;
 
 static volatile sig_atomic_t stopping = 0;
@@ -38,6 +46,9 @@ static void *watch(void *argument) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long late = nanoseconds(now) - due;
     control->worst = late > control->worst ? late : control->worst;
+    if (late > 2000000 && control->late2 < MAX_STALLS) {
+      control->stalls[control->late2] = (stall_t){due, late};
+    }
     control->late2 += late > 2000000;
     control->late5 += late > 5000000;
     control->late10 += late > 10000000;
@@ -46,7 +57,11 @@ static void *watch(void *argument) {
   return NULL;
 }
 
-int main(void) {
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s <stalls file>\n", argv[0]);
+    return 2;
+  }
   static control_t controls[MAX_PROCESSORS];
   static pthread_t threads[MAX_PROCESSORS];
   long processors = sysconf(_SC_NPROCESSORS_ONLN);
@@ -78,14 +93,19 @@ int main(void) {
   stopping = 1;
   long long worst = 0;
   long wakes = 0, late2 = 0, late5 = 0, late10 = 0;
+  FILE *stalls = fopen(argv[1], "w");
   for (int at = 0; at < processors; ++at) {
     pthread_join(threads[at], NULL);
+    for (long stall = 0; stalls != NULL && stall < controls[at].late2 && stall < MAX_STALLS; ++stall) {
+      fprintf(stalls, "%lld %lld %d\n", controls[at].stalls[stall].due, controls[at].stalls[stall].late, at);
+    }
     worst = controls[at].worst > worst ? controls[at].worst : worst;
     wakes += controls[at].wakes;
     late2 += controls[at].late2;
     late5 += controls[at].late5;
     late10 += controls[at].late10;
   }
+  if (stalls != NULL) fclose(stalls);
   printf("control_worst_ms=%.2f control_late2=%ld control_late5=%ld control_late10=%ld control_wakes=%ld\n",
          worst / 1e6, late2, late5, late10, wakes);
   return 0;

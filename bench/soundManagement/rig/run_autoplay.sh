@@ -25,13 +25,13 @@ for ((play = 1; play <= plays; ++play)); do
     name=${entry%%=*} game=${entry#*=}
     dir=$out/$name-$play
     load=$(cut -d' ' -f1 /proc/loadavg)
-    "$bin/realtime_control" > "$out/control.txt" &
+    "$bin/realtime_control" "$out/stalls-$name-$play.txt" > "$out/control.txt" &
     control=$!
     status=0
     "$driver" "${game%%:*}" "${game#*:}" "$dir" > "$out/driver.txt" 2>&1 || status=$?
     kill -INT "$control"
     wait "$control" || true
-    if [ "$status" -ne 0 ]; then summary="$(tail -1 "$out/driver.txt")"; else summary=$(python3 "$here/summarise_autoplay.py" "$dir"); fi
+    if [ "$status" -ne 0 ]; then summary="$(tail -1 "$out/driver.txt")"; else summary=$(python3 "$here/summarise_autoplay.py" "$dir" "$out/stalls-$name-$play.txt"); fi
     echo "$name $play load=$load $summary $(cat "$out/control.txt")" | tee -a "$out/results.txt"
   done
 done
