@@ -152,6 +152,7 @@ bool CWasapiInterface::playSound(int soundId) {
 }
 
 bool CWasapiInterface::saveOutput(const std::string& path) {
+  endRenderThread();
   fSaveFailureExplained = useFallbackIfDeviceLost();
   if (!mayRecord()) {
     LOG_WRN("the recording is not written: the exclusive sound output failed: %s", path.c_str());

@@ -1,9 +1,9 @@
 // The sound interface over the exclusive-mode engine: every loaded sound is kept already converted to the device
-// format under an id (freed ids are reused, most recent first); effects are mixed into the playing music on the
-// caller's thread; the music is played by one render thread that prepareMusic starts, startMusic releases and
-// stopMusic ends; saveOutput writes what was played as a WAV file. When the device fails for good, the interface
-// closes it, says so once and goes on through the kit's sound: every id it handed out then stands for the kit's sound
-// of the same file, and nothing more is recorded.
+// format under an id (freed ids are reused, most recent first); effects are handed to the render thread, which mixes
+// them into the playing music; the music is played by one render thread that prepareMusic starts, startMusic
+// releases and stopMusic ends; saveOutput writes what was played as a WAV file, once that thread has ended. When the
+// device fails for good, the interface closes it, says so once and goes on through the kit's sound: every id it
+// handed out then stands for the kit's sound of the same file, and nothing more is recorded.
 #pragma once
 
 #include <atomic>
@@ -47,7 +47,8 @@ class CWasapiInterface : public ISoundInterface {
   bool deleteSound(int soundId) override;
   int createNoSoundId(std::uint32_t milliseconds) override;
   bool playSound(int soundId) override;
-  // False, writing nothing, once a music ended on a device error: the play buffer then holds sound never heard.
+  // Ends the render thread first (a music still playing stops), so that what it wrote is all there. False, writing
+  // nothing, once a music ended on a device error: the play buffer then holds sound never heard.
   bool saveOutput(const std::string& path) override;
   // True when that saveOutput turned the interface over to the kit's sound: its message told why already.
   bool saveFailureExplained() const override;

@@ -37,6 +37,8 @@ int loggedCount(double count) {
   return static_cast<int>(std::clamp(count, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
+std::atomic<CWasapi::mix_probe> g_mixProbe{nullptr};
+
 std::int16_t saturated(int sum) {
   return static_cast<std::int16_t>(
       std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
@@ -193,15 +195,15 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
   }
   playing = true;
   armed = true;
-  {
-    std::lock_guard lock(play_buffer_mutex);
-    play_position = 0;
-    written_frames = 0;
-  }
+  play_position = 0;
+  written_frames = 0;
+  lost_from = 0;
   unreported_lost_frames = 0;
   played_at_last_loss = 0;
+  open_mixing();
   underruns.start();
   const HRESULT rendered = render_in_real_time(music_samples);
+  mixing_for = 0;
   report_underrun();
   underruns.finish();
   // Stopped on the way out in any case, so that the next music can prime and start the stream again.
@@ -230,20 +232,27 @@ HRESULT CWasapi::render_in_real_time(std::size_t music_samples) {
   return result;
 }
 
-// The copy is made before the lock is taken, and the old buffer is freed after it is released: a mix never sees a
-// buffer being replaced.
+// The whole copy is made here, before the real-time work, and every page of it touched: the render thread meets no
+// first-touch fault in it.
 bool CWasapi::take_music(const std::vector<std::int16_t>& source) {
-  std::vector<std::int16_t> music;
+  std::vector<std::int16_t> copy;
   try {
-    music = source;
+    copy = source;
   } catch (const std::bad_alloc&) {
     LOG_WRN("music refused: no memory for a copy of %lu samples", static_cast<unsigned long>(source.size()));
     return false;
   }
-  std::lock_guard lock(play_buffer_mutex);
-  play_buffer.swap(music);
-  source_buffer = &source;
+  play_buffer.swap(copy);
+  music = source;
   return true;
+}
+
+// Effects are taken for this music from now on; what waits from an earlier one is let go unread.
+void CWasapi::open_mixing() {
+  waiting_effects.take_all([](const mix_request&) {});
+  sounding_count = 0;
+  musics_taken = musics_taken == std::numeric_limits<std::uint32_t>::max() ? 1 : musics_taken + 1;
+  mixing_for.store(musics_taken, std::memory_order_release);
 }
 
 void CWasapi::wait_at_start_gate() {
@@ -296,7 +305,7 @@ HRESULT CWasapi::render_until_end(std::size_t music_samples) {
 // device has played on since it showed the last of its loss: a device that restarts late shows that only then.
 void CWasapi::skip_lost_frames() {
   const std::optional<device_time> time = read_device_time();
-  std::lock_guard lock(play_buffer_mutex);
+  lost_from = written_frames;
   const std::uint64_t lost = lost_frames(time);
   if (lost == 0) {
     if (time && time->played > played_at_last_loss) {
@@ -337,36 +346,80 @@ std::optional<CWasapi::device_time> CWasapi::read_device_time() const {
   return device_time{.played = played, .reached = played + queued};
 }
 
-// Under play_buffer_mutex. The device has gone past everything it was given only when it lost frames.
+// The device has gone past everything it was given only when it lost frames.
 std::uint64_t CWasapi::lost_frames(const std::optional<device_time>& time) const {
   return time && time->reached > written_frames ? time->reached - written_frames : 0;
 }
 
-// The last period of a music is only partly written: the rest of the device buffer stays silent.
+// The period is read from the music (a looping music is played again without a copy), the sounding effects are
+// added into it, and it is kept in the play buffer as heard. The last period of a music is only partly written:
+// the rest of the device buffer stays silent.
 void CWasapi::copy_period(BYTE* device_buffer) {
-  std::lock_guard lock(play_buffer_mutex);
+  start_waiting_effects();
   const std::size_t period = period_samples();
   if (play_position < play_buffer.size()) {
     const std::size_t count = std::min(play_buffer.size() - play_position, period);
-    std::memcpy(device_buffer, play_buffer.data() + play_position, count * sizeof(std::int16_t));
+    std::int16_t* heard = play_buffer.data() + play_position;
+    std::copy_n(music.begin() + play_position, count, heard);
+    add_sounding_effects(heard, count);
+    std::memcpy(device_buffer, heard, count * sizeof(std::int16_t));
   }
   play_position += static_cast<std::uint32_t>(period);
   written_frames += buffer_frames;
 }
 
+// A sound handed over within the frames just skipped starts where it was asked for, its part the device lost never
+// heard; any other starts with this period. Beyond kSoundingEffects at once, a new one is dropped.
+void CWasapi::start_waiting_effects() {
+  const std::uint32_t this_music = mixing_for.load(std::memory_order_relaxed);
+  waiting_effects.take_all([&](const mix_request& request) {
+    if (request.for_music != this_music) {
+      return;
+    }
+    if (sounding_count == sounding.size()) {
+      underruns.add_dropped_effect();
+      return;
+    }
+    const std::uint64_t first_frame = std::clamp(request.asked_at.value_or(written_frames), lost_from, written_frames);
+    sounding[sounding_count++] = sounding_effect{request.samples, request.size, first_frame};
+  });
+}
+
+// Into the period that starts at written_frames, saturating; an effect that has ended is let go.
+void CWasapi::add_sounding_effects(std::int16_t* period, std::size_t count) {
+  const std::size_t channels = bytes_per_frame / 2;
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < sounding_count; ++at) {
+    const sounding_effect& effect = sounding[at];
+    // A period taken back after an underrun may come before an effect's first frame: it starts later, then.
+    if (effect.first_frame > written_frames) {
+      sounding[kept++] = effect;
+      continue;
+    }
+    const std::size_t from = (written_frames - effect.first_frame) * channels;
+    if (from >= effect.size) {
+      continue;
+    }
+    const std::size_t added = std::min(count, effect.size - from);
+    for (std::size_t k = 0; k < added; ++k) {
+      period[k] = saturated(int{period[k]} + int{effect.samples[from + k]});
+    }
+    sounding[kept++] = effect;
+  }
+  sounding_count = kept;
+}
+
 // The period met an underrun and was dropped: the device never had it, and its time is skipped with the rest of
 // what the device lost.
 void CWasapi::take_back_period() {
-  std::lock_guard lock(play_buffer_mutex);
   play_position -= static_cast<std::uint32_t>(period_samples());
   written_frames -= buffer_frames;
 }
 
-// Effects mixed so far are dropped with the old copy.
+// Effects still sounding are cut at the end of the music, as they are without a loop.
 void CWasapi::restart_music() {
-  std::lock_guard lock(play_buffer_mutex);
   play_position = 0;
-  play_buffer.assign(source_buffer->begin(), source_buffer->end());
+  sounding_count = 0;
 }
 
 bool CWasapi::device_signalled() {
@@ -389,16 +442,25 @@ std::size_t CWasapi::longest_sound_samples() const {
   return std::size_t{wave_format->nSamplesPerSec} * wave_format->nChannels * kLongestSoundSeconds;
 }
 
-std::size_t CWasapi::mix(const std::vector<std::int16_t>& sound) {
-  const std::optional<device_time> time = read_device_time();
-  std::lock_guard lock(play_buffer_mutex);
-  const std::size_t start = play_position + lost_frames(time) * (bytes_per_frame / 2);
-  std::size_t added = 0;
-  for (; start + added < play_buffer.size() && added < sound.size(); ++added) {
-    std::int16_t& sample = play_buffer[start + added];
-    sample = saturated(int{sample} + int{sound[added]});
+void CWasapi::set_mix_probe(mix_probe probe) { g_mixProbe = probe; }
+
+bool CWasapi::mix(const std::vector<std::int16_t>& sound) {
+  const std::uint32_t for_music = mixing_for.load(std::memory_order_acquire);
+  if (for_music == 0 || sound.empty()) {
+    return false;
   }
-  return added;
+  const std::optional<device_time> time = read_device_time();
+  const std::optional<std::size_t> place = waiting_effects.claim();
+  if (!place) {
+    underruns.add_dropped_effect();
+    return false;
+  }
+  if (const mix_probe probe = g_mixProbe.load()) {
+    probe();
+  }
+  const std::optional<std::uint64_t> asked_at = time ? std::optional(time->reached) : std::nullopt;
+  waiting_effects.publish(*place, mix_request{sound.data(), sound.size(), asked_at, for_music});
+  return true;
 }
 
 bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t>& output) const {
@@ -465,23 +527,20 @@ bool CWasapi::capture_play_buffer(CWaveData& record, bool played_only) {
   const std::size_t channels = wave_format->nChannels;
   std::vector<std::int16_t> left;
   std::vector<std::int16_t> right;
-  {
-    std::lock_guard lock(play_buffer_mutex);
-    const std::size_t end = played_only ? std::min<std::size_t>(play_position, play_buffer.size()) : play_buffer.size();
-    left.reserve(end / channels + 1);
-    right.reserve(channels > 1 ? left.capacity() : 0);
-    for (std::size_t frame = 0; frame < end; frame += channels) {
-      left.push_back(play_buffer[frame]);
-      if (channels == 1) {
-        continue;  // a one-channel device has no second channel to read
-      }
-      if (frame + 1 >= end) {
-        writeDebugLog("ch buffer create error %lu,%lu,%lu", static_cast<unsigned long>(frame), 1UL,
-                      static_cast<unsigned long>(end));
-        return false;
-      }
-      right.push_back(play_buffer[frame + 1]);
+  const std::size_t end = played_only ? std::min<std::size_t>(play_position, play_buffer.size()) : play_buffer.size();
+  left.reserve(end / channels + 1);
+  right.reserve(channels > 1 ? left.capacity() : 0);
+  for (std::size_t frame = 0; frame < end; frame += channels) {
+    left.push_back(play_buffer[frame]);
+    if (channels == 1) {
+      continue;  // a one-channel device has no second channel to read
     }
+    if (frame + 1 >= end) {
+      writeDebugLog("ch buffer create error %lu,%lu,%lu", static_cast<unsigned long>(frame), 1UL,
+                    static_cast<unsigned long>(end));
+      return false;
+    }
+    right.push_back(play_buffer[frame + 1]);
   }
   set_channel_lists(record, wave_format->nChannels, left, right, *wave_format);
   return true;
@@ -516,7 +575,6 @@ void CWasapi::create_test_tone() {
     const auto value = static_cast<std::int16_t>(std::trunc(std::sin(k * step) * kToneAmplitude));
     tone.insert(tone.end(), channels, value);
   }
-  std::lock_guard lock(play_buffer_mutex);
   play_buffer.swap(tone);
 }
 

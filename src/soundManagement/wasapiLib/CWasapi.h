@@ -1,18 +1,21 @@
 // The exclusive-mode sound engine: opens the default render endpoint exclusively and event-driven with a 10 ms
-// period, plays one music buffer at a time from a render thread, and lets effects be mixed into the music while it
-// plays, from the next period the device is given. It keeps the music on the device's clock: frames the device lost
-// in an underrun are skipped, so the music and the effects stay where the play's time says they are. It converts
-// decoded sounds to its device format once, at load time, builds silence, and hands what was played to the WAV
-// writer. A set-up failure releases the device and leaves the engine unavailable, with the error kept, and the
-// game plays through the kit's sound instead.
+// period, plays one music buffer at a time from a render thread, and lets effects be played over the music from the
+// next period the device is given. The render thread shares no lock with the game: effects are handed to it through
+// a fixed-size queue without a lock, and it adds each sounding one into the period it is about to write, which it
+// reads from the music as it goes (a loop restarts without a copy). It keeps the music on the device's clock: frames
+// the device lost in an underrun are skipped, so the music and the effects stay where the play's time says they
+// are. It converts decoded sounds to its device format once, at load time, builds silence, and hands what was played
+// to the WAV writer. A set-up failure releases the device and leaves the engine unavailable, with the error kept,
+// and the game plays through the kit's sound instead.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/mutex.hpp>
 #include <cstdint>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/audio/IAudioClient.h"
@@ -24,6 +27,7 @@
 #include "soundManagement/wasapiLib/com_initializer.h"
 #include "soundManagement/wasapiLib/com_ptr.h"
 #include "soundManagement/wasapiLib/event_handle.h"
+#include "soundManagement/wasapiLib/request_queue.h"
 #include "soundManagement/wasapiLib/underrun_logger.h"
 #include "soundManagement/wasapiLib/win32_error_exception.h"
 
@@ -39,6 +43,15 @@ class CWasapi {
   static constexpr DWORD kDeviceSilenceLimitMilliseconds = 500;
   // Sounds longer than this are refused at conversion (a hostile rate would otherwise ask for any amount).
   static constexpr std::uint32_t kLongestSoundSeconds = 1800;
+  // Effects handed over and not yet started, and effects sounding at once; more are dropped (and logged). A judge
+  // sound plays at most every 30 ms, and lasts a fifth of a second.
+  static constexpr std::size_t kWaitingEffects = 64;
+  static constexpr std::size_t kSoundingEffects = 64;
+
+  // Test seam: runs on a mixing thread in the middle of its handover (its place in the queue taken, the sound not
+  // yet published), so that a test can hold a mix there. Null in the game.
+  using mix_probe = void (*)();
+  static void set_mix_probe(mix_probe probe);
 
   // The set-up; never throws.
   CWasapi();
@@ -46,20 +59,27 @@ class CWasapi {
   CWasapi(const CWasapi&) = delete;
   CWasapi& operator=(const CWasapi&) = delete;
 
-  // The render loop, on the render thread: takes the music, waits at the start gate, renders period by period
-  // until the music ends or is stopped. Raises win32_error_exception on a failing device call; a lost device ends
-  // it the same way. Returns at once, arming nothing, for a music shorter than two periods or one it cannot copy.
+  // The render loop, on the render thread: copies the music (the copy becomes the record of what was heard), waits
+  // at the start gate, renders period by period until the music ends or is stopped. The source stays in place and
+  // unchanged until it returns: a looping music is read from it again. Raises win32_error_exception on a failing
+  // device call; a lost device ends it the same way. Returns at once, arming nothing, for a music shorter than two
+  // periods or one it cannot copy.
   void play(const std::vector<std::int16_t>& source);
-  // Adds a sound into the play buffer from the play position, saturating; the number of samples added. While the
-  // device is losing frames (the render thread is late), the sound starts where the device will go on.
-  std::size_t mix(const std::vector<std::int16_t>& sound);
+  // Any thread, without a lock the render thread takes: hands the sound over, to be added (saturating) into what
+  // plays from the next period the render thread writes, at the device's time of the call: while the device is
+  // losing frames (the render thread is late) the sound starts where the device goes on, its part the device lost
+  // unheard. An effect is cut at the end of the music. The samples must stay in place until the music ends (sounds
+  // are freed only while no music plays). True when handed over; false when no music is taken (nothing would play
+  // it), for an empty sound, and when too many wait at once (dropped, and logged by the logging thread).
+  bool mix(const std::vector<std::int16_t>& sound);
   // A decoded sound in the device format: sample-and-hold to the device rate, halved, device channel 0 from the
   // left list and every other channel from the right list.
   bool create_wave_data(const CWaveData& record, std::vector<std::int16_t>& output) const;
-  // The play buffer as a record: mono on a one-channel device, else its first two channels.
+  // While no render thread runs. The play buffer as a record: mono on a one-channel device, else its first two
+  // channels.
   bool get_output_wave_data(CWaveData& record);
   // As get_output_wave_data, only the part the render thread has handed to the device (or skipped as lost): what
-  // was heard of the music, from its start to where it stopped.
+  // was heard of the music, from its start to where it stopped (of a looping music, its last round).
   bool get_played_wave_data(CWaveData& record);
   // Silence of that length, as a record of the device's rate and channels (one or two).
   bool create_clean_wave_data(CWaveData& record, std::uint32_t milliseconds) const;
@@ -81,6 +101,7 @@ class CWasapi {
   void release_device();
   void clear_flags();
   bool take_music(const std::vector<std::int16_t>& source);
+  void open_mixing();
   void wait_at_start_gate();
   HRESULT render_in_real_time(std::size_t music_samples);
   HRESULT render_period();
@@ -96,6 +117,8 @@ class CWasapi {
   std::optional<device_time> read_device_time() const;
   std::uint64_t lost_frames(const std::optional<device_time>& time) const;
   void copy_period(BYTE* device_buffer);
+  void start_waiting_effects();
+  void add_sounding_effects(std::int16_t* period, std::size_t count);
   void take_back_period();
   void restart_music();
   bool device_signalled();
@@ -118,8 +141,9 @@ class CWasapi {
 
  private:
   std::atomic<bool> looping{false};
-  std::uint32_t play_position = 0;  // samples; written under play_buffer_mutex by the render thread only
-  std::uint64_t written_frames = 0;  // handed to the device since the stream started; as play_position
+  std::uint32_t play_position = 0;   // samples; the render thread's
+  std::uint64_t written_frames = 0;  // handed to the device (or lost) since the stream started; the render thread's
+  std::uint64_t lost_from = 0;       // render thread: where the frames skipped for this period began
   underrun_logger underruns;         // started and finished by the render thread
   std::uint64_t unreported_lost_frames = 0;  // render thread: lost in the underrun still being found
   std::uint64_t played_at_last_loss = 0;     // render thread
@@ -130,18 +154,34 @@ class CWasapi {
  private:
   std::uint32_t bytes_per_frame = 0;
   std::uint32_t buffer_frames = 0;
+  // What was heard: the music's copy, into which the render thread writes each period as it plays it.
   std::vector<std::int16_t> play_buffer;
-  const std::vector<std::int16_t>* source_buffer = nullptr;
+  std::span<const std::int16_t> music;  // the source, read a period at a time
+
+  // A sound handed over by mix(): where the device was then (frames since the stream started), and the music it
+  // was handed over for (a sound of an earlier one may be freed by now: it is dropped unread).
+  struct mix_request {
+    const std::int16_t* samples;
+    std::size_t size;
+    std::optional<std::uint64_t> asked_at;
+    std::uint32_t for_music;
+  };
+  // An effect being added into the periods: the device frame its first sample plays at.
+  struct sounding_effect {
+    const std::int16_t* samples;
+    std::size_t size;
+    std::uint64_t first_frame;
+  };
+  request_queue<mix_request, kWaitingEffects> waiting_effects;
+  std::atomic<std::uint32_t> mixing_for{0};  // the music mixes are taken for; 0 while none is
+  std::uint32_t musics_taken = 0;             // render thread
+  std::array<sounding_effect, kSoundingEffects> sounding{};  // render thread, as sounding_count
+  std::size_t sounding_count = 0;
 
  public:
   std::atomic<bool> available{false};
   std::atomic<bool> playing{false};
   std::atomic<bool> armed{false};  // the music is taken; the render thread waits at its gate or in the lead-in
-
- private:
-  // Mixing runs on the players' threads: this lock keeps it off the play buffer while the render thread replaces
-  // it or copies a period out of it.
-  mutable std::mutex play_buffer_mutex;
 };
 
 }  // namespace soundManagement::wasapiLib

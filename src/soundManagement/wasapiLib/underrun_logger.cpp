@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "platform/audio/RealTimeScheduling.h"
 #include "platform/kit/KitInput.h"
+#include "utility/DebugLog.h"
 
 namespace soundManagement::wasapiLib {
 
@@ -35,6 +37,8 @@ void underrun_logger::add(std::uint64_t frames, std::uint32_t device_rate, int n
   added.store(at + 1, std::memory_order_release);
 }
 
+void underrun_logger::add_dropped_effect() { dropped_effects.fetch_add(1, std::memory_order_relaxed); }
+
 void underrun_logger::finish() {
   stop_thread();
   drain();
@@ -53,10 +57,12 @@ void underrun_logger::stop_thread() {
   thread.join();
 }
 
+// What came in before the stop is logged here too, not left to the render thread.
 void underrun_logger::run() {
   std::unique_lock lock(wake_mutex);
-  while (!stopping) {
-    wake.wait_for(lock, std::chrono::milliseconds(kLogStepMilliseconds));
+  for (bool last = false; !last;) {
+    wake.wait_for(lock, std::chrono::milliseconds(kLogStepMilliseconds), [this] { return stopping; });
+    last = stopping;
     lock.unlock();
     drain();
     report.tick(GetNowMilliseconds());
@@ -76,6 +82,11 @@ void underrun_logger::drain() {
     report.add_unlisted(more, unlisted_frames.exchange(0, std::memory_order_relaxed),
                         rate.load(std::memory_order_relaxed));
   }
+  const int dropped = dropped_effects.exchange(0, std::memory_order_relaxed);
+  if (dropped > 0) {
+    writeDebugLog("sound: %d effects dropped: more were played at once than the engine mixes\n", dropped);
+  }
+  logRealTimeSchedulingRefusal();
 }
 
 }  // namespace soundManagement::wasapiLib

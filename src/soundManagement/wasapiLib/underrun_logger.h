@@ -1,6 +1,7 @@
 // The underruns of one play, handed over by the render thread without a wait and logged by a thread of their own at
-// normal priority, through the report (underrun_report): the render thread never writes to the log, whose disk
-// writes and lock the game shares. Lines come within a tenth of a second of their underrun.
+// normal priority, through the report (underrun_report), with what else the audio threads cannot log themselves:
+// effects dropped because too many came at once, and a refused real-time priority. The audio threads never write to
+// the log, whose disk writes and lock the game shares. Lines come within a tenth of a second.
 #pragma once
 
 #include <array>
@@ -25,6 +26,8 @@ class underrun_logger {
   void start();
   // Render thread, wait-free. Frames lost in one underrun, at `now` (kit milliseconds), on a device of `rate` Hz.
   void add(std::uint64_t frames, std::uint32_t rate, int now);
+  // Any thread, wait-free. An effect dropped: too many came at once.
+  void add_dropped_effect();
   // Render thread, at normal priority again: logs what is left (the music ends) and ends the logging thread.
   void finish();
 
@@ -47,6 +50,7 @@ class underrun_logger {
   std::atomic<int> unlisted{0};
   std::atomic<std::uint64_t> unlisted_frames{0};
   std::atomic<std::uint32_t> rate{0};
+  std::atomic<int> dropped_effects{0};
   underrun_report report;  // the logging side's
   std::mutex wake_mutex;
   std::condition_variable wake;

@@ -63,7 +63,7 @@ TEST_F(EngineOnAlsaFileDevice, TheDeviceGetsExactlyWhatTheEngineMixed) {
   ASSERT_TRUE(eventually([&] { return engine->armed.load(); }));
   // At the start gate: the effect is mixed from the music's first sample.
   const std::vector<std::int16_t> effect(3 * kPeriodSamples + 7, 2000);
-  EXPECT_EQ(engine->mix(effect), effect.size());
+  EXPECT_TRUE(engine->mix(effect));
   engine->started = true;
   render.join();
   ASSERT_FALSE(renderFailed) << log();

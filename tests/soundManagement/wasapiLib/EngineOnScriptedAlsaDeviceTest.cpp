@@ -3,7 +3,8 @@
 // write and a descriptor that stays ready without events, the music stays on the device's clock (off it for no more
 // than the period that restarts it), every underrun is logged with all the device lost and the last sound is
 // silence; a device whose poll fails ends the music with one line, and under the interface is closed before the kit's
-// sound opens anything. The threads that feed and wait on the device never log while it runs.
+// sound opens anything. The threads that feed and wait on the device never log while it runs, nor when the system
+// refuses them real-time priority: the logging thread says so.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "VirtualEngineFixture.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLog.h"
+#include "platform/audio/RealTimeScheduling.h"
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/virtual/ScriptedAlsaDevice.h"
 #include "platform/sounddecode/TestTone.h"
@@ -45,8 +47,15 @@ struct LogEntry {
   bool whileRunning;
 };
 
+// An audio layer's line, and the thread that wrote it.
+struct AudioLine {
+  std::string text;
+  std::thread::id thread;
+};
+
 std::mutex g_entriesMutex;
 std::vector<LogEntry> g_entries;
+std::vector<AudioLine> g_audioLines;
 std::shared_ptr<ScriptedAlsaDevice> g_device;
 
 void recordEntry() {
@@ -56,7 +65,13 @@ void recordEntry() {
 }
 
 // The audio layer's lines go into the log, as in the game.
-void writeAudioLine(const char* line) { writeDebugLog("%s\n", line); }
+void writeAudioLine(const char* line) {
+  {
+    std::lock_guard lock(g_entriesMutex);
+    g_audioLines.push_back({line, std::this_thread::get_id()});
+  }
+  writeDebugLog("%s\n", line);
+}
 
 // Samples of the device's time within the music that were silent (lost), that played something other than the
 // music at that time (off its clock), and how far off the clock the music was at most (samples).
@@ -95,6 +110,7 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
     fDevice = std::make_shared<ScriptedAlsaDevice>(kRate, kChannels, kPeriodFrames, kBufferFrames);
     g_device = fDevice;
     g_entries.clear();
+    g_audioLines.clear();
     AudioTestUseVirtualDevice(nullptr);
     AudioTestScriptAlsaDevice(fDevice);
     SetDefaultAudioDeviceName("null");
@@ -105,6 +121,7 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
 
   void TearDown() override {
     fEngine.reset();
+    SetRealTimeSchedulingRequest(nullptr);
     setDebugLogObserver(nullptr);
     AudioTestScriptAlsaDevice(nullptr);
     SetDefaultAudioDeviceName("");
@@ -298,6 +315,27 @@ TEST_F(EngineOnScriptedAlsaDevice, ADeviceThatFailsForGoodIsClosedBeforeTheKitsS
   EXPECT_FALSE(sound.saveFailureExplained()) << "a later play through the kit's sound says so itself";
   EXPECT_EQ(messages.size(), 1u);
   setErrorMessageRecorder({});
+}
+
+// The system refuses the audio threads real-time priority: the line that says so comes once, from a thread that
+// neither feeds nor waits on the device (writing it takes the log's lock and its disk).
+TEST_F(EngineOnScriptedAlsaDevice, ARefusedRealTimePriorityIsLoggedOnceByTheLoggingThread) {
+  SetRealTimeSchedulingRequest([] { return EPERM; });
+  ASSERT_TRUE(fEngine->available) << log();
+  ASSERT_FALSE(play(ramp(20 * kPeriod), -1, {})) << log();
+
+  const std::string line =
+      "sound: real-time scheduling refused (Operation not permitted); the audio threads run at normal priority";
+  std::vector<std::thread::id> writers;
+  {
+    std::lock_guard lock(g_entriesMutex);
+    for (const AudioLine& written : g_audioLines) {
+      if (written.text == line) writers.push_back(written.thread);
+    }
+  }
+  ASSERT_EQ(writers.size(), 1u) << log();
+  EXPECT_EQ(fDevice->streamThreads().count(writers[0]), 0u) << "written by a thread of the stream";
+  EXPECT_EQ(entriesOfStreamThreads(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Playing on the virtual device: the music reaches the device sample for sample, effects are mixed from the next
-// period with saturation, a looping music restarts, a stop ends the music within a period and the next one starts
-// cleanly, the recording is what the device received, refusals and a silent device end things promptly, and after
-// an underrun the music and the effects are back on the device's clock.
+// period with saturation, a looping music restarts (read a period at a time, never copied whole on the render
+// thread), a stop ends the music within a period and the next one starts cleanly, the recording is what the device
+// received, refusals and a silent device end things promptly, and after an underrun the music and the effects are
+// back on the device's clock. A mixing thread held in the middle of its handover holds up no period; effects beyond
+// what may wait at once are dropped and logged.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,12 +15,14 @@
 
 #include "VirtualEngineFixture.h"
 #include "platform/kit/KitInput.h"
+#include "soundManagement/wasapiLib/CWasapi.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "support/ScopedWorkingFolder.h"
 
 namespace {
 
 using soundManagement::g_soundBufferList;
+using soundManagement::wasapiLib::CWasapi;
 
 std::vector<std::int16_t> slice(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
   from = std::min(from, samples.size());
@@ -42,6 +46,35 @@ std::vector<std::int16_t> alternating(std::size_t samples, std::int16_t value) {
 }
 
 class EnginePlay : public VirtualEngineFixture {};
+
+// While it lives, every mix stops in the middle of its handover until released (at most a minute: a hang guard).
+class HeldMixes {
+ public:
+  HeldMixes() {
+    fHolding = false;
+    fReleased = false;
+    CWasapi::set_mix_probe(hold);
+  }
+  ~HeldMixes() {
+    release();
+    CWasapi::set_mix_probe(nullptr);
+  }
+  HeldMixes(const HeldMixes&) = delete;
+  HeldMixes& operator=(const HeldMixes&) = delete;
+
+  static bool holding() { return fHolding; }
+  static void release() { fReleased = true; }
+
+ private:
+  static void hold() {
+    fHolding = true;
+    for (int wait = 0; wait < 60000 && !fReleased; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  static inline std::atomic<bool> fHolding{false};
+  static inline std::atomic<bool> fReleased{false};
+};
 
 TEST_F(EnginePlay, AMusicReachesTheDeviceSampleForSample) {
   startEngine();
@@ -83,8 +116,15 @@ TEST_F(EnginePlay, AnEffectIsMixedFromTheNextPeriodAndSaturates) {
 
 TEST_F(EnginePlay, AnEffectNearTheEndOfTheMusicIsCutThere) {
   startEngine();
-  startMusic(storeSound(ramp(2 * kPeriod + 5)));
-  EXPECT_EQ(fEngine->mix(std::vector<std::int16_t>(100, 1)), 5u);
+  const std::vector<std::int16_t> music = ramp(2 * kPeriod + 5);
+  startMusic(storeSound(music));
+  ASSERT_EQ(fDevice->received().size(), 2 * kPeriod);
+  EXPECT_TRUE(fInterface->playSound(storeSound(std::vector<std::int16_t>(100, 1))));
+  stepUntilStopped();
+
+  std::vector<std::int16_t> expected = paddedToPeriods(music, kPeriod);
+  for (std::size_t i = 2 * kPeriod; i < music.size(); ++i) expected[i] = static_cast<std::int16_t>(expected[i] + 1);
+  EXPECT_EQ(fDevice->received(), expected) << "only the effect's first 5 samples, the rest of the period silent";
 }
 
 TEST_F(EnginePlay, ALoopingMusicRestartsAtThePeriodAfterItsEndWithoutEarlierEffects) {
@@ -106,6 +146,96 @@ TEST_F(EnginePlay, ALoopingMusicRestartsAtThePeriodAfterItsEndWithoutEarlierEffe
   expected.resize(10 * kPeriod);  // 2 before the ticks, 7 ticks, 1 after the stop
   EXPECT_EQ(fDevice->received(), expected);
   EXPECT_TRUE(fDevice->protocolErrors().empty());
+}
+
+// The music is read as each period falls due, not copied whole on the render thread at the end of a round: a change
+// to the stored music made after the restart is heard. (Only the test changes a music while it plays, to see when
+// the render thread reads it.)
+TEST_F(EnginePlay, AfterALoopRestartTheMusicIsReadAPeriodAtATime) {
+  startEngine();
+  const int music = storeSound(ramp(4 * kPeriod));
+  startMusic(music, true);
+  for (int tick = 0; tick < 3; ++tick) step();  // the first round's last two periods, the second round's first
+  std::vector<std::int16_t>& stored = g_soundBufferList[static_cast<std::size_t>(music)];
+  std::fill(stored.begin() + 3 * kPeriod, stored.end(), std::int16_t{7});
+  for (int tick = 0; tick < 3; ++tick) step();
+
+  const std::vector<std::int16_t> received = fDevice->received();
+  ASSERT_EQ(received.size(), 8 * kPeriod);
+  EXPECT_EQ(slice(received, 7 * kPeriod, kPeriod), std::vector<std::int16_t>(kPeriod, 7));
+}
+
+// A mixing thread held up in the middle of handing its sound over (preempted at the worst moment, say) holds up no
+// period of the render thread; the sound is heard from the first period after it was handed over.
+TEST_F(EnginePlay, AMixHeldInTheMiddleOfItsHandoverHoldsUpNoPeriod) {
+  startEngine();
+  const std::vector<std::int16_t> music = ramp(20 * kPeriod);
+  const int effect = storeSound(std::vector<std::int16_t>(kPeriod, 1000));
+  startMusic(storeSound(music));
+  std::thread mixer;
+  {
+    const HeldMixes held;
+    mixer = std::thread([&] { fInterface->playSound(effect); });
+    ASSERT_TRUE(eventually([] { return HeldMixes::holding(); }));
+    EXPECT_EQ(step(), VirtualRendererState::Waiting) << "the period is rendered while the mix is held";
+    EXPECT_EQ(step(), VirtualRendererState::Waiting);
+  }
+  mixer.join();
+  stepUntilStopped();
+
+  std::vector<std::int16_t> expected = music;
+  for (std::size_t i = 4 * kPeriod; i < 5 * kPeriod; ++i) expected[i] = static_cast<std::int16_t>(expected[i] + 1000);
+  EXPECT_EQ(fDevice->received(), expected);
+}
+
+// A mix held across the end of its music and the start of the next hands its sound over too late: the next music's
+// render thread lets it go unread (its sound may have been freed in between) and plays on without it.
+TEST_F(EnginePlay, ASoundHandedOverForAnEarlierMusicIsNeverPlayed) {
+  startEngine();
+  const int effect = storeSound(std::vector<std::int16_t>(kPeriod, 1000));
+  const std::vector<std::int16_t> next = ramp(6 * kPeriod, 5);
+  startMusic(storeSound(ramp(20 * kPeriod)));
+  std::thread mixer;
+  {
+    const HeldMixes held;
+    mixer = std::thread([&] { fInterface->playSound(effect); });
+    ASSERT_TRUE(eventually([] { return HeldMixes::holding(); }));
+    endMusic();
+    startMusic(storeSound(next));
+    step();
+  }
+  mixer.join();
+  const std::size_t before = fDevice->received().size() - 3 * kPeriod;
+  stepUntilStopped();
+  EXPECT_EQ(slice(fDevice->received(), before, next.size()), next);
+}
+
+// The effects handed over before the render thread takes any (at the start gate) fill the queue; more are dropped,
+// and the logging thread says how many. Those taken all sound, from the music's first sample.
+TEST_F(EnginePlay, EffectsBeyondWhatMayWaitAtOnceAreDroppedAndLogged) {
+  startEngine();
+  const std::vector<std::int16_t> music = ramp(4 * kPeriod);
+  const std::vector<std::int16_t> effect(kPeriod, 1);
+  ASSERT_TRUE(fInterface->prepareMusic(storeSound(music), false));
+  std::size_t handedOver = 0;
+  for (std::size_t play = 0; play < CWasapi::kWaitingEffects + 5; ++play) {
+    handedOver += fEngine->mix(effect) ? 1 : 0;
+  }
+  EXPECT_EQ(handedOver, CWasapi::kWaitingEffects);
+  ASSERT_TRUE(fInterface->startMusic());
+  ASSERT_TRUE(fDevice->awaitRendererWaiting());
+  stepUntilStopped();
+
+  std::vector<std::int16_t> expected = music;
+  for (std::size_t i = 0; i < kPeriod; ++i) {
+    expected[i] = static_cast<std::int16_t>(expected[i] + static_cast<int>(CWasapi::kWaitingEffects));
+  }
+  EXPECT_EQ(fDevice->received(), expected);
+  EXPECT_TRUE(eventually([this] {
+    return log().find("sound: 5 effects dropped: more were played at once than the engine mixes\n") !=
+           std::string::npos;
+  })) << log();
+  EXPECT_FALSE(fEngine->mix(effect)) << "the music has ended: nothing would play it";
 }
 
 TEST_F(EnginePlay, AStoppedMusicEndsWithinAPeriodAndTheNextStartsCleanly) {
@@ -170,6 +300,38 @@ TEST_F(EnginePlay, TheRecordingIsWhatTheDeviceReceived) {
     }
     endMusic();
   }
+}
+
+// A recording asked for right after the stop waits for the render thread's last period: it holds all the device
+// received, and the play buffer is never read while the render thread writes it (the thread sanitizer watches).
+TEST_F(EnginePlay, ARecordingRightAfterTheStopHoldsTheLastPeriod) {
+  constexpr int kTickLimit = 100000;  // a hang guard
+  startEngine();
+  startMusic(storeSound(ramp(40 * kPeriod)));
+  step();
+  fInterface->stopMusic();
+  std::atomic<bool> saved{false};
+  // The device moves on only a while after the recording was asked for, so that a recording that does not wait for
+  // the render thread is taken without its last period.
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int tick = 0; tick < kTickLimit && !saved; ++tick) {
+      fDevice->tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const bool written = fInterface->saveOutput("out.wav");
+  saved = true;
+  device.join();
+  stepUntilStopped();
+  ASSERT_TRUE(written);
+
+  const std::vector<std::int16_t> received = fDevice->received();
+  const std::string file = ScopedWorkingFolder::read("out.wav");
+  ASSERT_EQ(file.size(), 44 + received.size() * 2 + 46) << "the header, what the device received, the INFO chunk";
+  std::vector<std::int16_t> recorded(received.size());
+  std::memcpy(recorded.data(), file.data() + 44, received.size() * 2);
+  EXPECT_EQ(recorded, received);
 }
 
 // The render thread is held up (no event) for `ticks` periods of device time while the device plays what it had.
