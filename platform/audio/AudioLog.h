@@ -8,3 +8,6 @@ using AudioLogSink = void (*)(const char* line);
 void SetAudioLogSink(AudioLogSink sink);
 // Any thread, now. printf-style; a line end is added.
 void appendAudioLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A thread at normal priority, now. Logs the process's first refusal of real-time scheduling to an audio thread,
+// once, when one has come: the audio thread that met it never writes to the log itself.
+void logRealTimeSchedulingRefusal();

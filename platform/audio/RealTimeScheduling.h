@@ -3,13 +3,11 @@
 #pragma once
 
 // Calling thread, now, wait-free. Asks first-in-first-out real-time scheduling for it. True when granted; a refusal
-// is kept for logRealTimeSchedulingRefusal (an audio thread never writes to the log itself), and the thread goes on
+// is kept for logRealTimeSchedulingRefusal in AudioLog.h (an audio thread never writes to the log itself), and the thread goes on
 // at its own priority.
 bool requestRealTimeScheduling();
 // Calling thread, now. Normal scheduling again, for a thread that is done with its real-time work.
 void leaveRealTimeScheduling();
-// A thread at normal priority, now. Logs the first refusal of the process, once, when one has come.
-void logRealTimeSchedulingRefusal();
 
 // What asks the system for the calling thread: 0 when granted, else the error. Only tests install another; null
 // gives the system's request again. Installing forgets an earlier refusal, so that the next one is logged again.

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/audio/RealTimeScheduling.h"
+#include "platform/audio/AudioLog.h"
 #include "platform/kit/KitInput.h"
 #include "utility/DebugLog.h"
 
