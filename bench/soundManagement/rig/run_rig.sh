@@ -4,7 +4,8 @@
 # <out folder>/results.txt. See README.md for what is measured and how.
 # Environment: RIG_BIN (the rig's built helpers, default /tmp/rig-bin), RIG_SECONDS (60), RIG_LOAD_CORES (6,7),
 # RIG_LOAD_WORKERS (4; 0 for no load), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody:
-# a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them).
+# a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them), RIG_PPM
+# (0: how many ppm the card's clock runs fast, negative slow).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 device=$1 out=$2 plays=$3
@@ -15,6 +16,7 @@ load_cores=${RIG_LOAD_CORES:-6,7}
 load_workers=${RIG_LOAD_WORKERS:-4}
 server_cores=${RIG_SERVER_CORES:-4,5}
 user=${RIG_USER:-nobody}
+ppm=${RIG_PPM:-0}
 music=$bin/click$seconds.wav
 mkdir -p "$out"
 chmod 777 "$out"
@@ -36,7 +38,7 @@ set_up() {
   fi
   cat > "$bin/asound.conf" <<CONF
 pcm_type.rigcard { lib "$bin/libasound_module_pcm_rigcard.so" }
-pcm.rigcard { type rigcard capture "capture.raw" seconds $((seconds + 30)) }
+pcm.rigcard { type rigcard capture "capture.raw" seconds $((seconds + 30)) ppm $ppm }
 pcm.rigjack { type plug slave.pcm { type jack playback_ports { 0 rigrec:in_1 1 rigrec:in_2 } } }
 CONF
   chmod -R a+rX "$bin"
