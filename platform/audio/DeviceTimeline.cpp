@@ -1,6 +1,7 @@
 #include "platform/audio/DeviceTimeline.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -9,6 +10,7 @@ constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // The stall check's window. The anchor is at most two windows old, so that a clock 1000 ppm off drifts by 96 frames
 // at 48000 Hz against it, a tenth of a buffer; a device looked at about once a period has a look in every window.
 constexpr std::int64_t kStallWindowNanoseconds = kNanosecondsPerSecond;
+constexpr std::int64_t kNoLook = std::numeric_limits<std::int64_t>::min();
 
 }  // namespace
 
@@ -19,6 +21,7 @@ void DeviceTimeline::reset() { *this = DeviceTimeline(fRate, fBufferFrames); }
 
 void DeviceTimeline::start(std::int64_t time) {
   fPhase = Phase::Playing;
+  fDrainLookTime = kNoLook;
   fReading.time = time;
   anchorStallCheck(fReading.position, time);
 }
@@ -33,7 +36,6 @@ void DeviceTimeline::wrote(std::uint64_t frames) {
   }
 }
 
-// The data queued runs out no earlier than the latest the look can have been.
 void DeviceTimeline::observe(std::int64_t available, std::int64_t earliest, std::int64_t latest) {
   const std::int64_t queued = std::clamp<std::int64_t>(std::int64_t{fBufferFrames} - available, 0, fBufferFrames);
   if (fPhase == Phase::Restarted) {
@@ -47,7 +49,7 @@ void DeviceTimeline::observe(std::int64_t available, std::int64_t earliest, std:
     position = countStall(position, earliest, latest);
   }
   if (fPhase != Phase::Restarted) {
-    fDrainTime = latest + nanoseconds(static_cast<std::uint64_t>(queued));
+    noteDrainTime(queued, latest);
   }
   fReading.position = position;
   fReading.time = latest;
@@ -76,8 +78,22 @@ void DeviceTimeline::ranDry() {
   fReading.queued = 0;
 }
 
+// What is queued runs out no later than the latest the look can have been and the time it takes to play. Of the
+// looks of about the last buffer's time, the one that bounds it closest is kept, so that a look held up in the call
+// (as a rule the last one before the device runs dry: the hold-up is what made it run dry) does not move the moment
+// on; a longer span would let a clock that runs slow move it back.
+void DeviceTimeline::noteDrainTime(std::int64_t queued, std::int64_t latest) {
+  const std::int64_t drain = latest + nanoseconds(static_cast<std::uint64_t>(queued));
+  const std::int64_t span = nanoseconds(fBufferFrames + fBufferFrames / 4);
+  if (fDrainLookTime == kNoLook || drain < fDrainTime || latest - fDrainLookTime > span) {
+    fDrainTime = drain;
+    fDrainLookTime = latest;
+  }
+}
+
 void DeviceTimeline::restarted(std::uint64_t frames, std::int64_t time) {
   fPhase = Phase::Restarted;
+  fDrainLookTime = kNoLook;
   fPlayingFrom = std::max(fGapStart, time);
   fRestartFrames = frames;
   countGap();
@@ -118,6 +134,7 @@ std::uint64_t DeviceTimeline::countStall(std::uint64_t position, std::int64_t ea
   const std::int64_t limit = fStallFrames != 0 ? 0 : std::int64_t{fBufferFrames};
   if (behind > limit) {
     const auto lost = static_cast<std::uint64_t>(behind);
+    fDrainLookTime = kNoLook;  // what is queued plays that much later
     fEnd += lost;
     fStallFrames += lost;
     position += lost;

@@ -67,6 +67,7 @@ class DeviceTimeline {
 
   std::uint64_t framesBetween(std::int64_t from, std::int64_t to) const;
   std::int64_t nanoseconds(std::uint64_t frames) const;
+  void noteDrainTime(std::int64_t queued, std::int64_t latest);
   void confirmRestart(std::int64_t queued, std::int64_t earliest, std::int64_t latest);
   void countGap();
   std::uint64_t countStall(std::uint64_t position, std::int64_t earliest, std::int64_t latest);
@@ -79,6 +80,7 @@ class DeviceTimeline {
   Phase fPhase = Phase::Stopped;
   std::uint64_t fEnd = 0;  // where the next frame written will play
   std::int64_t fDrainTime = 0;  // when what is written runs out if nothing follows
+  std::int64_t fDrainLookTime = 0;  // of the look that gave it; none when it is not one
   // The underrun in progress: where and when the device's data ran out, the earliest moment the device can have
   // played again (not before the start call, nor before a look that found it still), the frames lost up to then,
   // and the frames written since the restart.

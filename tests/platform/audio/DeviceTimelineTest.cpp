@@ -1,8 +1,8 @@
-// The device timeline's stall check against devices as they are: a clock some hundred ppm off, a position that
-// moves in steps (a plugin device moves a server cycle at a time, some cards a period), looks whose time is known
-// only within a couple of milliseconds (a thread held up around the call). None of it is a loss over ten minutes; a
-// position that stands still for 45 ms is one, counted once with all it lost, also what it lost after a look
-// found it stalled.
+// The device timeline against devices as they are: a clock some hundred ppm off, a position that moves in steps (a
+// plugin device moves a server cycle at a time, some cards a period), looks whose time is known only within a couple
+// of milliseconds (a thread held up around the call). None of it is a loss over ten minutes, nor does a late look
+// shorten an underrun; a position that stands still for 45 ms is one, counted once with all it lost, also what it
+// lost after a look found it stalled.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,6 +82,27 @@ TEST(DeviceTimeline, APositionThatStandsStillForFortyFiveMillisecondsLostThem) {
       EXPECT_GE(reading.lostFrames, 2160 - step - kUnknown);
     }
   }
+}
+
+// The renderer was held up, and so was the look before the device ran dry, inside the call, after the device had
+// told its position: that look's time is late. The loss runs from when the data really ran out.
+TEST(DeviceTimeline, ALookHeldUpInTheCallJustBeforeTheDeviceRunsDryDoesNotShortenTheLoss) {
+  constexpr std::int64_t kMillisecond = 1'000'000;
+  DeviceTimeline timeline(kRate, kBufferFrames);
+  timeline.wrote(kPeriodFrames);
+  timeline.start(0);
+  timeline.observe(kPeriodFrames, 0, 0);
+  timeline.wrote(kPeriodFrames);
+  timeline.observe(0, 0, 0);
+  timeline.observe(kPeriodFrames, 10 * kMillisecond, 10 * kMillisecond);
+  timeline.wrote(kPeriodFrames);
+  timeline.observe(0, 10 * kMillisecond, 10 * kMillisecond);  // the data runs out at 30 ms
+  timeline.observe(kPeriodFrames, 20 * kMillisecond, 23 * kMillisecond);
+  timeline.ranDry();
+  timeline.restarted(kPeriodFrames, 40 * kMillisecond);
+  timeline.observe(kBufferFrames - kPeriodFrames / 2, 45 * kMillisecond, 45 * kMillisecond);
+  EXPECT_EQ(timeline.reading().underruns, 1u);
+  EXPECT_EQ(timeline.reading().lostFrames, 10 * kRate / 1000);
 }
 
 }  // namespace
