@@ -5,7 +5,8 @@
 # Environment: RIG_BIN (the rig's built helpers, default /tmp/rig-bin), RIG_SECONDS (60), RIG_LOAD_CORES (6,7),
 # RIG_LOAD_WORKERS (4; 0 for no load), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody:
 # a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them), RIG_PPM
-# (0: how many ppm the card's clock runs fast, negative slow).
+# (0: how many ppm the card's clock runs fast, negative slow), RIG_WRAP (none: a command the player runs under, such
+# as "strace -f -o /dev/null", which slows every system call of the audio threads).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 device=$1 out=$2 plays=$3
@@ -17,6 +18,7 @@ load_workers=${RIG_LOAD_WORKERS:-4}
 server_cores=${RIG_SERVER_CORES:-4,5}
 user=${RIG_USER:-nobody}
 ppm=${RIG_PPM:-0}
+read -r -a wrap <<< "${RIG_WRAP:-}"
 music=$bin/click$seconds.wav
 mkdir -p "$out"
 chmod 777 "$out"
@@ -77,7 +79,7 @@ play_once() {
     sleep 1
   fi
   (cd "$dir" && ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$bin/asound.conf SOUND_DEVICE=rig$device HOME=$dir \
-    as_user taskset -c "$load_cores" "$player" "$music" "$seconds" > player.txt 2> player.err) || true
+    as_user taskset -c "$load_cores" "${wrap[@]}" "$player" "$music" "$seconds" > player.txt 2> player.err) || true
   if [ -n "$load_pid" ]; then
     kill "$load_pid" 2>/dev/null || true
     wait "$load_pid" 2>/dev/null || true
