@@ -17,7 +17,22 @@ AlsaPcm::AlsaPcm(_snd_pcm* pcm) : fPcm(pcm) {}
 
 long AlsaPcm::writei(const void* frames, unsigned long count) { return snd_pcm_writei(fPcm, frames, count); }
 
-long AlsaPcm::availUpdate() { return snd_pcm_avail_update(fPcm); }
+// The position's timestamp is the time of the device's last position update where the device keeps one (a card,
+// with timestamps enabled), else the time of the call (a plugin device).
+int AlsaPcm::status(AlsaPcmStatus& status) {
+  snd_pcm_status_t* raw = nullptr;
+  snd_pcm_status_alloca(&raw);
+  const int result = snd_pcm_status(fPcm, raw);
+  if (result < 0) {
+    return result;
+  }
+  snd_htimestamp_t stamp{};
+  snd_pcm_status_get_htstamp(raw, &stamp);
+  status.state = snd_pcm_status_get_state(raw);
+  status.available = static_cast<long>(snd_pcm_status_get_avail(raw));
+  status.time = std::int64_t{stamp.tv_sec} * 1'000'000'000 + stamp.tv_nsec;
+  return 0;
+}
 
 int AlsaPcm::pollDescriptors(std::vector<pollfd>& descriptors) {
   const int count = snd_pcm_poll_descriptors_count(fPcm);

@@ -1,7 +1,8 @@
 // The calls a stream makes on its ALSA device once it is set up, and the clock it keeps the device's time by, in one
 // place, so that a test can stand between the real stream and the device (an underrun, a short write, a poll error,
-// a device that lost frames). Each method is the ALSA or system call of the same name on the device the stream
-// opened, with its result; the stream's set-up (formats, sizes) goes to the device directly.
+// a device that lost frames, a device whose clock runs fast or slow). Each method is the ALSA or system call of the
+// same name on the device the stream opened, with its result; the stream's set-up (formats, sizes) goes to the
+// device directly.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,13 @@
 struct _snd_pcm;
 struct pollfd;
 
+// What snd_pcm_status tells of the device at one moment.
+struct AlsaPcmStatus {
+  int state = 0;          // snd_pcm_state_t
+  long available = 0;     // frames of free room
+  std::int64_t time = 0;  // when `available` held, by the device's own timestamp (ns); 0 when it gives none
+};
+
 class AlsaPcm {
  public:
   explicit AlsaPcm(_snd_pcm* pcm);
@@ -19,7 +27,8 @@ class AlsaPcm {
   AlsaPcm& operator=(const AlsaPcm&) = delete;
 
   virtual long writei(const void* frames, unsigned long count);
-  virtual long availUpdate();
+  // 0; an ALSA error.
+  virtual int status(AlsaPcmStatus& status);
   // The device's poll descriptors: their number, or an ALSA error.
   virtual int pollDescriptors(std::vector<pollfd>& descriptors);
   virtual int poll(pollfd* descriptors, unsigned count, int timeoutMilliseconds);

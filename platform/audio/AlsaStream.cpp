@@ -20,8 +20,6 @@ constexpr unsigned kPreferredChannels = 2;
 constexpr unsigned kPeriods = 2;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 constexpr std::size_t kBytesPerSample = 2;
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-constexpr std::int64_t kNoGap = -1;
 // Between two polls when the device's descriptor was ready but the device had nothing to say.
 constexpr int kRestMilliseconds = 1;
 
@@ -69,6 +67,33 @@ HRESULT periodRefused(const std::string& deviceName, UINT32 periodFrames, DWORD 
   appendAudioLog("sound: %s refuses a period of about %u frames (%.1f ms), two to a buffer: %s", deviceName.c_str(),
                  periodFrames, milliseconds(periodFrames, rate), snd_strerror(error));
   return AUDCLNT_E_INVALID_DEVICE_PERIOD;
+}
+
+// The position's timestamp from the monotonic clock, where the device can give it (a device that cannot keeps to the
+// time of the call, which is checked). Not a condition of the stream: failing, the stream keeps its own time.
+void askForTimestamps(snd_pcm_t* pcm, snd_pcm_sw_params_t* software) {
+  snd_pcm_sw_params_set_tstamp_mode(pcm, software, SND_PCM_TSTAMP_ENABLE);
+  snd_pcm_sw_params_set_tstamp_type(pcm, software, SND_PCM_TSTAMP_TYPE_MONOTONIC);
+}
+
+// What snd_pcm_avail_update would give in that state: the room; an underrun (-EPIPE), a suspend (-ESTRPIPE), a
+// device gone (-ENODEV) or one not set up (-EBADFD).
+long roomOrError(const AlsaPcmStatus& status) {
+  switch (status.state) {
+    case SND_PCM_STATE_PREPARED:
+    case SND_PCM_STATE_RUNNING:
+    case SND_PCM_STATE_DRAINING:
+    case SND_PCM_STATE_PAUSED:
+      return status.available;
+    case SND_PCM_STATE_XRUN:
+      return -EPIPE;
+    case SND_PCM_STATE_SUSPENDED:
+      return -ESTRPIPE;
+    case SND_PCM_STATE_DISCONNECTED:
+      return -ENODEV;
+    default:
+      return -EBADFD;
+  }
 }
 
 }  // namespace
@@ -155,14 +180,18 @@ HRESULT AlsaStream::initialize(DWORD rate, WORD channels, REFERENCE_TIME period)
   if (refuses(snd_pcm_sw_params_current(fPcm, software)) ||
       refuses(snd_pcm_sw_params_get_boundary(software, &boundary)) ||
       refuses(snd_pcm_sw_params_set_avail_min(fPcm, software, periodFrames)) ||
-      refuses(snd_pcm_sw_params_set_start_threshold(fPcm, software, boundary)) ||
-      refuses(snd_pcm_sw_params(fPcm, software)) || refuses(snd_pcm_prepare(fPcm))) {
+      refuses(snd_pcm_sw_params_set_start_threshold(fPcm, software, boundary))) {
+    return periodRefused(fDeviceName, askedFrames, rate, error);
+  }
+  askForTimestamps(fPcm, software);
+  if (refuses(snd_pcm_sw_params(fPcm, software)) || refuses(snd_pcm_prepare(fPcm))) {
     return periodRefused(fDeviceName, askedFrames, rate, error);
   }
   fRate = rate;
   fChannels = channels;
   fPeriodFrames = static_cast<UINT32>(periodFrames);
   fBufferFrames = static_cast<UINT32>(bufferFrames);
+  fTimeline = DeviceTimeline(fRate, fBufferFrames);
   fOutBuffer.assign(std::size_t{fBufferFrames} * fChannels * kBytesPerSample, 0);
   fInitialized = true;
   logGranted();
@@ -208,12 +237,10 @@ HRESULT AlsaStream::start() {
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fStarted = true;
-  fStartTime = fDevice->nowNanoseconds();
-  fRecovering = false;
-  fRestartUnconfirmed = false;
+  fTimeline.start(fDevice->nowNanoseconds());
   fSignalPending = false;
   fStopNotifier = false;
-  noteDrainTime();
+  observeDevice();
   fNotifier = std::thread(&AlsaStream::notifierLoop, this);
   return S_OK;
 }
@@ -240,17 +267,15 @@ HRESULT AlsaStream::stopNotifierAndDevice() {
   fDevice->drop();
   fDevice->prepare();
   fStarted = false;
-  fRecovering = false;
-  fRestartUnconfirmed = false;
-  fTimelineEnd = 0;
-  storePosition(0, kNoGap, 0);
+  fTimeline.reset();
+  publishPosition();
   return S_OK;
 }
 
 // What is queued plays out, followed by a period of silence, so that a device that goes on sounding its last buffer
 // once dropped (some plugin devices do, until they are closed) sounds silence. At most about two buffers long.
 void AlsaStream::endInSilence(std::unique_lock<std::mutex>& lock) {
-  if (fFailed || fRecovering) {
+  if (fFailed || fTimeline.waitingForData()) {
     return;  // nothing sounds
   }
   std::fill(fOutBuffer.begin(), fOutBuffer.end(), BYTE{0});
@@ -265,8 +290,10 @@ void AlsaStream::endInSilence(std::unique_lock<std::mutex>& lock) {
       fDevice->poll(fDescriptors.data(), static_cast<unsigned>(fDescriptors.size()), 2 * periodMilliseconds());
     }
   }
-  const snd_pcm_sframes_t available = fDevice->availUpdate();
-  if (available >= 0 && available < static_cast<snd_pcm_sframes_t>(fBufferFrames)) {
+  std::int64_t earliest = 0;
+  std::int64_t latest = 0;
+  const long available = deviceRoom(earliest, latest);
+  if (available >= 0 && available < static_cast<long>(fBufferFrames)) {
     const auto queued = static_cast<std::int64_t>(fBufferFrames) - available;
     fReleased.wait_for(lock, std::chrono::milliseconds(1 + queued * 1000 / std::max<DWORD>(fRate, 1)));
   }
@@ -317,99 +344,71 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
   }
   fSignalPending = false;
   fReleased.notify_all();
-  return fRecovering ? S_FALSE : S_OK;
+  return fTimeline.waitingForData() ? S_FALSE : S_OK;
 }
 
-HRESULT AlsaStream::position(UINT64& frames) {
-  UINT64 played = 0;
-  std::int64_t gapStart = kNoGap;
-  UINT32 queued = 0;
-  const HRESULT read = readPosition(played, gapStart, queued);
-  if (SUCCEEDED(read)) {
-    frames = gapStart == kNoGap ? played : played + framesSince(gapStart);
+// While the device waits for data after an underrun, the frames it loses go on counting with the time.
+HRESULT AlsaStream::position(UINT64& frames, std::int64_t& time) {
+  DeviceTimeline::Reading reading;
+  const HRESULT read = readPosition(reading);
+  if (FAILED(read)) {
+    return read;
   }
-  return read;
+  frames = reading.position;
+  time = reading.time;
+  if (reading.counting) {
+    const std::int64_t now = fDevice->nowNanoseconds();
+    frames += DeviceTimeline::framesBetween(reading.time, now, fRate);
+    time = now;
+  }
+  return S_OK;
 }
 
 HRESULT AlsaStream::padding(UINT32& frames) {
-  UINT64 played = 0;
-  std::int64_t gapStart = kNoGap;
-  return readPosition(played, gapStart, frames);
+  DeviceTimeline::Reading reading;
+  const HRESULT read = readPosition(reading);
+  frames = reading.queued;
+  return read;
 }
 
-// The snapshot the audio threads published, read again if a write came in between.
-HRESULT AlsaStream::readPosition(UINT64& played, std::int64_t& gapStart, UINT32& queued) const {
+HRESULT AlsaStream::underruns(UINT32& count, UINT64& lostFrames) {
+  DeviceTimeline::Reading reading;
+  const HRESULT read = readPosition(reading);
+  count = reading.underruns;
+  lostFrames = reading.lostFrames;
+  return read;
+}
+
+// The reading the audio threads published, read again if a write came in between.
+HRESULT AlsaStream::readPosition(DeviceTimeline::Reading& reading) const {
   if (!fInitialized) return AUDCLNT_E_NOT_INITIALIZED;
   if (fFailed) return AUDCLNT_E_DEVICE_INVALIDATED;
   std::uint32_t sequence = 0;
   do {
     sequence = fPositionSequence.load(std::memory_order_acquire);
-    played = fPositionFrames.load(std::memory_order_relaxed);
-    gapStart = fPositionGapStart.load(std::memory_order_relaxed);
-    queued = fPositionQueued.load(std::memory_order_relaxed);
+    reading.position = fPosition.load(std::memory_order_relaxed);
+    reading.time = fPositionTime.load(std::memory_order_relaxed);
+    reading.counting = fPositionCounting.load(std::memory_order_relaxed);
+    reading.queued = fPositionQueued.load(std::memory_order_relaxed);
+    reading.underruns = fUnderruns.load(std::memory_order_relaxed);
+    reading.lostFrames = fLostFrames.load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
   } while ((sequence & 1) != 0 || fPositionSequence.load(std::memory_order_relaxed) != sequence);
   return S_OK;
 }
 
-// Under the lock. What is still queued has not been played; after an underrun the lost frames go on counting from
-// the moment the data ran out.
-void AlsaStream::publishPosition(long available) {
-  if (fRecovering) {
-    storePosition(fTimelineEnd, fDrainTime, 0);
-  } else if (available >= 0) {
-    confirmRestart(available);
-    countSilentStall(available);
-    const auto queued = std::clamp<std::int64_t>(std::int64_t{fBufferFrames} - available, 0, fBufferFrames);
-    const auto played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
-    storePosition(static_cast<UINT64>(std::max<std::int64_t>(played, 0)), kNoGap, static_cast<UINT32>(queued));
-  }
-}
-
-// Under the lock. Once the device's position has moved after a restart, it tells when the device really started:
-// the time since the restart was asked for, less what has played since. What it did not play of that time was lost
-// too, and the data queued ends that much later.
-void AlsaStream::confirmRestart(long available) {
-  if (!fRestartUnconfirmed) {
-    return;
-  }
-  const std::int64_t queued = std::int64_t{fBufferFrames} - available;
-  const std::int64_t played = static_cast<std::int64_t>(fTimelineEnd - fRestartTimelineStart) - queued;
-  if (played <= 0) {
-    return;
-  }
-  fRestartUnconfirmed = false;
-  const std::int64_t late = static_cast<std::int64_t>(framesBetween(fRestartTime, fAvailableTime)) - played;
-  if (late > 0) {
-    fTimelineEnd += static_cast<UINT64>(late);
-  }
-  fDrainTime = fDevice->nowNanoseconds() + queued * kNanosecondsPerSecond / std::max<DWORD>(fRate, 1);
-}
-
-// Under the lock. A device whose position falls more than a buffer behind the time since its start, without an
-// underrun to tell it (a plugin device whose sound server skipped its cycles, a device that stalled), lost that time
-// all the same: it is counted into the timeline, so that the music skips it and stays on the clock, and the data
-// queued plays that much later. A position that moves only a period at a time stays within the buffer. Only while
-// the device runs, and not while a restart has yet to show: its delay is counted there.
-void AlsaStream::countSilentStall(long available) {
-  if (!fStarted || fRestartUnconfirmed) {
-    return;
-  }
-  const std::int64_t played = static_cast<std::int64_t>(fTimelineEnd) + available - fBufferFrames;
-  const std::int64_t behind = static_cast<std::int64_t>(framesBetween(fStartTime, fAvailableTime)) - played;
-  if (behind > std::int64_t{fBufferFrames}) {
-    fTimelineEnd += static_cast<UINT64>(behind);
-  }
-}
-
 // Under the lock, which serialises the writers.
-void AlsaStream::storePosition(UINT64 frames, std::int64_t gapStart, UINT32 queued) {
+void AlsaStream::publishPosition() {
+  const DeviceTimeline::Reading& reading = fTimeline.reading();
   const std::uint32_t sequence = fPositionSequence.load(std::memory_order_relaxed);
   fPositionSequence.store(sequence + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
-  fPositionFrames.store(frames, std::memory_order_relaxed);
-  fPositionGapStart.store(gapStart, std::memory_order_relaxed);
-  fPositionQueued.store(queued, std::memory_order_relaxed);
+  fPosition.store(reading.position, std::memory_order_relaxed);
+  fPositionTime.store(reading.time, std::memory_order_relaxed);
+  fPositionCounting.store(reading.counting, std::memory_order_relaxed);
+  fPositionQueued.store(reading.queued, std::memory_order_relaxed);
+  fUnderruns.store(reading.underruns, std::memory_order_relaxed);
+  fLostFrames.store(reading.lostFrames, std::memory_order_relaxed);
   fPositionSequence.store(sequence + 2, std::memory_order_release);
 }
 
@@ -421,38 +420,52 @@ HRESULT AlsaStream::frequency(UINT64& perSecond) {
 }
 
 // Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
-// underrun the gap is counted into the timeline and the device starts again with these frames. Frames that meet an
-// underrun are dropped: they were due while the device ran dry, and the next ones start it again where its clock is.
-// 0; an ALSA error.
+// underrun the device starts again with these frames. Frames that meet an underrun are dropped: they were due while
+// the device ran dry, and the next ones start it again where its clock is. 0; an ALSA error.
 long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
-  if (fRecovering) {
-    countGap();
-  }
-  const UINT64 timelineStart = fTimelineEnd;
+  const bool restarting = fTimeline.waitingForData();
+  UINT64 written = 0;
+  long result = 0;
   while (frames > 0) {
-    const snd_pcm_sframes_t written = fDevice->writei(data, frames);
-    if (written == -EAGAIN) {
+    const snd_pcm_sframes_t taken = fDevice->writei(data, frames);
+    if (taken == -EAGAIN) {
       break;
     }
-    if (written < 0) {
-      return takeUnderrun(written);
+    if (taken < 0) {
+      result = taken;
+      break;
     }
-    data += static_cast<std::size_t>(written) * frameBytes;
-    frames -= static_cast<UINT32>(written);
-    fTimelineEnd += static_cast<UINT64>(written);
+    data += static_cast<std::size_t>(taken) * frameBytes;
+    frames -= static_cast<UINT32>(taken);
+    written += static_cast<UINT64>(taken);
   }
-  if (fRecovering) {
-    const int started = fDevice->start();
-    if (started < 0) {
-      return started;
+  if (result < 0) {
+    if (!restarting) {
+      fTimeline.wrote(written);
     }
-    fRecovering = false;
-    fRestartUnconfirmed = true;
-    fRestartTime = fDevice->nowNanoseconds();
-    fRestartTimelineStart = timelineStart;
+    return takeUnderrun(result);
   }
-  noteDrainTime();
+  if (restarting) {
+    return restart(written);
+  }
+  fTimeline.wrote(written);
+  observeDevice();  // an underrun since is the notifier's to find
+  return 0;
+}
+
+// The time is taken just before the start: the device cannot play earlier, and what it takes to start is lost too.
+long AlsaStream::restart(UINT64 written) {
+  if (written == 0) {
+    return 0;  // nothing to start with: the device waits on
+  }
+  const std::int64_t time = fDevice->nowNanoseconds();
+  const int started = fDevice->start();
+  if (started < 0) {
+    return started;
+  }
+  fTimeline.restarted(written, time);
+  observeDevice();
   return 0;
 }
 
@@ -466,39 +479,40 @@ long AlsaStream::takeUnderrun(long error) {
   if (prepared < 0) {
     return prepared;
   }
-  fRecovering = fStarted;
-  // A restart not shown yet is counted in full by this gap: it runs from when the data would have run out.
-  fRestartUnconfirmed = false;
-  publishPosition(0);
+  if (fStarted) {
+    fTimeline.ranDry();
+    publishPosition();
+  }
   return 0;
 }
 
-// The frames the device went without since its data ran out.
-void AlsaStream::countGap() {
-  const std::int64_t now = fDevice->nowNanoseconds();
-  fTimelineEnd += framesSince(fDrainTime);
-  fDrainTime = std::max(fDrainTime, now);
+// The device's room (or what snd_pcm_avail_update would give instead) and the times between which it held: from
+// just before the call to the device's own timestamp where it gives one within the call (a card stamps its position
+// as it reads it, a plugin device just after), else to just after the call.
+long AlsaStream::deviceRoom(std::int64_t& earliest, std::int64_t& latest) {
+  earliest = fDevice->nowNanoseconds();
+  AlsaPcmStatus status;
+  const int read = fDevice->status(status);
+  if (read < 0) {
+    return read;
+  }
+  latest = fDevice->nowNanoseconds();
+  if (status.time >= earliest && status.time <= latest) {
+    latest = status.time;
+  }
+  return roomOrError(status);
 }
 
-void AlsaStream::noteDrainTime() {
-  const snd_pcm_sframes_t available = availableFrames();
-  const std::int64_t queued = available >= 0 ? std::max<std::int64_t>(0, std::int64_t{fBufferFrames} - available) : 0;
-  fDrainTime = fDevice->nowNanoseconds() + queued * kNanosecondsPerSecond / std::max<DWORD>(fRate, 1);
-  publishPosition(available);
-}
-
-// The device's free room, noting the time just before it is asked for: the position it gives is no earlier, so that
-// a thread held up between the two makes the device seem ahead of the clock, never behind it.
-long AlsaStream::availableFrames() {
-  fAvailableTime = fDevice->nowNanoseconds();
-  return fDevice->availUpdate();
-}
-
-UINT64 AlsaStream::framesSince(std::int64_t time) const { return framesBetween(time, fDevice->nowNanoseconds()); }
-
-UINT64 AlsaStream::framesBetween(std::int64_t from, std::int64_t to) const {
-  const std::int64_t elapsed = to - from;
-  return elapsed > 0 ? static_cast<UINT64>(elapsed) * fRate / kNanosecondsPerSecond : 0;
+// Under the lock. The device's room told to the timeline and published; an ALSA error.
+long AlsaStream::observeDevice() {
+  std::int64_t earliest = 0;
+  std::int64_t latest = 0;
+  const long available = deviceRoom(earliest, latest);
+  if (available >= 0) {
+    fTimeline.observe(available, earliest, latest);
+    publishPosition();
+  }
+  return available;
 }
 
 // Under the lock, on an audio thread: recorded for stop() to log.
@@ -567,12 +581,11 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     return 0;
   }
   // An error is an underrun as a rule; one the device does not explain is waited out as nothing.
-  const snd_pcm_sframes_t available = availableFrames();
+  const long available = observeDevice();
   if (available < 0) {
     return takeUnderrun(available);
   }
-  publishPosition(available);
-  if ((events & POLLOUT) != 0 && available >= static_cast<snd_pcm_sframes_t>(fPeriodFrames)) {
+  if ((events & POLLOUT) != 0 && available >= static_cast<long>(fPeriodFrames)) {
     fSignalPending = true;
     fEvent->set();
   } else {
@@ -588,10 +601,6 @@ void AlsaStream::rest(std::unique_lock<std::mutex>& lock) {
 }
 
 long AlsaStream::checkDevice() {
-  const snd_pcm_sframes_t available = availableFrames();
-  if (available < 0) {
-    return takeUnderrun(available);
-  }
-  publishPosition(available);
-  return 0;
+  const long available = observeDevice();
+  return available < 0 ? takeUnderrun(available) : 0;
 }

@@ -1,13 +1,12 @@
 // One exclusive playback stream on an ALSA device: opened non-blocking (a hardware device admits one opener, so a
 // device held by a sound server is busy), 16-bit interleaved at the exact rate, two periods of about 10 ms, started
 // only on start(). A notifier thread waits on the device's poll descriptors and sets the event for each free
-// period. The stream keeps the device's clock: the frames it played and, through an underrun, the frames it lost,
-// so that the renderer can skip them; after an underrun the device starts again with the next data, and the lost
-// frames are counted up to the moment the device's own position shows it playing again. A device whose position
-// falls a buffer behind the time since its start without reporting anything lost that time too. A dead device
-// marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
-// log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio client,
-// its render client and its clock.
+// period. The stream keeps the device's clock (DeviceTimeline) from the device's own status: its room, with the
+// timestamp of the position it gives (the monotonic clock); the frames it played and, through an underrun or a
+// silent stall, the frames it lost, so that the renderer can skip them; after an underrun the device starts again
+// with the next data. A dead device marks the stream failed and sets the event once; the failure is logged by
+// stop(), since the audio threads never log. The clock is read without the stream's lock, from what the audio
+// threads last saw. Shared by the audio client, its render client and its clock.
 #pragma once
 
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/DeviceTimeline.h"
 
 struct _snd_pcm;
 struct pollfd;
@@ -58,10 +58,13 @@ class AlsaStream {
   // Now. After an underrun the device restarts with these frames. S_FALSE: they met an underrun and were dropped.
   HRESULT releaseBuffer(UINT32 frames);
   // Now, without the stream's lock and without a call on the device: the position the audio threads last saw. Frames
-  // played or lost since the start; 0 while stopped.
-  HRESULT position(UINT64& frames);
+  // played or lost since the start, and when they were (the monotonic clock, ns; 0 before the device told anything);
+  // 0 while stopped.
+  HRESULT position(UINT64& frames, std::int64_t& time);
   // Now, as position(): the frames released and not yet played.
   HRESULT padding(UINT32& frames);
+  // Now, as position(): the underruns since the start whose device has played again, and the frames they lost.
+  HRESULT underruns(UINT32& count, UINT64& lostFrames);
   HRESULT frequency(UINT64& perSecond);
 
  private:
@@ -72,21 +75,16 @@ class AlsaStream {
   void rest(std::unique_lock<std::mutex>& lock);
   long checkDevice();
   long takeUnderrun(long error);
-  void countGap();
   long writeFrames(const BYTE* data, UINT32 frames);
-  void noteDrainTime();
-  long availableFrames();
-  UINT64 framesSince(std::int64_t time) const;
-  UINT64 framesBetween(std::int64_t from, std::int64_t to) const;
+  long restart(UINT64 written);
+  long deviceRoom(std::int64_t& earliest, std::int64_t& latest);
+  long observeDevice();
   void fail(const char* during, long error);
   HRESULT stopNotifierAndDevice();
   void endInSilence(std::unique_lock<std::mutex>& lock);
   void logFailure();
-  HRESULT readPosition(UINT64& played, std::int64_t& gapStart, UINT32& queued) const;
-  void publishPosition(long available);
-  void confirmRestart(long available);
-  void countSilentStall(long available);
-  void storePosition(UINT64 frames, std::int64_t gapStart, UINT32 queued);
+  HRESULT readPosition(DeviceTimeline::Reading& reading) const;
+  void publishPosition();
   int periodMilliseconds() const;
 
   _snd_pcm* fPcm;
@@ -112,25 +110,16 @@ class AlsaStream {
   UINT32 fOutFrames = 0;
   AudioEvent* fEvent = nullptr;
   std::vector<pollfd> fDescriptors;  // set by start() before the notifier runs; then the notifier's alone
-  // The device's timeline since the start: frames written, and the gaps of underruns. An underrun leaves the
-  // stream prepared (fRecovering) until the next data, and the gap runs from the moment the written data ran out.
-  UINT64 fTimelineEnd = 0;
-  std::int64_t fDrainTime = 0;  // when what is written runs out if nothing follows (the device clock, ns)
-  std::int64_t fStartTime = 0;  // when the device was started: the timeline stands at the frames since then
-  std::int64_t fAvailableTime = 0;  // when the device's free room was last asked for
-  bool fRecovering = false;
-  // A restart the device's position has not shown yet: when it was asked for, and where on the timeline its data
-  // starts. A device may start playing later than asked (at its next period, say): the delay is lost too.
-  bool fRestartUnconfirmed = false;
-  std::int64_t fRestartTime = 0;
-  UINT64 fRestartTimelineStart = 0;
+  // The device's timeline since the start. After an underrun the device is prepared and waits for the next data.
+  DeviceTimeline fTimeline;
   std::thread fNotifier;
-  // The device's position as the audio threads last saw it, for the clock's readers on any thread without the lock:
-  // the frames played and, while the device waits for data after an underrun, the time its data ran out, from which
-  // the lost frames go on counting (-1 otherwise); and the frames queued. A sequence lock: odd while the audio
-  // threads write it.
+  // The timeline's reading as the audio threads last saw it, for the clock's readers on any thread without the lock.
+  // A sequence lock: odd while the audio threads write it.
   std::atomic<std::uint32_t> fPositionSequence{0};
-  std::atomic<UINT64> fPositionFrames{0};
-  std::atomic<std::int64_t> fPositionGapStart{-1};
+  std::atomic<UINT64> fPosition{0};
+  std::atomic<std::int64_t> fPositionTime{0};
+  std::atomic<bool> fPositionCounting{false};
   std::atomic<UINT32> fPositionQueued{0};
+  std::atomic<UINT32> fUnderruns{0};
+  std::atomic<UINT64> fLostFrames{0};
 };

@@ -1,12 +1,14 @@
 /* The rig's card-like ALSA device (an external I/O plugin): 48000 Hz, two channels, signed 16-bit, played strictly
- * by CLOCK_MONOTONIC from the moment it is started; its poll descriptor (a timer) is ready while it has room for a
- * period, as a card's is. When the data runs out the device stops and reports an underrun (-EPIPE), as a card does,
- * until it is prepared and started again. Everything it plays is kept on the device's timeline (silence where it
- * stood still) and written at close to a raw capture file; "<capture>.events" tells when it first started
- * (CLOCK_MONOTONIC) and where each underrun began and ended on the timeline.
+ * by CLOCK_MONOTONIC from the moment it is started, exactly or with a crystal `ppm` parts per million fast (negative:
+ * slow), so that it plays 48000 * (1 + ppm / 1e6) frames a second; its poll descriptor (a timer) is ready while it
+ * has room for a period, as a card's is. When the data runs out the device stops and reports an underrun (-EPIPE), as
+ * a card does, until it is prepared and started again. Everything it plays is kept on the device's timeline, one
+ * frame per frame of its own clock (silence where it stood still), and written at close to a raw capture file;
+ * "<capture>.events" tells when it first started (CLOCK_MONOTONIC), its ppm, and where each underrun began and ended
+ * on the timeline.
  *
  *   pcm_type.rigcard { lib "/path/libasound_module_pcm_rigcard.so" }
- *   pcm.rigcard { type rigcard capture "/path/capture.raw" seconds 200 }
+ *   pcm.rigcard { type rigcard capture "/path/capture.raw" seconds 200 ppm -100 }
  */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -24,11 +26,14 @@
 #define FRAME_BYTES (CHANNELS * 2)
 #define NS_PER_SECOND 1000000000LL
 #define MAX_UNDERRUNS 100000
+#define PARTS_PER_MILLION 1000000LL
+#define MAX_PPM 100000
 
 typedef struct {
   snd_pcm_ioplug_t io;
   pthread_mutex_t lock;
   char *capture_path;
+  long ppm; /* the device's clock against CLOCK_MONOTONIC */
   int16_t *capture;          /* the device's timeline, frame 0 at the first start */
   uint64_t capture_capacity; /* frames */
   uint64_t capture_end;      /* frames written so far */
@@ -53,8 +58,17 @@ static int64_t now_ns(void) {
   return (int64_t)now.tv_sec * NS_PER_SECOND + now.tv_nsec;
 }
 
-static uint64_t frames_between(int64_t from_ns, int64_t to_ns) {
-  return to_ns > from_ns ? (uint64_t)((to_ns - from_ns) * RATE / NS_PER_SECOND) : 0;
+/* The device's own frames between two moments of CLOCK_MONOTONIC. */
+static uint64_t frames_between(const rigcard_t *card, int64_t from_ns, int64_t to_ns) {
+  if (to_ns <= from_ns) return 0;
+  return (uint64_t)((__int128)(to_ns - from_ns) * RATE * (PARTS_PER_MILLION + card->ppm) /
+                    ((__int128)NS_PER_SECOND * PARTS_PER_MILLION));
+}
+
+/* The CLOCK_MONOTONIC time the device's clock takes for `frames`, rounded up. */
+static int64_t nanoseconds_for(const rigcard_t *card, uint64_t frames) {
+  const __int128 per_second = (__int128)RATE * (PARTS_PER_MILLION + card->ppm);
+  return (int64_t)(((__int128)frames * NS_PER_SECOND * PARTS_PER_MILLION + per_second - 1) / per_second);
 }
 
 /* Plays out frames [played, until) onto the timeline. */
@@ -72,7 +86,7 @@ static void play_until(rigcard_t *card, uint64_t until) {
 /* Brings the device up to now: it plays what is due, and stops with an underrun once it has played everything. */
 static void catch_up(rigcard_t *card) {
   if (!card->running) return;
-  const uint64_t due = frames_between(card->start_ns, now_ns());
+  const uint64_t due = frames_between(card, card->start_ns, now_ns());
   if (due < card->written) {
     play_until(card, due);
     return;
@@ -94,7 +108,7 @@ static void arm_timer(rigcard_t *card) {
     at = now_ns();
   } else if (card->running) {
     const uint64_t frames = card->written + period - buffer; /* played since the start when there is room */
-    at = card->start_ns + (int64_t)((frames * NS_PER_SECOND + RATE - 1) / RATE);
+    at = card->start_ns + nanoseconds_for(card, frames);
   }
   struct itimerspec spec = {.it_value = {.tv_sec = at / NS_PER_SECOND, .tv_nsec = at % NS_PER_SECOND}};
   if (at == 0) spec.it_value.tv_nsec = 0;
@@ -106,7 +120,7 @@ static int rigcard_start(snd_pcm_ioplug_t *io) {
   pthread_mutex_lock(&card->lock);
   card->start_ns = now_ns();
   if (card->epoch_ns < 0) card->epoch_ns = card->start_ns;
-  card->start_frame = frames_between(card->epoch_ns, card->start_ns) - card->played;
+  card->start_frame = frames_between(card, card->epoch_ns, card->start_ns) - card->played;
   if (card->restart_pending) {
     if (card->underruns < MAX_UNDERRUNS) card->restart_frame[card->underruns] = card->start_frame + card->played;
     ++card->underruns;
@@ -189,7 +203,8 @@ static void write_files(rigcard_t *card) {
   snprintf(events_path, sizeof events_path, "%s.events", card->capture_path);
   file = fopen(events_path, "w");
   if (file == NULL) return;
-  fprintf(file, "first_start_ns %lld\nunderruns %u\n", (long long)card->epoch_ns, card->underruns);
+  fprintf(file, "first_start_ns %lld\nppm %ld\nunderruns %u\n", (long long)card->epoch_ns, card->ppm,
+          card->underruns);
   for (unsigned at = 0; at < card->underruns && at < MAX_UNDERRUNS; ++at) {
     fprintf(file, "underrun dry_frame %llu restart_frame %llu\n", (unsigned long long)card->dry_frame[at],
             (unsigned long long)card->restart_frame[at]);
@@ -244,6 +259,7 @@ static int set_constraints(snd_pcm_ioplug_t *io) {
 SND_PCM_PLUGIN_DEFINE_FUNC(rigcard) {
   const char *capture_path = NULL;
   long seconds = 200;
+  long ppm = 0;
   snd_config_iterator_t i, next;
   (void)root;
   snd_config_for_each(i, next, conf) {
@@ -253,6 +269,9 @@ SND_PCM_PLUGIN_DEFINE_FUNC(rigcard) {
     if (strcmp(id, "comment") == 0 || strcmp(id, "type") == 0 || strcmp(id, "hint") == 0) continue;
     if (strcmp(id, "capture") == 0 && snd_config_get_string(entry, &capture_path) >= 0) continue;
     if (strcmp(id, "seconds") == 0 && snd_config_get_integer(entry, &seconds) >= 0) continue;
+    if (strcmp(id, "ppm") == 0 && snd_config_get_integer(entry, &ppm) >= 0 && ppm > -MAX_PPM && ppm < MAX_PPM) {
+      continue;
+    }
     SNDERR("rigcard: unknown or bad field %s", id);
     return -EINVAL;
   }
@@ -261,6 +280,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(rigcard) {
   if (card == NULL) return -ENOMEM;
   pthread_mutex_init(&card->lock, NULL);
   card->capture_path = strdup(capture_path);
+  card->ppm = ppm;
   card->capture_capacity = (uint64_t)seconds * RATE;
   card->capture = calloc(card->capture_capacity, FRAME_BYTES);
   card->timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);

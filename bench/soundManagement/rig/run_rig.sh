@@ -4,7 +4,9 @@
 # <out folder>/results.txt. See README.md for what is measured and how.
 # Environment: RIG_BIN (the rig's built helpers, default /tmp/rig-bin), RIG_SECONDS (60), RIG_LOAD_CORES (6,7),
 # RIG_LOAD_WORKERS (4; 0 for no load), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody:
-# a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them).
+# a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them), RIG_PPM
+# (0: how many ppm the card's clock runs fast, negative slow), RIG_WRAP (none: a command the player runs under, such
+# as "strace -f -o /dev/null", which slows every system call of the audio threads).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 device=$1 out=$2 plays=$3
@@ -15,6 +17,8 @@ load_cores=${RIG_LOAD_CORES:-6,7}
 load_workers=${RIG_LOAD_WORKERS:-4}
 server_cores=${RIG_SERVER_CORES:-4,5}
 user=${RIG_USER:-nobody}
+ppm=${RIG_PPM:-0}
+read -r -a wrap <<< "${RIG_WRAP:-}"
 music=$bin/click$seconds.wav
 mkdir -p "$out"
 chmod 777 "$out"
@@ -36,7 +40,7 @@ set_up() {
   fi
   cat > "$bin/asound.conf" <<CONF
 pcm_type.rigcard { lib "$bin/libasound_module_pcm_rigcard.so" }
-pcm.rigcard { type rigcard capture "capture.raw" seconds $((seconds + 30)) }
+pcm.rigcard { type rigcard capture "capture.raw" seconds $((seconds + 30)) ppm $ppm }
 pcm.rigjack { type plug slave.pcm { type jack playback_ports { 0 rigrec:in_1 1 rigrec:in_2 } } }
 CONF
   chmod -R a+rX "$bin"
@@ -75,7 +79,7 @@ play_once() {
     sleep 1
   fi
   (cd "$dir" && ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$bin/asound.conf SOUND_DEVICE=rig$device HOME=$dir \
-    as_user taskset -c "$load_cores" "$player" "$music" "$seconds" > player.txt 2> player.err) || true
+    as_user taskset -c "$load_cores" "${wrap[@]}" "$player" "$music" "$seconds" > player.txt 2> player.err) || true
   if [ -n "$load_pid" ]; then
     kill "$load_pid" 2>/dev/null || true
     wait "$load_pid" 2>/dev/null || true

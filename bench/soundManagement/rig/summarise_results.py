@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """summarise_results.py <results.txt> [music seconds]: one line per device and build from run_rig.sh's lines: plays,
 underruns the log reported against the device's own count and the gaps in the captures (totals over the plays,
-and their lengths in ms), the music against the clock at the song's end and at its worst (median and worst over
-the plays, ms, late positive) and the audio threads' CPU time per minute of music (median)."""
+and their lengths in ms), the music's jumps with no gap to cause them (total), the music against the clock at the
+song's end and at its worst (median and worst over the plays, ms, late positive) and the audio threads' CPU time per
+minute of music (median)."""
 import statistics
 import sys
 
@@ -33,6 +34,7 @@ def main():
                         else f"server_xruns={total('server_xruns'):.0f}")
         print(f"{device} {build}: plays={len(runs)} logged={total('logged'):.0f} ({total('logged_ms'):.1f} ms) "
               f"{device_count} gaps={total('gaps'):.0f} ({total('gap_ms'):.1f} ms) "
+              f"jumps={total('jumps'):.0f} ({total('jump_ms'):.1f} ms) "
               f"end_ms median={statistics.median(ends):.2f} worst={worst(ends):.2f} "
               f"during_ms median={statistics.median(worsts):.2f} worst={worst(worsts):.2f} "
               f"cpu_ms_per_min median={statistics.median(float(run['audio_cpu_ms']) for run in runs) / minutes:.0f}")

@@ -1,5 +1,6 @@
 #include "platform/audio/virtual/ScriptedAlsaDevice.h"
 
+#include <alsa/asoundlib.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -7,9 +8,12 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/audio/AlsaPcm.h"
+
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+constexpr std::int64_t kPartsPerMillion = 1'000'000;
 constexpr std::int64_t kClockOrigin = 1'000 * kNanosecondsPerSecond;
 constexpr auto kQuietLimit = std::chrono::seconds(10);
 
@@ -26,7 +30,7 @@ void ScriptedAlsaDevice::advance(std::uint32_t frames) {
 
 void ScriptedAlsaDevice::advanceLocked(std::uint32_t frames) {
   fFrames += frames;
-  if (!fOnTimeline) {
+  if (!fOnTimeline || frames == 0) {
     return;
   }
   std::size_t samples = std::size_t{frames} * fChannels;
@@ -45,6 +49,21 @@ void ScriptedAlsaDevice::advanceLocked(std::uint32_t frames) {
     }
   }
   fTimeline.resize(fTimeline.size() + samples - played, 0);
+}
+
+void ScriptedAlsaDevice::setClockError(int ppm) {
+  std::lock_guard lock(fMutex);
+  fClockErrorPpm = ppm;
+}
+
+void ScriptedAlsaDevice::takeTimeInNextWrite(std::uint32_t frames) {
+  std::lock_guard lock(fMutex);
+  fNextWriteTime = frames;
+}
+
+void ScriptedAlsaDevice::takeTimeInNextStart(std::uint32_t frames) {
+  std::lock_guard lock(fMutex);
+  fNextStartTime = frames;
 }
 
 void ScriptedAlsaDevice::shortenNextWrite(std::uint32_t frames) {
@@ -86,14 +105,27 @@ void ScriptedAlsaDevice::stayReadyWithoutEvents(int polls) {
   fChanged.notify_all();
 }
 
+void ScriptedAlsaDevice::runOnItsOwn(std::uint64_t frames) {
+  std::lock_guard lock(fMutex);
+  fFramesOnItsOwn = frames;
+  fChanged.notify_all();
+}
+
 bool ScriptedAlsaDevice::awaitQuiet() {
   std::unique_lock lock(fMutex);
-  return fChanged.wait_for(lock, kQuietLimit, [this] { return (fPolling && !readyLocked()) || fDropped; });
+  return fChanged.wait_for(lock, kQuietLimit, [this] {
+    return (fPolling && !readyLocked() && fFramesOnItsOwn == 0) || fDropped;
+  });
 }
 
 std::vector<std::int16_t> ScriptedAlsaDevice::timeline() const {
   std::lock_guard lock(fMutex);
   return fTimeline;
+}
+
+std::vector<std::int16_t> ScriptedAlsaDevice::takeTimeline() {
+  std::lock_guard lock(fMutex);
+  return std::exchange(fTimeline, {});
 }
 
 std::vector<std::vector<std::int16_t>> ScriptedAlsaDevice::lastPeriodsBeforeDrops() const {
@@ -165,6 +197,7 @@ void ScriptedAlsaDevice::noteStreamThread() { fStreamThreads.insert(std::this_th
 long ScriptedAlsaDevice::writei(const void* frames, unsigned long count) {
   std::lock_guard lock(fMutex);
   noteStreamThread();
+  advanceLocked(std::exchange(fNextWriteTime, 0));
   if (fUnderrunBeforeWrite) {
     fUnderrunBeforeWrite = false;
     advanceLocked(static_cast<std::uint32_t>(fQueue.size() / fChannels) + fLostBeforeWrite);
@@ -190,9 +223,14 @@ long ScriptedAlsaDevice::writei(const void* frames, unsigned long count) {
   return static_cast<long>(taken);
 }
 
-long ScriptedAlsaDevice::availUpdate() {
+int ScriptedAlsaDevice::status(AlsaPcmStatus& status) {
   std::lock_guard lock(fMutex);
-  return availLocked();
+  constexpr snd_pcm_state_t kStates[] = {SND_PCM_STATE_SETUP, SND_PCM_STATE_PREPARED, SND_PCM_STATE_RUNNING,
+                                         SND_PCM_STATE_XRUN};
+  status.state = kStates[static_cast<int>(fState)];
+  status.available = fState == State::Xrun ? long{fBufferFrames} : availLocked();
+  status.time = nowLocked();
+  return 0;
 }
 
 int ScriptedAlsaDevice::pollDescriptors(std::vector<pollfd>& descriptors) {
@@ -209,9 +247,16 @@ int ScriptedAlsaDevice::poll(pollfd*, unsigned count, int) {
   noteStreamThread();
   fPolling = true;
   fChanged.notify_all();
-  // The device's time moves only when the test moves it, which it does once the stream waits here: the stream's
-  // own timeout (real time) is not kept, only a hang guard.
-  const bool ready = fChanged.wait_for(lock, kQuietLimit, [this] { return readyLocked(); });
+  // The device's time moves only when the test moves it, which it does once the stream waits here, or on its own: the
+  // stream's own timeout (real time) is not kept, only a hang guard.
+  const bool ready = fChanged.wait_for(lock, kQuietLimit, [this] {
+    if (!readyLocked() && fFramesOnItsOwn != 0) {
+      const auto frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(fFramesOnItsOwn, fPeriodFrames));
+      fFramesOnItsOwn -= frames;
+      advanceLocked(frames);
+    }
+    return readyLocked();
+  });
   fPolling = false;
   return ready ? 1 : 0;
 }
@@ -246,6 +291,7 @@ int ScriptedAlsaDevice::prepare() {
 
 int ScriptedAlsaDevice::start() {
   std::lock_guard lock(fMutex);
+  advanceLocked(std::exchange(fNextStartTime, 0));
   if (fState != State::Prepared) {
     return -EBADFD;
   }
@@ -272,5 +318,11 @@ int ScriptedAlsaDevice::drop() {
 
 std::int64_t ScriptedAlsaDevice::nowNanoseconds() {
   std::lock_guard lock(fMutex);
-  return kClockOrigin + static_cast<std::int64_t>(fFrames) * kNanosecondsPerSecond / fRate;
+  return nowLocked();
+}
+
+std::int64_t ScriptedAlsaDevice::nowLocked() const {
+  const auto elapsed = static_cast<__int128>(fFrames) * kNanosecondsPerSecond * kPartsPerMillion /
+                       (static_cast<__int128>(fRate) * (kPartsPerMillion + fClockErrorPpm));
+  return kClockOrigin + static_cast<std::int64_t>(elapsed);
 }

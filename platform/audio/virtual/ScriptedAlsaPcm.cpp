@@ -9,7 +9,7 @@ ScriptedAlsaPcm::~ScriptedAlsaPcm() { fDevice->close(); }
 
 long ScriptedAlsaPcm::writei(const void* frames, unsigned long count) { return fDevice->writei(frames, count); }
 
-long ScriptedAlsaPcm::availUpdate() { return fDevice->availUpdate(); }
+int ScriptedAlsaPcm::status(AlsaPcmStatus& status) { return fDevice->status(status); }
 
 int ScriptedAlsaPcm::pollDescriptors(std::vector<pollfd>& descriptors) { return fDevice->pollDescriptors(descriptors); }
 

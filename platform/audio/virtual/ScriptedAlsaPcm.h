@@ -14,7 +14,7 @@ class ScriptedAlsaPcm : public AlsaPcm {
   ~ScriptedAlsaPcm() override;
 
   long writei(const void* frames, unsigned long count) override;
-  long availUpdate() override;
+  int status(AlsaPcmStatus& status) override;
   int pollDescriptors(std::vector<pollfd>& descriptors) override;
   int poll(pollfd* descriptors, unsigned count, int timeoutMilliseconds) override;
   int pollDescriptorsRevents(pollfd* descriptors, unsigned count, unsigned short* events) override;

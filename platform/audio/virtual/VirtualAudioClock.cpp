@@ -11,8 +11,9 @@ VirtualAudioClock::~VirtualAudioClock() { fDevice->streamObjectClosed(); }
 HRESULT VirtualAudioClock::GetFrequency(UINT64* frequency) { return fDevice->clockFrequency(frequency); }
 
 HRESULT VirtualAudioClock::GetPosition(UINT64* position, UINT64* qpcPosition) {
-  if (qpcPosition != nullptr) {
-    *qpcPosition = 0;
-  }
-  return fDevice->clockPosition(position);
+  return fDevice->clockPosition(position, qpcPosition);
+}
+
+HRESULT VirtualAudioClock::GetUnderruns(UINT32* count, UINT64* lostFrames) {
+  return fDevice->streamUnderruns(count, lostFrames);
 }

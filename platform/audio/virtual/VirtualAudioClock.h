@@ -1,5 +1,6 @@
 // The virtual audio device in the clock role: its position is the device time ticked since the stream started,
-// underruns included. The contract of both methods is IAudioClock's.
+// underruns included, with the device's own time of the last tick; a run of silent periods is one underrun. The
+// contract of the methods is IAudioClock's.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@ class VirtualAudioClock : public RefCounted<IAudioClock> {
   ~VirtualAudioClock() override;
   HRESULT GetFrequency(UINT64* frequency) override;
   HRESULT GetPosition(UINT64* position, UINT64* qpcPosition) override;
+  HRESULT GetUnderruns(UINT32* count, UINT64* lostFrames) override;
 
  private:
   std::shared_ptr<VirtualAudioDevice> fDevice;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/ComRuntime.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr std::size_t kQueuePeriods = 2;
+constexpr std::uint64_t kClockUnitsPerSecond = 10'000'000;  // of the position's time: 100 ns
 constexpr auto kRendererPoll = std::chrono::microseconds(100);
 constexpr auto kRendererLimit = std::chrono::seconds(20);  // a hang guard, never a measurement
 
@@ -282,6 +284,9 @@ HRESULT VirtualAudioDevice::start() {
     if (fQueue.empty()) protocolError("Start without a primed period");
     fStarted = true;
     fStartFrames = fTickedFrames;
+    fSilentRunFrames = 0;
+    fStreamUnderruns = 0;
+    fStreamLostFrames = 0;
     signalIfSpace();
     return S_OK;
   });
@@ -347,15 +352,34 @@ HRESULT VirtualAudioDevice::clockFrequency(UINT64* frequency) {
   });
 }
 
-HRESULT VirtualAudioDevice::clockPosition(UINT64* position) {
+HRESULT VirtualAudioDevice::clockPosition(UINT64* position, UINT64* time) {
   if (position == nullptr) {
+    return E_POINTER;
+  }
+  std::lock_guard lock(fMutex);
+  if (time != nullptr) {
+    *time = 0;
+  }
+  if (fLost) {
+    return AUDCLNT_E_DEVICE_INVALIDATED;
+  }
+  *position = fStarted ? fTickedFrames - fStartFrames : 0;
+  if (time != nullptr && fStarted) {
+    *time = fTickedFrames * kClockUnitsPerSecond / std::max<DWORD>(fConfig.rate, 1);
+  }
+  return S_OK;
+}
+
+HRESULT VirtualAudioDevice::streamUnderruns(UINT32* count, UINT64* lostFrames) {
+  if (count == nullptr || lostFrames == nullptr) {
     return E_POINTER;
   }
   std::lock_guard lock(fMutex);
   if (fLost) {
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
-  *position = fStarted ? fTickedFrames - fStartFrames : 0;
+  *count = fStarted ? fStreamUnderruns : 0;
+  *lostFrames = fStarted ? fStreamLostFrames : 0;
   return S_OK;
 }
 
@@ -386,11 +410,17 @@ void VirtualAudioDevice::advanceClockOnePeriod() {
   fAdvancedMicros = total;
 }
 
+// A run of silent periods is one underrun of the stream, counted once a period plays after it.
 void VirtualAudioDevice::playOnePeriod() {
   if (fQueue.empty()) {
     ++fUnderruns;
+    fSilentRunFrames += fPeriodFrames;
     fPlayed.insert(fPlayed.end(), std::size_t{fPeriodFrames} * fConfig.channels, 0);
     return;
+  }
+  if (fSilentRunFrames != 0) {
+    ++fStreamUnderruns;
+    fStreamLostFrames += std::exchange(fSilentRunFrames, 0);
   }
   fPlayed.insert(fPlayed.end(), fQueue.front().begin(), fQueue.front().end());
   fQueue.pop_front();

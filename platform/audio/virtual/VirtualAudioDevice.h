@@ -97,8 +97,12 @@ class VirtualAudioDevice {
   HRESULT getBuffer(UINT32 frames, BYTE** data);
   HRESULT releaseBuffer(UINT32 frames, DWORD flags);
   HRESULT clockFrequency(UINT64* frequency);
-  // Not recorded (effects ask it too, any number of times): frames ticked since the start, 0 while stopped.
-  HRESULT clockPosition(UINT64* position);
+  // Not recorded (effects ask it too, any number of times): frames ticked since the start, 0 while stopped; the
+  // device's time at the last tick (100 ns units since the device was made; 0 while stopped), null or not.
+  HRESULT clockPosition(UINT64* position, UINT64* time);
+  // Not recorded, as the position: the runs of silent periods since the start that a played period ended, and their
+  // frames.
+  HRESULT streamUnderruns(UINT32* count, UINT64* lostFrames);
   // Not recorded, as the position: frames queued.
   HRESULT padding(UINT32* frames);
   void streamObjectOpened();
@@ -135,6 +139,9 @@ class VirtualAudioDevice {
   std::vector<std::int16_t> fPlayed;
   std::vector<std::int16_t> fReceived;
   int fUnderruns = 0;
+  std::uint64_t fSilentRunFrames = 0;  // of the silent periods since the last played one
+  UINT32 fStreamUnderruns = 0;
+  UINT64 fStreamLostFrames = 0;
   int fOpenStreamObjects = 0;
   std::uint64_t fTickedFrames = 0;
   std::uint64_t fStartFrames = 0;  // fTickedFrames at the start

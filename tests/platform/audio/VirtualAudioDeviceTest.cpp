@@ -11,26 +11,18 @@
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/ComRuntime.h"
 #include "platform/audio/IAudioClient.h"
+#include "platform/audio/IAudioClock.h"
 #include "platform/audio/IAudioRenderClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
 #include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/testseams/KitTestSeams.h"
+#include "support/PcmFormat.h"
 
 namespace {
 
 constexpr REFERENCE_TIME kPeriod = 100000;
-
-WAVEFORMATEXTENSIBLE pcmFormat(DWORD rate, WORD channels) {
-  WAVEFORMATEXTENSIBLE format{};
-  format.Format = {WAVE_FORMAT_EXTENSIBLE, channels, rate, DWORD{2u * channels} * rate,
-                   static_cast<WORD>(2 * channels), 16, 22};
-  format.Samples.wValidBitsPerSample = 16;
-  format.dwChannelMask = 0x3;
-  format.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
-  return format;
-}
 
 class VirtualAudioDeviceTest : public testing::Test {
  protected:
@@ -146,6 +138,38 @@ TEST_F(VirtualAudioDeviceTest, PlaysOneQueuedPeriodPerTickAndSignalsEachFreePeri
   EXPECT_EQ(fClient->Start(), S_OK);
   EXPECT_EQ(fDevice->protocolErrors(),
             (std::vector<std::string>{"GetBuffer without free space", "Start without a primed period"}));
+}
+
+// The time of a position is the device's own, in 100 ns units since it was made; a run of silent periods is one
+// underrun, counted once a period plays after it.
+TEST_F(VirtualAudioDeviceTest, TheClockTellsTheTimeOfItsPositionAndCountsEachRunOfSilentPeriodsOnce) {
+  openStream();
+  IAudioClock* clock = nullptr;
+  ASSERT_EQ(fClient->GetService(IID_IAudioClock, reinterpret_cast<void**>(&clock)), S_OK);
+  fDevice->tick();  // before the start: the device's time moves, its position does not
+  ASSERT_EQ(writePeriod(1), S_OK);
+  ASSERT_EQ(fClient->Start(), S_OK);
+  UINT64 position = 1;
+  UINT64 time = 1;
+  ASSERT_EQ(clock->GetPosition(&position, &time), S_OK);
+  EXPECT_EQ(position, 0u);
+  EXPECT_EQ(time, 100000u);
+  fDevice->tick();
+  fDevice->tick();
+  fDevice->tick();
+  UINT32 underruns = 1;
+  UINT64 lost = 1;
+  ASSERT_EQ(clock->GetUnderruns(&underruns, &lost), S_OK);
+  EXPECT_EQ(underruns, 0u) << "not over until a period plays";
+  ASSERT_EQ(writePeriod(2), S_OK);
+  fDevice->tick();
+  ASSERT_EQ(clock->GetPosition(&position, &time), S_OK);
+  EXPECT_EQ(position, 4 * 480u);
+  EXPECT_EQ(time, 5 * 100000u);
+  ASSERT_EQ(clock->GetUnderruns(&underruns, &lost), S_OK);
+  EXPECT_EQ(underruns, 1u);
+  EXPECT_EQ(lost, 2 * 480u);
+  clock->Release();
 }
 
 TEST_F(VirtualAudioDeviceTest, ProtocolFaultsAreRefusedAndCollected) {

@@ -1,10 +1,11 @@
 // The engine on the real ALSA stream over a scripted device (ALSA's "null" device set up, the running device's calls
-// scripted): through an underrun the notifier finds, one a write meets, a restart the device makes late, a short
-// write and a descriptor that stays ready without events, the music stays on the device's clock (off it for no more
-// than the period that restarts it), every underrun is logged with all the device lost and the last sound is
-// silence; a device whose poll fails ends the music with one line, and under the interface is closed before the kit's
-// sound opens anything. The threads that feed and wait on the device never log while it runs, nor when the system
-// refuses them real-time priority: the logging thread says so.
+// scripted): through an underrun the notifier finds, one a write meets, a restart the device makes late or whose
+// write and start take time, a short write and a descriptor that stays ready without events, the music stays on the
+// device's clock (off it for no more than the periods that restart it), every underrun is logged with all the device
+// lost and the last sound is silence; a device whose clock runs fast or slow plays the music on without a skip or
+// an underrun line; a device whose poll fails ends the music with one line, and under the interface is closed before
+// the kit's sound opens anything. The threads that feed and wait on the device never log while it runs, nor when the
+// system refuses them real-time priority: the logging thread says so.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,11 +28,13 @@
 #include "soundManagement/SoundKitFixture.h"
 #include "soundManagement/CWasapiInterface.h"
 #include "soundManagement/wasapiLib/CWasapi.h"
+#include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "utility/DebugLog.h"
 #include "utility/testseams/ErrorMessageTestSeams.h"
 
 namespace {
 
+using soundManagement::g_wasapiLoopFlag;
 using soundManagement::wasapiLib::CWasapi;
 
 constexpr unsigned kRate = 48000;
@@ -120,6 +123,7 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
   }
 
   void TearDown() override {
+    g_wasapiLoopFlag = false;
     fEngine.reset();
     SetRealTimeSchedulingRequest(nullptr);
     setDebugLogObserver(nullptr);
@@ -132,6 +136,18 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
   // Plays the music to its end, the device's time moving a period whenever the stream is quiet; before period
   // `faultAt` the fault moves it instead. True when the render loop ended on an error.
   bool play(const std::vector<std::int16_t>& music, int faultAt, const std::function<void()>& fault) {
+    return play(music, [&](int period) {
+      if (period == faultAt) {
+        fault();
+      } else {
+        fDevice->advance(kPeriodFrames);
+      }
+    });
+  }
+
+  // Plays the music until it ends, `move` moving the device's time whenever the stream is quiet (each time with the
+  // count of those before). True when the render loop ended on an error.
+  bool play(const std::vector<std::int16_t>& music, const std::function<void(int)>& move) {
     std::atomic<bool> finished{false};
     std::atomic<bool> failed{false};
     std::thread render([&] {
@@ -147,11 +163,7 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
     EXPECT_TRUE(eventually([&] { return fDevice->running() || finished; }));
     for (int period = 0; !finished && period < kPeriodLimit; ++period) {
       EXPECT_TRUE(fDevice->awaitQuiet());
-      if (period == faultAt) {
-        fault();
-      } else {
-        fDevice->advance(kPeriodFrames);
-      }
+      move(period);
     }
     render.join();
     return failed;
@@ -198,6 +210,15 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
          d.advance(kPeriodFrames);
        },
        720, 0, kPeriod, "the device lost 720 frames (15.0 ms)", 0},
+      // What the restart's write and start take is lost too: the two periods written before the device shows it
+      // playing play that much late.
+      {"the device loses 1446 frames and the restart's write takes 100 frames and its start 50",
+       [](ScriptedAlsaDevice& d) {
+         d.takeTimeInNextWrite(100);
+         d.takeTimeInNextStart(50);
+         d.advance(kBufferFrames + 1446);
+       },
+       1596, kBufferFrames * kChannels, kPeriod, "the device lost 1596 frames (33.2 ms)", 0},
       {"a write meets an underrun that lost 720 frames and the restart comes 200 frames late",
        [](ScriptedAlsaDevice& d) {
          d.underrunBeforeNextWrite(720);
@@ -257,6 +278,70 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
     ASSERT_EQ(lastPeriods.size(), 1u);
     EXPECT_EQ(lastPeriods[0], std::vector<std::int16_t>(kPeriod, 0));
     EXPECT_EQ(entriesOfStreamThreads(), 0);
+  }
+}
+
+// Counts the samples of a looping music heard out of turn, from the first one heard on: each should be the one after
+// the sample before it (the music's first after its last). What is heard comes in parts, one after the other.
+class TurnCount {
+ public:
+  explicit TurnCount(const std::vector<std::int16_t>& music) : fMusic(music) {
+    for (std::size_t t = 0; t < music.size(); ++t) {
+      fMusicTime.emplace(music[t], t);
+    }
+  }
+
+  void add(const std::vector<std::int16_t>& heard) {
+    for (const std::int16_t sample : heard) {
+      const std::size_t next = (fTime + 1) % fMusic.size();
+      if (fHeard != 0 && fMusic[next] == sample) {
+        fTime = next;
+      } else {
+        fOutOfTurn += fHeard != 0 ? 1 : 0;
+        const auto at = fMusicTime.find(sample);
+        fTime = at != fMusicTime.end() ? at->second : 0;
+      }
+      ++fHeard;
+    }
+  }
+
+  std::size_t heard() const { return fHeard; }
+  std::size_t outOfTurn() const { return fOutOfTurn; }
+
+ private:
+  const std::vector<std::int16_t>& fMusic;
+  std::unordered_map<std::int16_t, std::size_t> fMusicTime;
+  std::size_t fTime = 0;  // where in the music the last sample heard was
+  std::size_t fHeard = 0;
+  std::size_t fOutOfTurn = 0;
+};
+
+// A steady rate difference is no loss: nothing is skipped and nothing logged over ten minutes of a looping music
+// (the music select screen's preview never restarts the stream).
+TEST_F(EngineOnScriptedAlsaDevice, ADeviceWhoseClockRunsFastOrSlowPlaysTheMusicOnWithoutASkipOrAnUnderrunLine) {
+  constexpr int kTenSecondRuns = 60;
+  const std::vector<std::int16_t> music = ramp(20 * kPeriod);
+  for (const int ppm : {-1000, -100, 100, 1000}) {
+    SCOPED_TRACE(ppm);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(fEngine->available) << log();
+    fDevice->setClockError(ppm);
+    g_wasapiLoopFlag = true;
+    TurnCount count(music);
+    ASSERT_FALSE(play(music, [&](int period) {
+      if (period < kTenSecondRuns) {
+        fDevice->runOnItsOwn(10 * kRate);
+        EXPECT_TRUE(fDevice->awaitQuiet());
+        count.add(fDevice->takeTimeline());
+      } else {
+        fEngine->playing = false;
+        fDevice->advance(kPeriodFrames);
+      }
+    })) << log();
+    EXPECT_GE(count.heard(), std::size_t{kTenSecondRuns} * 10 * kRate * kChannels);
+    EXPECT_EQ(count.outOfTurn(), 0u);
+    EXPECT_EQ(log().find("sound: underrun"), std::string::npos) << log();
   }
 }
 

@@ -1,0 +1,266 @@
+// The real ALSA stream's clock over a scripted device (ALSA's "null" device set up, the running device's calls
+// scripted), with a renderer that writes a period whenever the stream signals: each underrun is counted once, with
+// all the device went silent for (the restart's own write and start, a late start, a second underrun before the
+// device played on, a silent stall), and the position is the device's time at the time given with it; a device whose
+// clock runs fast or slow loses nothing, and the clock's positions with their times give its rate. (The engine's
+// tests on the scripted device play ten minutes of it.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AlsaEndpoint.h"
+#include "platform/audio/IAudioClient.h"
+#include "platform/audio/IAudioClock.h"
+#include "platform/audio/IAudioRenderClient.h"
+#include "platform/audio/Win32Event.h"
+#include "platform/audio/virtual/AudioTestSeams.h"
+#include "platform/audio/virtual/ScriptedAlsaDevice.h"
+#include "support/PcmFormat.h"
+
+namespace {
+
+constexpr unsigned kRate = 48000;
+constexpr unsigned kChannels = 2;
+constexpr unsigned kPeriodFrames = 480;
+constexpr unsigned kBufferFrames = 960;
+constexpr REFERENCE_TIME kPeriod = 100000;
+constexpr DWORD kRenderWaitMilliseconds = 20;  // the renderer looks at its stop flag this often
+constexpr double kClockUnitsPerSecond = 1e7;
+
+// What the clock says at one moment.
+struct ClockReading {
+  UINT64 position = 0;
+  UINT64 time = 0;  // 100 ns units
+  UINT32 queued = 0;
+  UINT32 underruns = 0;
+  UINT64 lostFrames = 0;
+  UINT64 writtenFrames = 0;  // by the renderer, taken by the device (a period that met an underrun was not)
+};
+
+class AlsaStreamClock : public testing::Test {
+ protected:
+  void SetUp() override {
+    fDevice = std::make_shared<ScriptedAlsaDevice>(kRate, kChannels, kPeriodFrames, kBufferFrames);
+    AudioTestScriptAlsaDevice(fDevice);
+    auto* endpoint = new AlsaEndpoint("null");
+    ASSERT_EQ(endpoint->Activate(IID_IAudioClient, CLSCTX_INPROC_SERVER, nullptr, reinterpret_cast<void**>(&fClient)),
+              S_OK);
+    endpoint->Release();
+    const WAVEFORMATEXTENSIBLE format = pcmFormat(kRate, kChannels);
+    ASSERT_EQ(fClient->Initialize(AUDCLNT_SHAREMODE_EXCLUSIVE, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, kPeriod, kPeriod,
+                                  &format.Format, nullptr),
+              S_OK);
+    fEvent = CreateEventExA(nullptr, nullptr, 0, SYNCHRONIZE | EVENT_MODIFY_STATE);
+    ASSERT_EQ(fClient->SetEventHandle(fEvent), S_OK);
+    ASSERT_EQ(fClient->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(&fRender)), S_OK);
+    ASSERT_EQ(fClient->GetService(IID_IAudioClock, reinterpret_cast<void**>(&fClock)), S_OK);
+  }
+
+  void TearDown() override {
+    fStopRendering = true;
+    if (fRenderer.joinable()) {
+      fRenderer.join();
+    }
+    if (fClient != nullptr) {
+      stop();
+    }
+    for (IUnknown* object : std::initializer_list<IUnknown*>{fClock, fRender, fClient}) {
+      if (object != nullptr) {
+        object->Release();
+      }
+    }
+    fClock = nullptr;
+    fRender = nullptr;
+    fClient = nullptr;
+    CloseHandle(fEvent);
+    AudioTestScriptAlsaDevice(nullptr);
+    fDevice.reset();
+    fStopRendering = false;
+    fWrittenFrames = 0;
+  }
+
+  // Primes a period, starts the stream and a renderer that writes a period whenever the stream signals.
+  void start() {
+    ASSERT_EQ(writePeriod(), S_OK);
+    ASSERT_EQ(fClient->Start(), S_OK);
+    fRenderer = std::thread([this] {
+      while (!fStopRendering) {
+        if (WaitForSingleObject(fEvent, kRenderWaitMilliseconds) == WAIT_OBJECT_0) {
+          std::lock_guard lock(fRenderMutex);
+          writePeriod();
+        }
+      }
+    });
+  }
+
+  // The stream plays out what it has and a period of silence before it stops: the device's time moves meanwhile.
+  void stop() {
+    std::thread stopper([this] { fClient->Stop(); });
+    while (fDevice->running() && fDevice->awaitQuiet()) {
+      fDevice->advance(kPeriodFrames);
+    }
+    stopper.join();
+  }
+
+  // A period that is never silent, so that silence on the device's timeline is what it lost.
+  HRESULT writePeriod() {
+    BYTE* data = nullptr;
+    const HRESULT got = fRender->GetBuffer(kPeriodFrames, &data);
+    if (FAILED(got)) {
+      return got;
+    }
+    const std::vector<std::int16_t> period(kPeriodFrames * kChannels, 1000);
+    std::memcpy(data, period.data(), period.size() * sizeof(std::int16_t));
+    const HRESULT released = fRender->ReleaseBuffer(kPeriodFrames, 0);
+    if (released == S_OK) {
+      fWrittenFrames += kPeriodFrames;
+    }
+    return released;
+  }
+
+  // Once the stream is quiet (the renderer has written all it was asked for), the device's time moves on.
+  void step(const std::function<void(ScriptedAlsaDevice&)>& move) {
+    ASSERT_TRUE(fDevice->awaitQuiet());
+    move(*fDevice);
+  }
+
+  void steps(int count) {
+    for (int period = 0; period < count; ++period) {
+      step([](ScriptedAlsaDevice& device) { device.advance(kPeriodFrames); });
+    }
+  }
+
+  // Once the stream is quiet, and the renderer has counted what it wrote.
+  ClockReading read() {
+    EXPECT_TRUE(fDevice->awaitQuiet());
+    std::lock_guard lock(fRenderMutex);
+    ClockReading reading;
+    reading.writtenFrames = fWrittenFrames;
+    EXPECT_EQ(fClock->GetPosition(&reading.position, &reading.time), S_OK);
+    EXPECT_EQ(fClient->GetCurrentPadding(&reading.queued), S_OK);
+    EXPECT_EQ(fClock->GetUnderruns(&reading.underruns, &reading.lostFrames), S_OK);
+    return reading;
+  }
+
+  std::shared_ptr<ScriptedAlsaDevice> fDevice;
+  IAudioClient* fClient = nullptr;
+  IAudioRenderClient* fRender = nullptr;
+  IAudioClock* fClock = nullptr;
+  HANDLE fEvent = nullptr;
+  std::thread fRenderer;
+  std::atomic<bool> fStopRendering{false};
+  std::mutex fRenderMutex;  // held by the renderer while it writes a period and counts it
+  std::atomic<UINT64> fWrittenFrames{0};
+};
+
+std::size_t silentFrames(const std::vector<std::int16_t>& timeline) {
+  return static_cast<std::size_t>(std::count(timeline.begin(), timeline.end(), std::int16_t{0})) / kChannels;
+}
+
+struct UnderrunCase {
+  const char* name;
+  // Each moves the device's time on, one after the other, once the stream is quiet.
+  std::vector<std::function<void(ScriptedAlsaDevice&)>> moves;
+  UINT32 underruns;
+  UINT64 lostFrames;
+};
+
+TEST_F(AlsaStreamClock, EachUnderrunIsCountedOnceWithAllTheDeviceWentSilentFor) {
+  const UnderrunCase cases[] = {
+      {"the device runs dry and loses 1446 frames", {[](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); }},
+       1, 1446},
+      {"the restart's write takes 100 frames and its start 50",
+       {[](ScriptedAlsaDevice& d) {
+         d.takeTimeInNextWrite(100);
+         d.takeTimeInNextStart(50);
+         d.advance(kBufferFrames + 1446);
+       }},
+       1, 1596},
+      {"the device restarts 144 frames late",
+       {[](ScriptedAlsaDevice& d) {
+         d.startLate(144);
+         d.advance(kBufferFrames + 1446);
+       }},
+       1, 1590},
+      {"a write meets an underrun that lost 720 frames",
+       {[](ScriptedAlsaDevice& d) {
+         d.underrunBeforeNextWrite(720);
+         d.advance(kPeriodFrames);
+       }},
+       1, 720},
+      // The restart's period and the one after it play, unseen, and the device runs dry again.
+      {"the device runs dry again before it was seen playing",
+       {[](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); },
+        [](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 720); }},
+       2, 2166},
+      {"the device stalls for 1446 frames without a word",
+       {[](ScriptedAlsaDevice& d) {
+         d.stall(1446);
+         d.advance(kPeriodFrames + 1446);
+       }},
+       1, 1446},
+      {"a write takes only 100 frames",
+       {[](ScriptedAlsaDevice& d) {
+         d.shortenNextWrite(100);
+         d.advance(kPeriodFrames);
+       }},
+       0, 0},
+  };
+  for (const UnderrunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    start();
+    steps(5);
+    const ClockReading early = read();
+    for (const auto& move : c.moves) {
+      step(move);
+    }
+    steps(10);
+    const ClockReading reading = read();
+    // The position is the device's time, played or lost, at the time that comes with it.
+    EXPECT_NEAR(static_cast<double>(reading.time - early.time) * kRate / kClockUnitsPerSecond,
+                static_cast<double>(reading.position - early.position), 1.0);
+    EXPECT_EQ(reading.underruns, c.underruns);
+    EXPECT_EQ(reading.lostFrames, c.lostFrames);
+    EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
+    // The next frame written plays where the device's time has reached.
+    EXPECT_EQ(reading.position + reading.queued, reading.writtenFrames + c.lostFrames);
+  }
+}
+
+TEST_F(AlsaStreamClock, ADeviceWhoseClockRunsFastOrSlowLosesNothingAndItsPositionsGiveItsRate) {
+  for (const int ppm : {-1000, -100, 100, 1000}) {
+    SCOPED_TRACE(ppm);
+    TearDown();
+    SetUp();
+    fDevice->setClockError(ppm);
+    start();
+    steps(100);
+    const ClockReading first = read();
+    fDevice->takeTimeline();
+    std::size_t silent = 0;
+    for (int run = 0; run < 6; ++run) {
+      fDevice->runOnItsOwn(10 * kRate);
+      ASSERT_TRUE(fDevice->awaitQuiet());
+      silent += silentFrames(fDevice->takeTimeline());
+    }
+    const ClockReading last = read();
+    EXPECT_EQ(last.underruns, 0u);
+    EXPECT_EQ(last.lostFrames, 0u);
+    EXPECT_EQ(silent, 0u);
+    EXPECT_EQ(last.position + last.queued, last.writtenFrames);
+    const double rate = static_cast<double>(last.position - first.position) * kClockUnitsPerSecond /
+                        static_cast<double>(last.time - first.time);
+    EXPECT_NEAR(rate, kRate * (1 + ppm / 1e6), 0.01);
+  }
+}
+
+}  // namespace
