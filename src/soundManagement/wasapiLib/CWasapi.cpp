@@ -198,8 +198,8 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
   play_position = 0;
   written_frames = 0;
   lost_from = 0;
-  unreported_lost_frames = 0;
-  played_at_last_loss = 0;
+  reported_underruns = 0;
+  reported_lost_frames = 0;
   open_mixing();
   underruns.start();
   const HRESULT rendered = render_in_real_time(music_samples);
@@ -301,16 +301,13 @@ HRESULT CWasapi::render_until_end(std::size_t music_samples) {
 }
 
 // A device that ran dry went on without the music: what it lost is skipped (and left silent in the play buffer, as
-// it was heard), so the next period is the one the device's time has reached. An underrun is logged once the
-// device has played on since it showed the last of its loss: a device that restarts late shows that only then.
+// it was heard), so the next period is the one the device's time has reached.
 void CWasapi::skip_lost_frames() {
   const std::optional<device_time> time = read_device_time();
   lost_from = written_frames;
+  report_underrun();
   const std::uint64_t lost = lost_frames(time);
   if (lost == 0) {
-    if (time && time->played > played_at_last_loss) {
-      report_underrun();
-    }
     return;
   }
   written_frames += lost;
@@ -320,16 +317,20 @@ void CWasapi::skip_lost_frames() {
   std::fill(play_buffer.begin() + static_cast<std::ptrdiff_t>(from),
             play_buffer.begin() + static_cast<std::ptrdiff_t>(to), std::int16_t{0});
   play_position = std::max(play_position, static_cast<std::uint32_t>(to));
-  unreported_lost_frames += lost;
-  played_at_last_loss = time->played;
 }
 
-// Wait-free: the logging thread writes the line.
+// Wait-free: the logging thread writes the line. The device tells each underrun once it plays again after it, with
+// all it lost; those it told since the last look are handed over together.
 void CWasapi::report_underrun() {
-  if (unreported_lost_frames != 0) {
-    underruns.add(unreported_lost_frames, wave_format->nSamplesPerSec, GetNowMilliseconds());
-    unreported_lost_frames = 0;
+  UINT32 count = 0;
+  UINT64 lost = 0;
+  if (!audio_clock || FAILED(audio_clock->GetUnderruns(&count, &lost)) || count <= reported_underruns) {
+    return;
   }
+  underruns.add(static_cast<int>(count - reported_underruns), lost - reported_lost_frames, wave_format->nSamplesPerSec,
+                GetNowMilliseconds());
+  reported_underruns = count;
+  reported_lost_frames = lost;
 }
 
 // None when the device cannot tell. The position is read first, so that the two never add up to more than the

@@ -145,8 +145,8 @@ class CWasapi {
   std::uint64_t written_frames = 0;  // handed to the device (or lost) since the stream started; the render thread's
   std::uint64_t lost_from = 0;       // render thread: where the frames skipped for this period began
   underrun_logger underruns;         // started and finished by the render thread
-  std::uint64_t unreported_lost_frames = 0;  // render thread: lost in the underrun still being found
-  std::uint64_t played_at_last_loss = 0;     // render thread
+  std::uint32_t reported_underruns = 0;     // render thread: of the device's count since the stream started
+  std::uint64_t reported_lost_frames = 0;  // render thread: the frames those lost
 
  public:
   boost::shared_ptr<win32_error_exception> last_error;  // what ended the set-up

@@ -25,15 +25,15 @@ void underrun_logger::start() {
   }
 }
 
-void underrun_logger::add(std::uint64_t frames, std::uint32_t device_rate, int now) {
+void underrun_logger::add(int count, std::uint64_t frames, std::uint32_t device_rate, int now) {
   rate.store(device_rate, std::memory_order_relaxed);
   const std::size_t at = added.load(std::memory_order_relaxed);
   if (at - taken.load(std::memory_order_acquire) >= kCapacity) {
-    unlisted.fetch_add(1, std::memory_order_relaxed);
+    unlisted.fetch_add(count, std::memory_order_relaxed);
     unlisted_frames.fetch_add(frames, std::memory_order_relaxed);
     return;
   }
-  entries[at % kCapacity] = underrun{frames, device_rate, now};
+  entries[at % kCapacity] = underrun{count, frames, device_rate, now};
   added.store(at + 1, std::memory_order_release);
 }
 
@@ -74,7 +74,7 @@ void underrun_logger::drain() {
   const std::size_t until = added.load(std::memory_order_acquire);
   for (std::size_t at = taken.load(std::memory_order_relaxed); at != until; ++at) {
     const underrun& entry = entries[at % kCapacity];
-    report.add(entry.frames, entry.rate, entry.at);
+    report.add(entry.count, entry.frames, entry.rate, entry.at);
     taken.store(at + 1, std::memory_order_release);
   }
   const int more = unlisted.exchange(0, std::memory_order_relaxed);

@@ -24,8 +24,9 @@ class underrun_logger {
 
   // Render thread, before it takes real-time priority: starts the logging thread.
   void start();
-  // Render thread, wait-free. Frames lost in one underrun, at `now` (kit milliseconds), on a device of `rate` Hz.
-  void add(std::uint64_t frames, std::uint32_t rate, int now);
+  // Render thread, wait-free. `count` underruns the device told together, which lost `frames` in all, at `now` (kit
+  // milliseconds), on a device of `rate` Hz.
+  void add(int count, std::uint64_t frames, std::uint32_t rate, int now);
   // Any thread, wait-free. An effect dropped: too many came at once.
   void add_dropped_effect();
   // Render thread, at normal priority again: logs what is left (the music ends) and ends the logging thread.
@@ -33,6 +34,7 @@ class underrun_logger {
 
  private:
   struct underrun {
+    int count;
     std::uint64_t frames;
     std::uint32_t rate;
     int at;

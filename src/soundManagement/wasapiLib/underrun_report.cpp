@@ -14,16 +14,20 @@ double milliseconds(std::uint64_t frames, std::uint32_t rate) {
 
 }  // namespace
 
-void underrun_report::add(std::uint64_t frames, std::uint32_t rate, int now) {
+void underrun_report::add(int count, std::uint64_t frames, std::uint32_t rate, int now) {
   tick(now);
   if (logged_once && now - last_line_at < kLineIntervalMilliseconds) {
-    ++pending;
-    pending_frames += frames;
-    pending_rate = rate;
+    add_unlisted(count, frames, rate);
     return;
   }
-  writeDebugLog("sound: underrun: the device lost %llu frames (%.1f ms); the music skips them\n",
-                static_cast<unsigned long long>(frames), milliseconds(frames, rate));
+  if (count == 1) {
+    writeDebugLog("sound: underrun: the device lost %llu frames (%.1f ms); the music skips them\n",
+                  static_cast<unsigned long long>(frames), milliseconds(frames, rate));
+  } else {
+    writeDebugLog(
+        "sound: %d underruns one after the other: the device lost %llu frames (%.1f ms); the music skips them\n", count,
+        static_cast<unsigned long long>(frames), milliseconds(frames, rate));
+  }
   logged_once = true;
   last_line_at = now;
 }

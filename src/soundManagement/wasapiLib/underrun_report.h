@@ -9,8 +9,9 @@ namespace soundManagement::wasapiLib {
 
 class underrun_report {
  public:
-  // Frames lost in one underrun, at `now` (kit milliseconds), on a device of `rate` Hz.
-  void add(std::uint64_t frames, std::uint32_t rate, int now);
+  // `count` underruns the device told together, which lost `frames` in all, at `now` (kit milliseconds), on a device
+  // of `rate` Hz.
+  void add(int count, std::uint64_t frames, std::uint32_t rate, int now);
   // Underruns whose times were not kept: counted with those logged together.
   void add_unlisted(int count, std::uint64_t frames, std::uint32_t rate);
   // Now and then. Logs what was counted once a second has passed since the last line.

@@ -281,6 +281,23 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicStaysOnTheDevicesClockAndOnlyOtherThr
   }
 }
 
+// The device runs dry again before it was seen playing after the first underrun: two underruns, each with its loss,
+// not one that lost as much as both.
+TEST_F(EngineOnScriptedAlsaDevice, UnderrunsThatFollowEachOtherBeforeTheDevicePlaysOnAreCountedApart) {
+  ASSERT_TRUE(fEngine->available) << log();
+  const std::vector<std::int16_t> music = ramp(20 * kPeriod);
+  ASSERT_FALSE(play(music, [this](int period) {
+    fDevice->advance(period == 6 ? kBufferFrames + 1446 : period == 7 ? kBufferFrames + 720 : kPeriodFrames);
+  })) << log();
+
+  EXPECT_EQ(countAgainstClock(fDevice->timeline(), music).silent, (1446 + 720) * kChannels);
+  EXPECT_NE(log().find("sound: underrun: the device lost 1446 frames (30.1 ms); the music skips them\n"
+                       "sound: 1 more underruns within "),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find(" ms: the device lost 720 frames (15.0 ms)\n"), std::string::npos) << log();
+}
+
 // Counts the samples of a looping music heard out of turn, from the first one heard on: each should be the one after
 // the sample before it (the music's first after its last). What is heard comes in parts, one after the other.
 class TurnCount {

@@ -19,6 +19,7 @@ using soundManagement::wasapiLib::underrun_report;
 struct Underrun {
   int at;  // kit milliseconds
   std::uint64_t frames;
+  int count = 1;  // told together
 };
 
 struct ReportCase {
@@ -49,6 +50,11 @@ TEST_F(UnderrunReport, LogsTheFirstOfABurstAtOnceAndCountsTheRest) {
            "sound: 1 more underruns within 200 ms: the device lost 48 frames (1.0 ms)\n"},
       {"the music ends within the second", {{1000, 480}, {1200, 96}}, 1300,
        first + "480 frames (10.0 ms)" + skip + "sound: 1 more underruns within 300 ms: the device lost 96 frames (2.0 ms)\n"},
+      {"two told together, then one more within the second",
+       {{1000, 1446, 2}, {1500, 480}},
+       3000,
+       "sound: 2 underruns one after the other: the device lost 1446 frames (30.1 ms); the music skips them\n"
+       "sound: 1 more underruns within 1000 ms: the device lost 480 frames (10.0 ms)\n"},
       {"far apart", {{1000, 48}, {3000, 96}}, 4000, first + "48 frames (1.0 ms)" + skip + first + "96 frames (2.0 ms)" + skip},
   };
   for (const ReportCase& c : cases) {
@@ -58,7 +64,7 @@ TEST_F(UnderrunReport, LogsTheFirstOfABurstAtOnceAndCountsTheRest) {
     int now = 0;
     for (const Underrun& u : c.underruns) {
       for (; now < u.at; now += 10) report.tick(now);
-      report.add(u.frames, 48000, u.at);
+      report.add(u.count, u.frames, 48000, u.at);
     }
     for (; now < c.endedAt; now += 10) report.tick(now);
     report.flush(c.endedAt);
@@ -71,7 +77,7 @@ TEST_F(UnderrunReport, LogsTheFirstOfABurstAtOnceAndCountsTheRest) {
 TEST_F(UnderrunReport, UnderrunsBeyondTheLoggersListAreCountedAllTheSame) {
   underrun_logger logger;  // not started: what it holds is logged when the music ends
   for (int underrun = 0; underrun < 1100; ++underrun) {
-    logger.add(48, 48000, 1000);
+    logger.add(1, 48, 48000, 1000);
   }
   logger.finish();
   const std::string written = log();
