@@ -200,6 +200,10 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
   lost_from = 0;
   reported_underruns = 0;
   reported_lost_frames = 0;
+  music_rate = 1.0;
+  music_fraction = 0.0;
+  music_ahead = 0.0;
+  play_clock.start(wave_format->nSamplesPerSec);
   open_mixing();
   underruns.start();
   const HRESULT rendered = render_in_real_time(music_samples);
@@ -285,7 +289,9 @@ HRESULT CWasapi::render_until_end(std::size_t music_samples) {
     if (!device_signalled()) {
       return AUDCLNT_E_DEVICE_INVALIDATED;
     }
-    skip_lost_frames();
+    const std::optional<device_time> time = read_device_time();
+    skip_lost_frames(time);
+    follow_play_clock(time);
     const HRESULT rendered = render_period();
     if (FAILED(rendered)) {
       return rendered;
@@ -302,8 +308,7 @@ HRESULT CWasapi::render_until_end(std::size_t music_samples) {
 
 // A device that ran dry went on without the music: what it lost is skipped (and left silent in the play buffer, as
 // it was heard), so the next period is the one the device's time has reached.
-void CWasapi::skip_lost_frames() {
-  const std::optional<device_time> time = read_device_time();
+void CWasapi::skip_lost_frames(const std::optional<device_time>& time) {
   lost_from = written_frames;
   report_underrun();
   const std::uint64_t lost = lost_frames(time);
@@ -333,18 +338,25 @@ void CWasapi::report_underrun() {
   reported_lost_frames = lost;
 }
 
+void CWasapi::follow_play_clock(const std::optional<device_time>& time) {
+  if (time) {
+    music_rate = play_clock.rate_for(time->played, time->at, music_ahead);
+  }
+}
+
 // None when the device cannot tell. The position is read first, so that the two never add up to more than the
 // device has reached.
 std::optional<CWasapi::device_time> CWasapi::read_device_time() const {
   UINT64 position = 0;
+  UINT64 at = 0;
   UINT32 queued = 0;
-  if (!audio_clock || !audio_client || FAILED(audio_clock->GetPosition(&position, nullptr)) ||
+  if (!audio_clock || !audio_client || FAILED(audio_clock->GetPosition(&position, &at)) ||
       FAILED(audio_client->GetCurrentPadding(&queued))) {
     return std::nullopt;
   }
   const auto played = static_cast<std::uint64_t>(static_cast<unsigned __int128>(position) *
                                                  wave_format->nSamplesPerSec / clock_frequency);
-  return device_time{.played = played, .reached = played + queued};
+  return device_time{.played = played, .reached = played + queued, .at = at};
 }
 
 // The device has gone past everything it was given only when it lost frames.
@@ -357,16 +369,60 @@ std::uint64_t CWasapi::lost_frames(const std::optional<device_time>& time) const
 // the rest of the device buffer stays silent.
 void CWasapi::copy_period(BYTE* device_buffer) {
   start_waiting_effects();
-  const std::size_t period = period_samples();
+  period_start = music_place{play_position, music_fraction, music_ahead};
   if (play_position < play_buffer.size()) {
-    const std::size_t count = std::min(play_buffer.size() - play_position, period);
     std::int16_t* heard = play_buffer.data() + play_position;
-    std::copy_n(music.begin() + play_position, count, heard);
+    const std::size_t count = read_music(heard);
     add_sounding_effects(heard, count);
     std::memcpy(device_buffer, heard, count * sizeof(std::int16_t));
   }
-  play_position += static_cast<std::uint32_t>(period);
+  move_music_on();
   written_frames += buffer_frames;
+}
+
+// A period of music from play_position into `period`, read at music_rate frames a frame from music_fraction on
+// (between two frames, the straight line between them); exactly the music's samples while it is read at its own
+// rate. The samples written: fewer at the music's end.
+std::size_t CWasapi::read_music(std::int16_t* period) const {
+  const std::size_t room = play_buffer.size() - play_position;
+  const std::int16_t* from = music.data() + play_position;
+  if (music_rate == 1.0 && music_fraction == 0.0) {
+    const std::size_t count = std::min(room, period_samples());
+    std::copy_n(from, count, period);
+    return count;
+  }
+  const std::size_t channels = bytes_per_frame / 2;
+  const std::size_t frames_left = room / channels;
+  std::size_t frame = 0;
+  for (; frame < buffer_frames; ++frame) {
+    const double at = music_fraction + static_cast<double>(frame) * music_rate;
+    const auto whole = static_cast<std::size_t>(at);
+    if (whole >= frames_left) {
+      break;
+    }
+    const double part = at - static_cast<double>(whole);
+    const std::int16_t* first = from + whole * channels;
+    const std::int16_t* second = from + std::min(whole + 1, frames_left - 1) * channels;
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      period[frame * channels + channel] =
+          static_cast<std::int16_t>(std::lround(first[channel] + part * (second[channel] - first[channel])));
+    }
+  }
+  return frame * channels;
+}
+
+// Past the period just read: a whole period at the music's own rate, else what the rate took, the part of a frame
+// kept for the next.
+void CWasapi::move_music_on() {
+  if (music_rate == 1.0 && music_fraction == 0.0) {
+    play_position += static_cast<std::uint32_t>(period_samples());
+    return;
+  }
+  const double read = music_fraction + static_cast<double>(buffer_frames) * music_rate;
+  const double whole = std::floor(read);
+  play_position += static_cast<std::uint32_t>(whole) * (bytes_per_frame / 2);
+  music_fraction = read - whole;
+  music_ahead += static_cast<double>(buffer_frames) * (music_rate - 1.0);
 }
 
 // A sound handed over within the frames just skipped starts where it was asked for, its part the device lost never
@@ -413,13 +469,16 @@ void CWasapi::add_sounding_effects(std::int16_t* period, std::size_t count) {
 // The period met an underrun and was dropped: the device never had it, and its time is skipped with the rest of
 // what the device lost.
 void CWasapi::take_back_period() {
-  play_position -= static_cast<std::uint32_t>(period_samples());
+  play_position = period_start.position;
+  music_fraction = period_start.fraction;
+  music_ahead = period_start.ahead;
   written_frames -= buffer_frames;
 }
 
 // Effects still sounding are cut at the end of the music, as they are without a loop.
 void CWasapi::restart_music() {
   play_position = 0;
+  music_fraction = 0.0;
   sounding_count = 0;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/audio/IAudioRenderClient.h"
 #include "platform/audio/IMMDeviceEnumerator.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
+#include "soundManagement/wasapiLib/clock_follower.h"
 #include "soundManagement/wasapiLib/co_task_memory.h"
 #include "soundManagement/wasapiLib/com_initializer.h"
 #include "soundManagement/wasapiLib/com_ptr.h"
@@ -106,17 +107,21 @@ class CWasapi {
   HRESULT render_in_real_time(std::size_t music_samples);
   HRESULT render_period();
   HRESULT render_until_end(std::size_t music_samples);
-  void skip_lost_frames();
-  void report_underrun();
   // In device frames since the stream started: played or lost, and with those queued too (where the next frames
-  // written will play).
+  // written will play); the time the device played up to there (IAudioClock::GetPosition: 0 when not told).
   struct device_time {
     std::uint64_t played;
     std::uint64_t reached;
+    std::uint64_t at;
   };
+  void skip_lost_frames(const std::optional<device_time>& time);
+  void report_underrun();
+  void follow_play_clock(const std::optional<device_time>& time);
   std::optional<device_time> read_device_time() const;
   std::uint64_t lost_frames(const std::optional<device_time>& time) const;
   void copy_period(BYTE* device_buffer);
+  std::size_t read_music(std::int16_t* period) const;
+  void move_music_on();
   void start_waiting_effects();
   void add_sounding_effects(std::int16_t* period, std::size_t count);
   void take_back_period();
@@ -147,6 +152,17 @@ class CWasapi {
   underrun_logger underruns;         // started and finished by the render thread
   std::uint32_t reported_underruns = 0;     // render thread: of the device's count since the stream started
   std::uint64_t reported_lost_frames = 0;  // render thread: the frames those lost
+  clock_follower play_clock;                // render thread
+  double music_rate = 1.0;                  // render thread: music frames read a device frame
+  double music_fraction = 0.0;              // render thread: the part of a frame past play_position
+  double music_ahead = 0.0;                 // render thread: music frames read beyond the device frames written
+  // Where the music stood before the last period, for a period the device did not take.
+  struct music_place {
+    std::uint32_t position;
+    double fraction;
+    double ahead;
+  };
+  music_place period_start{};
 
  public:
   boost::shared_ptr<win32_error_exception> last_error;  // what ended the set-up

@@ -169,6 +169,22 @@ class EngineOnScriptedAlsaDevice : public SoundKitFixture {
     return failed;
   }
 
+  // Plays the music on the device's own clock, ten seconds of its time at a time for `runs` of them, handing on
+  // what was heard each time; then stops it.
+  void playOnItsOwn(const std::vector<std::int16_t>& music, int runs,
+                    const std::function<void(const std::vector<std::int16_t>&)>& heard) {
+    EXPECT_FALSE(play(music, [&](int period) {
+      if (period < runs) {
+        fDevice->runOnItsOwn(10 * kRate);
+        EXPECT_TRUE(fDevice->awaitQuiet());
+        heard(fDevice->takeTimeline());
+      } else {
+        fEngine->playing = false;
+        fDevice->advance(kPeriodFrames);
+      }
+    })) << log();
+  }
+
   // Log entries a thread of the stream wrote while the stream ran.
   int entriesOfStreamThreads() const {
     const std::set<std::thread::id> stream = fDevice->streamThreads();
@@ -298,66 +314,99 @@ TEST_F(EngineOnScriptedAlsaDevice, UnderrunsThatFollowEachOtherBeforeTheDevicePl
   EXPECT_NE(log().find(" ms: the device lost 720 frames (15.0 ms)\n"), std::string::npos) << log();
 }
 
-// Counts the samples of a looping music heard out of turn, from the first one heard on: each should be the one after
-// the sample before it (the music's first after its last). What is heard comes in parts, one after the other.
-class TurnCount {
+// A music that tells where it is: a quiet level that is never silence, and a click (one frame) every 100 ms.
+constexpr std::size_t kClickEveryFrames = kRate / 10;
+constexpr std::int16_t kQuietLevel = 100;
+constexpr std::int16_t kClickLevel = 30000;
+
+std::vector<std::int16_t> clickTrack(std::size_t frames) {
+  std::vector<std::int16_t> music(frames * kChannels, kQuietLevel);
+  for (std::size_t frame = 0; frame < frames; frame += kClickEveryFrames) {
+    std::fill_n(music.begin() + static_cast<std::ptrdiff_t>(frame * kChannels), kChannels, kClickLevel);
+  }
+  return music;
+}
+
+// Where the clicks were heard, in frames of the device's time from the first frame it took: a click read between
+// two frames of the music is heard over two frames, and found at their weighted middle. What is heard comes in
+// parts, one after the other.
+class ClickTimes {
  public:
-  explicit TurnCount(const std::vector<std::int16_t>& music) : fMusic(music) {
-    for (std::size_t t = 0; t < music.size(); ++t) {
-      fMusicTime.emplace(music[t], t);
-    }
-  }
-
   void add(const std::vector<std::int16_t>& heard) {
-    for (const std::int16_t sample : heard) {
-      const std::size_t next = (fTime + 1) % fMusic.size();
-      if (fHeard != 0 && fMusic[next] == sample) {
-        fTime = next;
-      } else {
-        fOutOfTurn += fHeard != 0 ? 1 : 0;
-        const auto at = fMusicTime.find(sample);
-        fTime = at != fMusicTime.end() ? at->second : 0;
+    for (std::size_t at = 0; at + kChannels <= heard.size(); at += kChannels, ++fFrame) {
+      const double above = heard[at] - kQuietLevel;
+      if (above > 0) {
+        fWeight += above;
+        fWeighted += above * static_cast<double>(fFrame);
+      } else if (fWeight > 0) {
+        fTimes.push_back(fWeighted / fWeight);
+        fWeight = fWeighted = 0;
       }
-      ++fHeard;
     }
   }
-
-  std::size_t heard() const { return fHeard; }
-  std::size_t outOfTurn() const { return fOutOfTurn; }
+  const std::vector<double>& times() const { return fTimes; }
 
  private:
-  const std::vector<std::int16_t>& fMusic;
-  std::unordered_map<std::int16_t, std::size_t> fMusicTime;
-  std::size_t fTime = 0;  // where in the music the last sample heard was
-  std::size_t fHeard = 0;
-  std::size_t fOutOfTurn = 0;
+  std::uint64_t fFrame = 0;
+  double fWeight = 0;
+  double fWeighted = 0;
+  std::vector<double> fTimes;
 };
 
-// A steady rate difference is no loss: nothing is skipped and nothing logged over ten minutes of a looping music
-// (the music select screen's preview never restarts the stream).
-TEST_F(EngineOnScriptedAlsaDevice, ADeviceWhoseClockRunsFastOrSlowPlaysTheMusicOnWithoutASkipOrAnUnderrunLine) {
-  constexpr int kTenSecondRuns = 60;
-  const std::vector<std::int16_t> music = ramp(20 * kPeriod);
-  for (const int ppm : {-1000, -100, 100, 1000}) {
+constexpr int kClockErrors[] = {-1000, -100, 100, 1000};
+
+// A steady rate difference is no loss: over ten minutes of a looping music (the music select screen's preview never
+// restarts the stream) no click comes early (a skip) and nothing is logged.
+TEST_F(EngineOnScriptedAlsaDevice, ADeviceWhoseClockRunsFastOrSlowPlaysALoopingMusicOnWithoutASkipOrAnUnderrunLine) {
+  const std::vector<std::int16_t> music = clickTrack(2 * kClickEveryFrames);
+  for (const int ppm : kClockErrors) {
     SCOPED_TRACE(ppm);
     TearDown();
     SetUp();
     ASSERT_TRUE(fEngine->available) << log();
     fDevice->setClockError(ppm);
     g_wasapiLoopFlag = true;
-    TurnCount count(music);
-    ASSERT_FALSE(play(music, [&](int period) {
-      if (period < kTenSecondRuns) {
-        fDevice->runOnItsOwn(10 * kRate);
-        EXPECT_TRUE(fDevice->awaitQuiet());
-        count.add(fDevice->takeTimeline());
-      } else {
-        fEngine->playing = false;
-        fDevice->advance(kPeriodFrames);
-      }
-    })) << log();
-    EXPECT_GE(count.heard(), std::size_t{kTenSecondRuns} * 10 * kRate * kChannels);
-    EXPECT_EQ(count.outOfTurn(), 0u);
+    ClickTimes clicks;
+    playOnItsOwn(music, 60, [&](const std::vector<std::int16_t>& heard) { clicks.add(heard); });
+    const std::vector<double>& times = clicks.times();
+    ASSERT_GE(times.size(), 5400u);
+    double shortest = kClickEveryFrames;
+    for (std::size_t k = 1; k < times.size(); ++k) {
+      shortest = std::min(shortest, times[k] - times[k - 1]);
+    }
+    // At most what following the clock takes from 100 ms: 2000 ppm.
+    EXPECT_GE(shortest, kClickEveryFrames * 0.998);
+    EXPECT_EQ(log().find("sound: underrun"), std::string::npos) << log();
+  }
+}
+
+// Over three minutes of one music the clicks stay on the monotonic clock (the play's clock) within about a
+// millisecond, however fast or slow the device's own clock runs: the music follows the clock, smoothly.
+TEST_F(EngineOnScriptedAlsaDevice, TheMusicFollowsThePlayClockOfADeviceWhoseClockRunsFastOrSlow) {
+  constexpr int kRuns = 18;
+  const std::vector<std::int16_t> music = clickTrack(kRuns * 10 * kRate + kRate);
+  for (const int ppm : kClockErrors) {
+    SCOPED_TRACE(ppm);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(fEngine->available) << log();
+    fDevice->setClockError(ppm);
+    ClickTimes clicks;
+    playOnItsOwn(music, kRuns, [&](const std::vector<std::int16_t>& heard) { clicks.add(heard); });
+    const std::vector<double>& times = clicks.times();
+    ASSERT_GE(times.size(), 1790u);
+    // The device's frames on the monotonic clock, in frames of the music's rate; the first click sets the offset.
+    const double clockPerDeviceFrame = 1.0 / (1.0 + ppm / 1e6);
+    double worst = 0;
+    double last = 0;
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      const double clockFrames = (times[k] - times[0]) * clockPerDeviceFrame;
+      last = clockFrames - static_cast<double>(k * kClickEveryFrames);
+      worst = std::max(worst, std::abs(last));
+    }
+    const double millisecond = kRate / 1000.0;
+    EXPECT_LT(worst, 1.5 * millisecond);
+    EXPECT_LT(std::abs(last), 1.0 * millisecond);
     EXPECT_EQ(log().find("sound: underrun"), std::string::npos) << log();
   }
 }
