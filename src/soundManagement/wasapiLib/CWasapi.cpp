@@ -386,15 +386,16 @@ void CWasapi::copy_period(BYTE* device_buffer) {
 std::size_t CWasapi::read_music(std::int16_t* period) const {
   const std::size_t room = play_buffer.size() - play_position;
   const std::int16_t* from = music.data() + play_position;
-  if (music_rate == 1.0 && music_fraction == 0.0) {
+  if (at_own_rate()) {
     const std::size_t count = std::min(room, period_samples());
     std::copy_n(from, count, period);
     return count;
   }
   const std::size_t channels = bytes_per_frame / 2;
   const std::size_t frames_left = room / channels;
+  const std::size_t frames = std::min<std::size_t>(buffer_frames, frames_left);
   std::size_t frame = 0;
-  for (; frame < buffer_frames; ++frame) {
+  for (; frame < frames; ++frame) {
     const double at = music_fraction + static_cast<double>(frame) * music_rate;
     const auto whole = static_cast<std::size_t>(at);
     if (whole >= frames_left) {
@@ -411,10 +412,13 @@ std::size_t CWasapi::read_music(std::int16_t* period) const {
   return frame * channels;
 }
 
+// Sample for sample: the music is read at its own rate, from a whole frame.
+bool CWasapi::at_own_rate() const { return music_rate == 1.0 && music_fraction == 0.0; }
+
 // Past the period just read: a whole period at the music's own rate, else what the rate took, the part of a frame
 // kept for the next.
 void CWasapi::move_music_on() {
-  if (music_rate == 1.0 && music_fraction == 0.0) {
+  if (at_own_rate()) {
     play_position += static_cast<std::uint32_t>(period_samples());
     return;
   }

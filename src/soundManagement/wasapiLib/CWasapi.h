@@ -120,6 +120,7 @@ class CWasapi {
   std::optional<device_time> read_device_time() const;
   std::uint64_t lost_frames(const std::optional<device_time>& time) const;
   void copy_period(BYTE* device_buffer);
+  bool at_own_rate() const;
   std::size_t read_music(std::int16_t* period) const;
   void move_music_on();
   void start_waiting_effects();
