@@ -245,8 +245,9 @@ TEST_F(ChartScanTest, AChartThatCannotBeOpenedIsSkippedAndHidesNoOther) {
 
 // A folder keeps one chart per difficulty, the first by name; every chart left out is named in the log with the
 // chart listed in its place. A chart whose lines end in CR alone cannot be read (its file is one line) and is left
-// out too, so that it takes no difficulty's place: a chart after it of the difficulty it would have claimed (BASIC)
-// is listed. Its neighbours, CR LF and the doubled CR of a twice-converted file, are read as usual.
+// out too, also one whose first line runs past what the header reader keeps, so that it takes no difficulty's place:
+// a chart after it of the difficulty it would have claimed (BASIC) is listed. Its neighbours, CR LF, the doubled CR
+// of a twice-converted file and a first line alone ending in CR, are read as usual.
 TEST_F(ChartScanTest, EveryChartLeftOutIsLoggedWithTheChartListedInItsPlace) {
   add("data/song/a.bms", "#TITLE first basic\n#DIFFICULTY 2\n#00111:01\n");
   add("data/song/b.vks", "#TITLE second basic\n<DATA>\n");
@@ -257,30 +258,36 @@ TEST_F(ChartScanTest, EveryChartLeftOutIsLoggedWithTheChartListedInItsPlace) {
   add("data/old/b.vks", "#TITLE old mac own\r#DIFFICULTY HARD\r<DATA>\r");
   add("data/old/c.bms", "#TITLE basic after it\r\n#PLAYLEVEL 4\r\n#00111:01\r\n");
   add("data/old/d.bms", "#TITLE doubled\r\r\n#DIFFICULTY 4\r\r\n#PLAYLEVEL 6\r\r\n");
+  add("data/old/e.bms", "*--- HEADER FIELD\r#PLAYER 1\r\n#TITLE Song\r\n#DIFFICULTY 3\r\n#00111:01\r\n");
+  add("data/old/f.bms", "*" + std::string(2000, '-') + "\r#TITLE long\r#DIFFICULTY 5\r#00111:01\r");
   CMusicalScoreFileInfoManager registry;
   CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
 
   std::vector<std::string> listed;
   for (const auto& record : registry.musicalScoreFileInfoList()) listed.push_back(record->getFilePath());
-  EXPECT_EQ(listed, (std::vector<std::string>{"data\\old\\c.bms", "data\\old\\d.bms", "data\\song\\a.bms",
-                                              "data\\song\\c.bms"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"data\\old\\c.bms", "data\\old\\d.bms", "data\\old\\e.bms",
+                                              "data\\song\\a.bms", "data\\song\\c.bms"}));
   const auto& records = registry.musicalScoreFileInfoList();
-  ASSERT_EQ(records.size(), 4u);
+  ASSERT_EQ(records.size(), 5u);
   EXPECT_EQ(records[0]->getTitle(), "basic after it");
   EXPECT_EQ(records[0]->fPlayLevel, 4);
   EXPECT_EQ(records[1]->fDifficulty, 3);
   EXPECT_EQ(records[1]->fPlayLevel, 6);
+  EXPECT_EQ(records[2]->getTitle(), "Song");
+  EXPECT_EQ(records[2]->fDifficulty, 2);
 
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
   for (const char* line : {"the folder's BASIC chart is data\\song\\a.bms, skipped: data\\song\\b.vks\n",
                            "the folder's HARD chart is data\\song\\c.bms, skipped: data\\song\\d.BMS\n",
                            "the folder's BASIC chart is data\\song\\a.bms, skipped: data\\song\\e.bms\n",
                            "lines end in CR alone, which the game cannot read, skipped: data\\old\\a.bms\n",
-                           "lines end in CR alone, which the game cannot read, skipped: data\\old\\b.vks\n"}) {
+                           "lines end in CR alone, which the game cannot read, skipped: data\\old\\b.vks\n",
+                           "lines end in CR alone, which the game cannot read, skipped: data\\old\\f.bms\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << log;
   }
   EXPECT_EQ(log.find("skipped: data\\old\\c.bms"), std::string::npos) << log;
   EXPECT_EQ(log.find("skipped: data\\old\\d.bms"), std::string::npos) << log;
+  EXPECT_EQ(log.find("skipped: data\\old\\e.bms"), std::string::npos) << log;
 }
 
 // A song folder the game may not list or enter is skipped with a log line; the folders beside it are read.
