@@ -41,8 +41,8 @@ void forgetFolderOf(const std::string& osPath);
 // left out, and so are symbolic links to folders, so that a link loop cannot make a scan endless.
 // Names that are not UTF-8 on disk are given as they are. Every name given leads back to its own entry. The entries
 // no CP932 name leads to are left out: names with a character CP932 lacks (an emoji), and names whose CP932 form
-// leads to another entry; the program cannot address them, and `withoutCp932Name`, when given, receives their OS
-// paths (UTF-8), sorted by their bytes, for naming them to the user. Empty when the folder cannot be read.
+// leads to another entry; the program cannot address them, and `withoutCp932Name`, when given, receives their names
+// on disk (UTF-8), sorted by their bytes, for naming them to the user. Empty when the folder cannot be read.
 std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind,
                                     std::vector<std::string>* withoutCp932Name = nullptr);
 // True when the folder's name is found but its entries cannot be read (the user may not list or enter it), where

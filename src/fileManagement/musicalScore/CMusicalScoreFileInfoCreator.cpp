@@ -89,11 +89,11 @@ bool isUnreadable(const ChartHeaderFields& fields, const std::string& filePath) 
 }
 
 // A song folder or chart that no CP932 name leads to cannot be opened by the game: it is named in the log by its
-// name on disk (OS paths), so that the user can rename it.
+// name on disk, the characters CP932 lacks written as escapes ("\u{1F3B5}"), so that the user can rename it.
 void logEntriesWithoutCp932Name(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
-  const auto logSkipped = [](const std::string& osPath) {
+  const auto logSkipped = [](const std::string& named) {
     LOG_WRN("a name the game cannot use (a character outside CP932, or the same in CP932 as another's), skipped: %s",
-            osPath.c_str());
+            named.c_str());
   };
   std::for_each(folders.begin(), folders.end(), logSkipped);
   for (const std::string& file : files) {

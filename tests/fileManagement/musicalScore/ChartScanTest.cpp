@@ -15,6 +15,7 @@
 #include "fileManagement/musicalScore/CBmsFileInfo.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
 #include "support/ScopedWorkingFolder.h"
@@ -322,16 +323,22 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 // A song folder named with U+301C WAVE DASH and a chart with U+2212 MINUS SIGN, which come back from CP932 as U+FF5E
 // and U+FF0D: both are listed, the chart is read with its play data, and a save replaces that file in that folder.
-// A folder and a chart named with an emoji, which CP932 lacks, are named in the log by their names on disk.
+// A folder and a chart named with an emoji, which CP932 lacks, and a chart named as another in CP932, are named in
+// the log by their names on disk, in CP932 as the whole log, each character CP932 lacks or gives back as another
+// written as its code point.
 TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged) {
   const std::string song = "data/aurora\xE3\x80\x9C" "drive";
   const std::string chart = "a\xE2\x88\x92" "b";
   const std::string emoji = "\xF0\x9F\x98\x80";
+  const std::string katakanaSo = "\xE3\x82\xBD";  // its CP932 form ends in a backslash
+  const std::string katakanaA = "\xE3\x82\xA2";
   add(song + "/" + chart + ".bms", "#TITLE Wave\n#DIFFICULTY 2\n#00111:01\n");
   add(song + "/x.vks", "#TITLE Own\n#DIFFICULTY HARD\n");
   add("data/plain/a" + emoji + "b.bms", "#TITLE Emoji\n");
   add("data/plain/c.bms", "#TITLE Plain\n");
   add("data/" + emoji + "/d.bms", "#TITLE In an emoji folder\n");
+  add("data/" + katakanaSo + "/" + katakanaA + "\xEF\xBD\x9E.bms", "#TITLE Tilde\n");
+  add("data/" + katakanaSo + "/" + katakanaA + "\xE3\x80\x9C.bms", "#TITLE Wave dash\n");  // the same in CP932
   CPlayDataRecord played;
   played.maxScore = 1234;
   ASSERT_TRUE(writePlayData(played, "held.dat", "Wave"));
@@ -340,7 +347,7 @@ TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged
   CMusicalScoreFileInfoManager registry;
   CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
   const auto& records = registry.musicalScoreFileInfoList();
-  ASSERT_EQ(records.size(), 3u);
+  ASSERT_EQ(records.size(), 4u);
   const std::string cp932Song = "data\\aurora\x81\x60" "drive";
   EXPECT_EQ(records[0]->getFilePath(), cp932Song + "\\a\x81\x7C" "b.bms");
   EXPECT_EQ(records[0]->getTitle(), "Wave");
@@ -348,15 +355,19 @@ TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged
   EXPECT_EQ(records[1]->getFilePath(), cp932Song + "\\x.vks");
   EXPECT_EQ(records[1]->getTitle(), "Own");
   EXPECT_EQ(records[2]->getTitle(), "Plain");
+  EXPECT_EQ(records[3]->getTitle(), "Tilde");
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
-  for (const std::string& unnamed : {"data/" + emoji, "data/plain/a" + emoji + "b.bms"}) {
+  for (const std::string unnamed : {"data\\\\u{1F600}", "data\\plain\\a\\u{1F600}b.bms",
+                                    "data\\\x83\x5C\\\x83\x41\\u{301C}.bms"}) {
     EXPECT_NE(log.find("skipped: " + unnamed + "\n"), std::string::npos) << unnamed << log;
   }
+  EXPECT_EQ(platform::utf8ToCp932(platform::cp932ToUtf8(log)), log) << "the log is CP932 throughout";
   EXPECT_EQ(log.find("cannot be opened"), std::string::npos) << log;
 
   played.maxScore = 5678;
   ASSERT_TRUE(writePlayData(played, records[0]->getFilePathWithoutExtension() + ".dat", "Wave"));
-  EXPECT_EQ(namesIn(fFolder.path() / "data"), (std::vector<std::string>{"aurora\xE3\x80\x9C" "drive", "plain", emoji}));
+  EXPECT_EQ(namesIn(fFolder.path() / "data"),
+            (std::vector<std::string>{"aurora\xE3\x80\x9C" "drive", "plain", katakanaSo, emoji}));
   EXPECT_EQ(namesIn(fFolder.path() / song), (std::vector<std::string>{chart + ".bms", chart + ".dat", "x.vks"}));
   CPlayDataRecord saved;
   readPlayData(saved, records[0]->getFilePathWithoutExtension() + ".dat", "Wave");

@@ -150,7 +150,7 @@ TEST(FolderListing, NamesThatChangeThroughCp932LeadBackToTheirOwnFiles) {
   const std::string songs = temp.path() + "\\songs";
   std::vector<std::string> withoutName;
   EXPECT_EQ(listFolder(songs, EntryKind::Folder, &withoutName), std::vector<std::string>{"aurora\x81\x60" "drive"});
-  EXPECT_EQ(withoutName, std::vector<std::string>{temp.path() + "/songs/" + emoji});
+  EXPECT_EQ(withoutName, std::vector<std::string>{emoji});
   const std::string song = songs + "\\aurora\x81\x60" "drive";
   std::vector<std::string> names;
   for (const Case& c : listed) {
@@ -162,8 +162,7 @@ TEST(FolderListing, NamesThatChangeThroughCp932LeadBackToTheirOwnFiles) {
   }
   withoutName.clear();
   EXPECT_EQ(listFolder(song, EntryKind::File, &withoutName), names);
-  EXPECT_EQ(withoutName, (std::vector<std::string>{temp.path() + "/" + songOs + "/a" + emoji + "b.bms",
-                                                   temp.path() + "/" + songOs + "/x" + waveDash + "y.txt"}));
+  EXPECT_EQ(withoutName, (std::vector<std::string>{"a" + emoji + "b.bms", "x" + waveDash + "y.txt"}));
   // Letter case is forgiven as for any name; a new file goes into the folder as it is on disk.
   EXPECT_EQ(findExistingPath(temp.path() + "\\SONGS\\AURORA\x81\x60" "DRIVE\\A\x81\x7C" "B.BMS"),
             temp.path() + "/" + songOs + "/a" + minus + "b.bms");
