@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChartFolderFixture.h"
@@ -372,6 +373,64 @@ TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged
   CPlayDataRecord saved;
   readPlayData(saved, records[0]->getFilePathWithoutExtension() + ".dat", "Wave");
   EXPECT_EQ(saved.maxScore, 5678);
+}
+
+// Charts whose names differ in letter case alone keep their results apart across a restart, as the result screen saves
+// them; an older file of no chart's name in a third letter case is neither's. A library copied from a disk that
+// ignores letter case, where a chart's play-data file differs from the chart's name in letter case, keeps its results
+// in that file, also for a name that changes through CP932 (U+2212).
+TEST_F(ChartScanTest, ChartsWhoseNamesDifferInLetterCaseAloneKeepTheirResultsApart) {
+  add("data/song/Track.bms", "#TITLE Track\n#DIFFICULTY 2\n");
+  add("data/song/TRACK.bms", "#TITLE TRACK\n#DIFFICULTY 3\n");
+  add("data/copied/Track.bms", "#TITLE Copied\n#DIFFICULTY 2\n");
+  add("data/copied/a\xE2\x88\x92" "b.vks", "#TITLE Minus\n#DIFFICULTY HARD\n");
+  CPlayDataRecord earlier;
+  earlier.playCount = 7;
+  for (const char* copied :
+       {"data\\song\\track.dat", "data\\copied\\track.dat", "data\\copied\\A\x81\x7C" "B.DAT"}) {
+    ASSERT_TRUE(writePlayData(earlier, copied, "Earlier"));
+  }
+  const auto scan = [](CMusicalScoreFileInfoManager& registry) {
+    CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+    std::vector<CMusicalScoreFileInfo*> charts;
+    for (const auto& record : registry.musicalScoreFileInfoList()) charts.push_back(record.get());
+    return charts;
+  };
+  // The file side of the result screen's save: the play merged into the chart's record, which is written.
+  const auto play = [](CMusicalScoreFileInfo& chart, std::int32_t misses) {
+    chart.fPlayData.minMissCount = std::min(chart.fPlayData.minMissCount, misses);
+    chart.fPlayData.playCount += 1;
+    ASSERT_TRUE(writePlayData(chart.fPlayData, chart.getFilePathWithoutExtension() + ".dat", chart.getTitle()));
+  };
+  CMusicalScoreFileInfoManager firstRun;
+  const std::vector<CMusicalScoreFileInfo*> first = scan(firstRun);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0]->getTitle(), "Minus");
+  EXPECT_EQ(first[0]->fPlayData.playCount, 7);
+  EXPECT_EQ(first[1]->getTitle(), "Copied");
+  EXPECT_EQ(first[1]->fPlayData.playCount, 7);
+  EXPECT_EQ(first[2]->getTitle(), "TRACK");
+  EXPECT_EQ(first[3]->getTitle(), "Track");
+  EXPECT_EQ(first[2]->fPlayData, CPlayDataRecord{});
+  EXPECT_EQ(first[3]->fPlayData, CPlayDataRecord{});
+  play(*first[0], 3);
+  play(*first[1], 4);
+  play(*first[2], 29);
+  play(*first[3], 28);
+  play(*first[3], 28);
+
+  CMusicalScoreFileInfoManager secondRun;
+  const std::vector<CMusicalScoreFileInfo*> second = scan(secondRun);
+  ASSERT_EQ(second.size(), 4u);
+  const std::pair<std::int32_t, std::int32_t> missesAndPlays[] = {{3, 8}, {4, 8}, {29, 1}, {28, 2}};
+  for (std::size_t i = 0; i < second.size(); ++i) {
+    SCOPED_TRACE(second[i]->getTitle());
+    EXPECT_EQ(std::pair(second[i]->fPlayData.minMissCount, second[i]->fPlayData.playCount), missesAndPlays[i]);
+  }
+  EXPECT_EQ(namesIn(fFolder.path() / "data/song"),
+            (std::vector<std::string>{"TRACK.bms", "TRACK.dat", "Track.bms", "Track.dat", "track.dat"}));
+  EXPECT_EQ(namesIn(fFolder.path() / "data/copied"),
+            (std::vector<std::string>{"A\xEF\xBC\x8D" "B.DAT", "Track.bms", "a\xE2\x88\x92" "b.vks", "track.dat"}));
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {
