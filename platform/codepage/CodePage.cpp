@@ -1,6 +1,7 @@
 #include "platform/codepage/CodePage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/codepage/IconvConverter.h"
 
@@ -55,6 +56,26 @@ Utf8Sequence utf8Sequence(std::string_view text) {
 
 std::size_t invalidUtf8Length(std::string_view rest) { return utf8Sequence(rest).length; }
 
+// The code point of one valid UTF-8 character.
+char32_t codePointOf(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  char32_t codePoint = character.size() == 1 ? lead : lead & (0x7F >> character.size());
+  for (std::size_t i = 1; i < character.size(); ++i) {
+    codePoint = (codePoint << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+  }
+  return codePoint;
+}
+
+// The CP932 form of one valid UTF-8 character, or "\u{...}" when CP932 has no form that gives it back.
+std::string cp932FormOrEscape(std::string_view character) {
+  std::size_t leftOut = 0;
+  std::string cp932 = utf8ToCp932LeavingOut(character, leftOut);
+  if (leftOut == 0 && cp932ToUtf8(cp932) == character) return cp932;
+  char escape[16];
+  std::snprintf(escape, sizeof escape, "\\u{%X}", static_cast<unsigned>(codePointOf(character)));
+  return escape;
+}
+
 }  // namespace
 
 std::string cp932ToUtf8(std::string_view cp932) {
@@ -70,6 +91,23 @@ std::string utf8ToCp932(std::string_view utf8) {
 std::string utf8ToCp932LeavingOut(std::string_view utf8, std::size_t& leftOut) {
   thread_local IconvConverter converter("CP932", "UTF-8", invalidUtf8Length, false, "");
   return converter.convert(utf8, &leftOut);
+}
+
+std::string utf8ToCp932Escaping(std::string_view utf8) {
+  std::string cp932;
+  while (!utf8.empty()) {
+    const Utf8Sequence sequence = utf8Sequence(utf8);
+    const std::string_view character = utf8.substr(0, sequence.length);
+    if (!sequence.valid) {
+      cp932 += '?';
+    } else if (sequence.length == 1) {
+      cp932 += character;
+    } else {
+      cp932 += cp932FormOrEscape(character);
+    }
+    utf8.remove_prefix(sequence.length);
+  }
+  return cp932;
 }
 
 bool isCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

@@ -14,6 +14,10 @@ std::string cp932ToUtf8(std::string_view cp932);
 std::string utf8ToCp932(std::string_view utf8);
 // Characters CP932 cannot represent, and malformed UTF-8, are left out; `leftOut` receives how many were.
 std::string utf8ToCp932LeavingOut(std::string_view utf8, std::size_t& leftOut);
+// For naming a file to the user in a CP932 text (the log): each character CP932 cannot represent, or gives back as
+// another (U+301C comes back as U+FF5E), is written as "\u{" and its code point in upper-case hexadecimal and "}",
+// as "\u{1F3B5}"; malformed UTF-8 becomes '?'.
+std::string utf8ToCp932Escaping(std::string_view utf8);
 
 // True for the first byte of a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 bool isCp932LeadByte(unsigned char c);

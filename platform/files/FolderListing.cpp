@@ -38,7 +38,7 @@ std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind
   for (const FolderSnapshot::Entry& entry : listing->entries()) {
     if (entry.kind != kind) continue;
     if (entry.cp932Name.empty()) {
-      leftOut.push_back(joinOsPath(*folder, entry.osName));
+      leftOut.push_back(entry.osName);
     } else {
       keys.push_back({cp932AsciiUpper(entry.cp932Name), entry.cp932Name});
     }

@@ -127,13 +127,24 @@ FolderSnapshot::FolderSnapshot(Stamp stamp, std::vector<Entry> entries)
   }
 }
 
-std::optional<std::string> FolderSnapshot::find(const std::string& cp932Name) const {
-  if (fByName.contains(cp932Name)) return cp932Name;
-  const std::string utf8Name = cp932ToUtf8(cp932Name);
+std::optional<std::string> FolderSnapshot::findByConvertedName(const std::string& cp932Name,
+                                                               const std::string& utf8Name) const {
   if (fByName.contains(utf8Name)) return utf8Name;
   if (const auto found = fByCp932Name.find(cp932Name); found != fByCp932Name.end()) {
     return fEntries[found->second].osName;
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> FolderSnapshot::findInLetterCase(const std::string& cp932Name) const {
+  if (fByName.contains(cp932Name)) return cp932Name;
+  return findByConvertedName(cp932Name, cp932ToUtf8(cp932Name));
+}
+
+std::optional<std::string> FolderSnapshot::find(const std::string& cp932Name) const {
+  if (fByName.contains(cp932Name)) return cp932Name;
+  const std::string utf8Name = cp932ToUtf8(cp932Name);
+  if (std::optional<std::string> found = findByConvertedName(cp932Name, utf8Name)) return found;
   std::optional<std::string> lowest;
   for (const std::string& folded : {"u" + asciiUpper(utf8Name), "c" + cp932AsciiUpper(cp932Name)}) {
     const auto found = fByFoldedName.find(folded);

@@ -49,9 +49,14 @@ class FolderSnapshot {
   // it is (a character such as U+301C comes back from CP932 as another, U+FF5E), else the entry that equals it but
   // for ASCII letter case; the lowest in byte order where several do. Empty when none does.
   std::optional<std::string> find(const std::string& cp932Name) const;
+  // As find, but only in the name's own letter case: a file that must not be taken for another whose name differs
+  // in letter case alone.
+  std::optional<std::string> findInLetterCase(const std::string& cp932Name) const;
 
  private:
   FolderSnapshot(Stamp stamp, std::vector<Entry> entries);
+  // The entry named by the name's UTF-8 form, or whose CP932 form the name is.
+  std::optional<std::string> findByConvertedName(const std::string& cp932Name, const std::string& utf8Name) const;
 
   Stamp fStamp;
   std::vector<Entry> fEntries;

@@ -30,14 +30,17 @@ struct Lookup {
   bool folderUnreadable = false;
 };
 
-Lookup findName(const std::string& osFolder, const std::string& cp932Name) {
+Lookup findName(const std::string& osFolder, const std::string& cp932Name, LastName letterCase) {
   if (cp932Name == "." || cp932Name == "..") return {cp932Name};
   const std::shared_ptr<const FolderSnapshot> listing = FolderNameCache::instance().listing(osFolder);
   if (!listing) return {std::nullopt, true};
-  if (std::optional<std::string> found = listing->find(cp932Name)) return {std::move(found)};
+  const auto find = [&](const std::string& name) {
+    return letterCase == LastName::OwnLetterCase ? listing->findInLetterCase(name) : listing->find(name);
+  };
+  if (std::optional<std::string> found = find(cp932Name)) return {std::move(found)};
   const std::string trimmed = trimmedName(cp932Name);
   if (trimmed == cp932Name) return {};
-  return {listing->find(trimmed)};
+  return {find(trimmed)};
 }
 
 // The folders on a path, named by the root and their CP932 names (the key of the resolved-folder cache): the folder
@@ -77,10 +80,11 @@ Walk startOfWalk(const std::string& root, const FolderKeys& keys, std::size_t na
   return {root, 0};
 }
 
-Walk walkFrom(Walk walk, const std::vector<std::string>& names, const FolderKeys& keys) {
+Walk walkFrom(Walk walk, const std::vector<std::string>& names, const FolderKeys& keys, LastName lastName) {
   FolderNameCache& cache = FolderNameCache::instance();
   for (; walk.resolvedCount < names.size(); ++walk.resolvedCount) {
-    Lookup found = findName(walk.osPath, names[walk.resolvedCount]);
+    const bool last = walk.resolvedCount + 1 == names.size();
+    Lookup found = findName(walk.osPath, names[walk.resolvedCount], last ? lastName : LastName::AnyLetterCase);
     if (!found.name) {
       walk.folderUnreadable = found.folderUnreadable;
       break;
@@ -91,14 +95,14 @@ Walk walkFrom(Walk walk, const std::vector<std::string>& names, const FolderKeys
   return walk;
 }
 
-Walk walkNames(const std::string& root, const std::vector<std::string>& names) {
+Walk walkNames(const std::string& root, const std::vector<std::string>& names, LastName lastName) {
   const FolderKeys keys(root, names);
   const Walk start = startOfWalk(root, keys, names.size());
-  Walk walk = walkFrom(start, names, keys);
+  Walk walk = walkFrom(start, names, keys, lastName);
   if (start.resolvedCount == 0 || !walk.folderUnreadable) return walk;
   // A folder resolved earlier has gone (or cannot be read any more): the path is found again from the start.
   FolderNameCache::instance().forgetResolvedFolder(keys.of(start.resolvedCount));
-  return walkFrom({root, 0}, names, keys);
+  return walkFrom({root, 0}, names, keys, lastName);
 }
 
 std::string joinNames(std::string folder, const std::vector<std::string>& names, std::string (*convert)(std::string_view)) {
@@ -117,8 +121,9 @@ void rememberParentFolder(const std::string& root, const std::vector<std::string
                                                      joinNames(root, folderNames, convert));
 }
 
-std::optional<std::string> wholePathByWalk(const std::string& root, const std::vector<std::string>& names) {
-  Walk walk = walkNames(root, names);
+std::optional<std::string> wholePathByWalk(const std::string& root, const std::vector<std::string>& names,
+                                           LastName lastName) {
+  Walk walk = walkNames(root, names, lastName);
   if (walk.resolvedCount < names.size()) return std::nullopt;
   return std::move(walk.osPath);
 }
@@ -144,7 +149,7 @@ std::vector<std::string> splitCp932Path(std::string_view cp932Path) {
   return names;
 }
 
-std::optional<std::string> findExistingPath(std::string_view cp932Path) {
+std::optional<std::string> findExistingPath(std::string_view cp932Path, LastName lastName) {
   // No OS path is longer than PATH_MAX, and its UTF-8 form is never shorter than the CP932 one.
   if (cp932Path.find('\0') != std::string_view::npos || cp932Path.size() >= PATH_MAX) return std::nullopt;
   const std::vector<std::string> names = splitCp932Path(cp932Path);
@@ -153,8 +158,9 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path) {
   // In a folder resolved before, the folder's kept names answer: no look-up of the whole path, whose cost in the
   // system grows with its depth.
   if (names.size() > 1 && FolderNameCache::instance().resolvedFolder(FolderKeys(root, names).of(names.size() - 1))) {
-    return wholePathByWalk(root, names);
+    return wholePathByWalk(root, names, lastName);
   }
+  // Whole paths as written or in UTF-8 keep every name's letter case.
   std::string tried;
   for (std::string (*convert)(std::string_view) : {unchanged, cp932ToUtf8}) {
     std::string whole = joinNames(root, names, convert);
@@ -165,7 +171,7 @@ std::optional<std::string> findExistingPath(std::string_view cp932Path) {
     }
     tried = std::move(whole);
   }
-  return wholePathByWalk(root, names);
+  return wholePathByWalk(root, names, lastName);
 }
 
 void forgetFolderOf(const std::string& osPath) {
@@ -173,15 +179,16 @@ void forgetFolderOf(const std::string& osPath) {
   FolderNameCache::instance().forget(separator == std::string::npos ? std::string() : osPath.substr(0, std::max<std::size_t>(separator, 1)));
 }
 
-std::string osPathForWriting(std::string_view cp932Path) {
+std::string osPathForWriting(std::string_view cp932Path, LastName lastName) {
   const std::vector<std::string> names = splitCp932Path(cp932Path.substr(0, cp932Path.find('\0')));
   const std::string root = rootFolder(cp932Path);
   // The folder the file goes into is read afresh: the game is about to change it.
   if (!names.empty()) {
-    const Walk folder = walkNames(root, std::vector<std::string>(names.begin(), names.end() - 1));
+    const std::vector<std::string> folderNames(names.begin(), names.end() - 1);
+    const Walk folder = walkNames(root, folderNames, LastName::AnyLetterCase);
     FolderNameCache::instance().forget(folder.osPath);
   }
-  const Walk walk = walkNames(root, names);
+  const Walk walk = walkNames(root, names, lastName);
   const std::vector<std::string> missing(names.begin() + static_cast<std::ptrdiff_t>(walk.resolvedCount), names.end());
   return joinNames(walk.osPath, missing, cp932ToUtf8);
 }

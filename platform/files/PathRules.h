@@ -19,15 +19,24 @@ namespace platform {
 // Empty names (doubled, leading or trailing separators) are left out.
 std::vector<std::string> splitCp932Path(std::string_view cp932Path);
 
+// How the last name of a path is matched; the folders on the way always forgive letter case.
+enum class LastName {
+  AnyLetterCase,
+  // Only in its own letter case: a file that is not to be taken for another whose name differs in letter case
+  // alone (the play data of two charts named so).
+  OwnLetterCase,
+};
+
 // The OS path (UTF-8) of an existing file or folder, trying for every name in turn: its exact bytes, its UTF-8
-// form, the on-disk name whose CP932 form it is, a match ignoring ASCII letter case, then the same with trailing
-// blanks and dots trimmed. A path that does not start with a separator is relative to the working folder, and so is
-// the result. Empty when nothing matches.
-std::optional<std::string> findExistingPath(std::string_view cp932Path);
+// form, the on-disk name whose CP932 form it is, a match ignoring ASCII letter case (not for the last name with
+// OwnLetterCase), then the same with trailing blanks and dots trimmed. A path that does not start with a separator
+// is relative to the working folder, and so is the result. Empty when nothing matches.
+std::optional<std::string> findExistingPath(std::string_view cp932Path, LastName lastName = LastName::AnyLetterCase);
 
 // The OS path under which to create the file: the existing folders on the path (and the file itself, when it
-// already exists under another letter case) found by the rules above, the remaining names converted to UTF-8.
-std::string osPathForWriting(std::string_view cp932Path);
+// already exists, under another letter case too unless OwnLetterCase) found by the rules above, the remaining names
+// converted to UTF-8.
+std::string osPathForWriting(std::string_view cp932Path, LastName lastName = LastName::AnyLetterCase);
 
 // True when the file the path names (found by the rules above, or the name a writer would create) is a symbolic
 // link, whether or not its target exists.
@@ -41,8 +50,8 @@ void forgetFolderOf(const std::string& osPath);
 // left out, and so are symbolic links to folders, so that a link loop cannot make a scan endless.
 // Names that are not UTF-8 on disk are given as they are. Every name given leads back to its own entry. The entries
 // no CP932 name leads to are left out: names with a character CP932 lacks (an emoji), and names whose CP932 form
-// leads to another entry; the program cannot address them, and `withoutCp932Name`, when given, receives their OS
-// paths (UTF-8), sorted by their bytes, for naming them to the user. Empty when the folder cannot be read.
+// leads to another entry; the program cannot address them, and `withoutCp932Name`, when given, receives their names
+// on disk (UTF-8), sorted by their bytes, for naming them to the user. Empty when the folder cannot be read.
 std::vector<std::string> listFolder(std::string_view cp932Folder, EntryKind kind,
                                     std::vector<std::string>* withoutCp932Name = nullptr);
 // True when the folder's name is found but its entries cannot be read (the user may not list or enter it), where

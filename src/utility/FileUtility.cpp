@@ -42,7 +42,13 @@ void appendEntries(std::string folderPath, platform::EntryKind kind, std::vector
   if (!endsWithSeparator(folderPath)) {
     folderPath += '\\';
   }
-  for (const std::string& name : platform::listFolder(folderPath, kind, withoutCp932Name)) {
+  std::vector<std::string> namesOnDisk;
+  const std::vector<std::string> names =
+      platform::listFolder(folderPath, kind, withoutCp932Name ? &namesOnDisk : nullptr);
+  for (const std::string& name : namesOnDisk) {
+    withoutCp932Name->push_back(folderPath + platform::utf8ToCp932Escaping(name));
+  }
+  for (const std::string& name : names) {
     list.push_back(folderPath + name);
     if (recursive) {
       appendEntries(list.back(), kind, list, recursive, withoutCp932Name);

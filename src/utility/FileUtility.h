@@ -32,7 +32,8 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 // Appends the sub-folders of a folder as folder + "\" + name, sorted by name; with `recursive`, each folder is
 // directly followed by its own sub-folders. A folder that cannot be read adds nothing. Always true.
 // Entries that no CP932 name leads to (a name with an emoji) cannot be listed: `withoutCp932Name`, when given, has
-// their OS paths (UTF-8) appended.
+// them appended for naming them to the user, as folder + "\" + name, the name in CP932 with each character CP932
+// lacks (or gives back as another) written as an escape ("a\u{1F3B5}.bms").
 bool listSubFolders(std::string folderPath, std::vector<std::string>& list, bool recursive,
                     std::vector<std::string>* withoutCp932Name = nullptr);
 // Appends the files of a folder as folder + "\" + name, sorted by name, as listSubFolders does. Always true.

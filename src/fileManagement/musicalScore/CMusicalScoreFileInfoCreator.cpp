@@ -21,34 +21,9 @@
 
 namespace fileManagement::musicalScore {
 
-const std::array<std::string_view, 4> g_scoreFileExtensions{".vks", ".bms", ".bml", ".bme"};
-const std::array<std::string_view, 1> g_ownScoreFileExtensions{".vks"};
-
 namespace {
 
 constexpr const char* kChartRootFolder = "data";
-constexpr std::string_view kPlayDataExtension = ".dat";
-
-// ASCII letters only; other bytes are left as they are (the copy is only matched against ASCII extensions).
-std::string asciiLowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
-template <std::size_t N>
-std::optional<std::string_view> extensionOf(const std::string& lowerCasePath,
-                                            const std::array<std::string_view, N>& extensions) {
-  for (std::string_view extension : extensions) {
-    if (lowerCasePath.ends_with(extension)) {
-      return extension;
-    }
-  }
-  return std::nullopt;
-}
 
 // The OS path a chart file is opened at; empty (nothing opens) when the name cannot be found.
 std::string chartOsPath(const std::string& filePath) { return platform::findExistingPath(filePath).value_or(""); }
@@ -72,7 +47,7 @@ void logSpecialChartFiles(const std::string& folderPath) {
   std::vector<std::string> specialFiles;
   listSpecialFiles(folderPath, specialFiles);
   for (const std::string& file : specialFiles) {
-    if (extensionOf(asciiLowerCase(file), g_scoreFileExtensions)) {
+    if (chartExtensionOf(file)) {
       LOG_WRN("not a regular file, skipped: %s", file.c_str());
     }
   }
@@ -89,15 +64,15 @@ bool isUnreadable(const ChartHeaderFields& fields, const std::string& filePath) 
 }
 
 // A song folder or chart that no CP932 name leads to cannot be opened by the game: it is named in the log by its
-// name on disk (OS paths), so that the user can rename it.
+// name on disk, the characters CP932 lacks written as escapes ("\u{1F3B5}"), so that the user can rename it.
 void logEntriesWithoutCp932Name(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
-  const auto logSkipped = [](const std::string& osPath) {
+  const auto logSkipped = [](const std::string& named) {
     LOG_WRN("a name the game cannot use (a character outside CP932, or the same in CP932 as another's), skipped: %s",
-            osPath.c_str());
+            named.c_str());
   };
   std::for_each(folders.begin(), folders.end(), logSkipped);
   for (const std::string& file : files) {
-    if (extensionOf(asciiLowerCase(file), g_scoreFileExtensions)) logSkipped(file);
+    if (chartExtensionOf(file)) logSkipped(file);
   }
 }
 
@@ -199,13 +174,12 @@ bool CMusicalScoreFileInfoCreator::searchVksFile(CMusicalScoreFileInfoManager& r
 bool CMusicalScoreFileInfoCreator::createMusicScoreInfoObj(CMusicalScoreFileInfoManager& registry,
                                                            CMusicFolderGroup& group, const std::string& folderPath,
                                                            const std::string& filePath) {
-  const std::string lowerCasePath = asciiLowerCase(filePath);
-  const std::optional<std::string_view> extension = extensionOf(lowerCasePath, g_scoreFileExtensions);
+  const std::optional<std::string_view> extension = chartExtensionOf(filePath);
   if (!extension) {
     return true;
   }
   const std::string withoutExtension = filePath.substr(0, filePath.size() - extension->size());
-  if (extensionOf(lowerCasePath, g_ownScoreFileExtensions)) {
+  if (isOwnFormatChart(filePath)) {
     return createVksFileInfo(registry, group, folderPath, filePath, withoutExtension);
   }
   return createBmsFileInfo(registry, group, folderPath, filePath, withoutExtension);

@@ -4,19 +4,13 @@
 // folder's own files last, in name order. Main thread, once, after the kit is set up (records load pictures).
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "fileManagement/musicalScore/CMusicFolderGroup.h"
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
+#include "fileManagement/musicalScore/ChartFileName.h"
 
 namespace fileManagement::musicalScore {
-
-
-// Chart file extensions, tested in this order against the lower-cased name; ".vks" is the own format.
-extern const std::array<std::string_view, 4> g_scoreFileExtensions;
-extern const std::array<std::string_view, 1> g_ownScoreFileExtensions;
 
 class CMusicalScoreFileInfoCreator {
  public:

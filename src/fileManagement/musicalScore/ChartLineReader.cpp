@@ -32,12 +32,6 @@ std::size_t utf8WholeCharacters(std::string_view text, std::size_t maxBytes) {
   return lead + length <= end ? end : lead;
 }
 
-// A carriage return followed, within the line, by more than carriage returns.
-bool holdsLineBreakingCarriageReturn(std::string_view line) {
-  const std::size_t lastOther = line.find_last_not_of('\r');
-  return lastOther != std::string_view::npos && line.find('\r') < lastOther;
-}
-
 }  // namespace
 
 ChartLineReader::ChartLineReader(std::istream& input, std::size_t maxLineBytes)
@@ -61,11 +55,15 @@ bool ChartLineReader::readCappedLine(std::string& line) {
     const bool blockFull = fInput.fail() && !fInput.eof() && !fInput.bad();
     const bool lineFeed = !fInput.fail() && !fInput.eof();
     const std::size_t stored = lineFeed ? extracted - 1 : extracted;
+    if (fFirstLine) {
+      watchFirstLine(std::string_view(fBlock.data(), stored));
+    }
     const std::size_t room = fMaxLineBytes + 1 - line.size();
     line.append(fBlock.data(), std::min(stored, room));
     fLineTruncated = fLineTruncated || stored > room;
     lineBytes += extracted;
     if (!blockFull) {
+      fLineFeedEnded = lineFeed;
       return lineBytes > 0 || lineFeed;
     }
     fInput.clear();
@@ -73,6 +71,21 @@ bool ChartLineReader::readCappedLine(std::string& line) {
       return false;
     }
   }
+}
+
+void ChartLineReader::watchFirstLine(std::string_view bytes) {
+  if (fFirstLineBroken) {
+    return;
+  }
+  std::size_t from = 0;
+  if (!fFirstLineCarriageReturn) {
+    from = bytes.find('\r');
+    if (from == std::string_view::npos) {
+      return;
+    }
+    fFirstLineCarriageReturn = true;
+  }
+  fFirstLineBroken = bytes.find_first_not_of('\r', from) != std::string_view::npos;
 }
 
 bool ChartLineReader::askStop(std::size_t& nextQuestion, std::size_t lineBytes) {
@@ -93,7 +106,8 @@ bool ChartLineReader::next(std::string& line) {
     line.pop_back();
   }
   if (fFirstLine) {
-    fCarriageReturnLineEnds = holdsLineBreakingCarriageReturn(line);
+    // The first line ends at the first line feed: one that ended without it was the whole file.
+    fCarriageReturnLineEnds = fFirstLineBroken && !fLineFeedEnded;
     if (line.starts_with(kUtf8ByteOrderMark)) {
       fUtf8 = true;
       line.erase(0, kUtf8ByteOrderMark.size());

@@ -45,14 +45,17 @@ class ChartLineReader {
   bool lastLineCut() const { return fLastLineCut; }
   // True when the owner's stop question ended the reading.
   bool stopped() const { return fStopped; }
-  // True when the first line holds a carriage return with text after it: the file's lines end in CR alone, so the
-  // whole file is one line to this reader. Carriage returns at the end of a line (a CR doubled by a second
-  // conversion to CR LF) end that line only.
+  // True, once the first line was read, when the file holds no line feed at all and a carriage return with more
+  // than carriage returns after it: its lines end in CR alone, so the whole file is one line to this reader. The
+  // whole first line counts, also what of it is skipped. A file with a line feed anywhere is read by its lines
+  // (its first line may have lost one to a stray CR), and carriage returns at the end of the file end it.
   bool carriageReturnLineEnds() const { return fCarriageReturnLineEnds; }
 
  private:
   bool readCappedLine(std::string& line);
   bool askStop(std::size_t& nextQuestion, std::size_t lineBytes);
+  // Looks at the first line's bytes as they pass, kept or skipped, for a carriage return that breaks the line.
+  void watchFirstLine(std::string_view bytes);
 
   std::istream& fInput;
   const std::size_t fMaxLineBytes;
@@ -64,6 +67,9 @@ class ChartLineReader {
   bool fLastLineCut = false;
   bool fCutLines = false;
   bool fStopped = false;
+  bool fLineFeedEnded = false;            // the last line read ended at a line feed
+  bool fFirstLineCarriageReturn = false;  // the first line holds a carriage return ...
+  bool fFirstLineBroken = false;          // ... with more than carriage returns after it
   bool fCarriageReturnLineEnds = false;
 };
 

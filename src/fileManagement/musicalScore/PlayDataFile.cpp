@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "fileManagement/musicalScore/ChartFileName.h"
 #include "fileManagement/musicalScore/ChartHeaderFields.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/PathRules.h"
@@ -132,20 +135,48 @@ std::string datedCopyPath(const std::string& osPath) {
   return {};
 }
 
+// True when a chart of the play-data file's folder has a name that differs from the file's, less ".dat", in letter
+// case alone: its play data would have that name, so that a file in another letter case may be that chart's.
+bool anotherChartSpellsItOtherwise(const std::string& playDataPath) {
+  const std::vector<std::string> names = platform::splitCp932Path(playDataPath);
+  if (names.empty() || !playDataPath.ends_with(names.back())) return false;
+  const std::string& name = names.back();
+  const std::string folded = platform::cp932AsciiUpper(name);
+  const std::string folder = playDataPath.substr(0, playDataPath.size() - name.size());
+  for (const std::string& file : platform::listFolder(folder, platform::EntryKind::File)) {
+    const std::optional<std::string_view> extension = chartExtensionOf(file);
+    if (!extension) continue;
+    const std::string chartsName = file.substr(0, file.size() - extension->size()) + std::string(kPlayDataExtension);
+    if (chartsName != name && platform::cp932AsciiUpper(chartsName) == folded) return true;
+  }
+  return false;
+}
+
+// The chart's play-data file: the name in its own letter case, else, as a library copied from a disk that ignores
+// letter case has it, in another letter case, unless another chart of the folder is named so (two charts whose
+// names differ in letter case alone keep their results apart). Empty when there is none.
+std::optional<std::string> existingPlayDataFile(const std::string& playDataPath) {
+  std::optional<std::string> inAnyCase = platform::findExistingPath(playDataPath);
+  if (!inAnyCase) return std::nullopt;  // a chart never played: one look-up
+  if (std::optional<std::string> own = platform::findExistingPath(playDataPath, platform::LastName::OwnLetterCase)) {
+    return own;
+  }
+  if (anotherChartSpellsItOtherwise(playDataPath)) return std::nullopt;
+  return inAnyCase;
+}
+
 // A file that cannot be read as play data is moved aside before a save replaces it. False when it could not be.
-bool keepUnreadableFile(const std::string& playDataPath) {
-  const std::optional<std::string> osPath = platform::findExistingPath(playDataPath);
-  if (!osPath) return true;
-  const std::optional<std::string> bytes = readSmallFile(*osPath, playDataPath);
+bool keepUnreadableFile(const std::string& osPath, const std::string& playDataPath) {
+  const std::optional<std::string> bytes = readSmallFile(osPath, playDataPath);
   if (bytes && decodePlayDataFile(*bytes)) return true;
-  const std::string copy = datedCopyPath(*osPath);
+  const std::string copy = datedCopyPath(osPath);
   std::error_code error;
-  if (copy.empty() || (std::filesystem::rename(*osPath, copy, error), error)) {
+  if (copy.empty() || (std::filesystem::rename(osPath, copy, error), error)) {
     LOG_FAILURE("cannot move the unreadable play-data file aside, so it is not replaced: %s", playDataPath.c_str());
     return false;
   }
   platform::forgetFolderOf(copy);
-  const std::string copyName = playDataPath + copy.substr(osPath->size());
+  const std::string copyName = playDataPath + copy.substr(osPath.size());
   LOG_WRN("moved the unreadable play-data file aside as %s before saving", copyName.c_str());
   return true;
 }
@@ -196,7 +227,7 @@ bool hasPlayDataKey() { return isPlayDataKey(g_playDataKey); }
 
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& /*title*/) {
   if (!hasPlayDataKey()) return;
-  const std::optional<std::string> osPath = platform::findExistingPath(playDataPath);
+  const std::optional<std::string> osPath = existingPlayDataFile(playDataPath);
   if (!osPath) {
     writeDebugLog("file open error:%s\n", playDataPath.c_str());  // a chart never played
     return;
@@ -217,9 +248,12 @@ bool writePlayData(const CPlayDataRecord& record, const std::string& playDataPat
     LOG_WRN("no play-data key: the play-data file is not written: %s", playDataPath.c_str());
     return false;
   }
-  if (!keepUnreadableFile(playDataPath)) return false;
-  if (!writeFileReplacing(platform::osPathForWriting(playDataPath),
-                          vernumTransform(g_playDataKey, formatPlayDataText(record, title)))) {
+  const std::optional<std::string> existing = existingPlayDataFile(playDataPath);
+  if (existing && !keepUnreadableFile(*existing, playDataPath)) return false;
+  // A file found in another letter case is replaced where it is: the chart keeps one play-data file.
+  const std::string osPath =
+      existing.value_or(platform::osPathForWriting(playDataPath, platform::LastName::OwnLetterCase));
+  if (!writeFileReplacing(osPath, vernumTransform(g_playDataKey, formatPlayDataText(record, title)))) {
     LOG_FAILURE("cannot write the play-data file %s", playDataPath.c_str());
     return false;
   }

@@ -6,6 +6,11 @@
 // A file that exists but is cut short or damaged (any of its eleven lines missing or malformed) is never read as
 // results: the chart starts from the defaults, and the file is kept until the next save moves it aside as a dated
 // copy ("<name>.dat.<yyMMddhhmm>.bak"), so that no save ever overwrites results it could not read.
+//
+// The file is found in the letter case of the chart's name (Track.bms keeps Track.dat). A file of the same name in
+// other letters (track.dat, left by a disk that ignores letter case) is the chart's too, read and replaced where it
+// is, unless another chart of the folder has the chart's name in other letters (TRACK.bms): two such charts never
+// share results, each keeps a file in its own letter case.
 #pragma once
 
 #include <optional>
@@ -19,6 +24,9 @@ extern const std::string& g_playDataKey;
 
 namespace fileManagement::musicalScore {
 
+// A chart's play-data file is named as the chart with this in place of the chart's extension.
+constexpr std::string_view kPlayDataExtension = ".dat";
+
 // A play-data file is a few hundred bytes; anything larger than this is not one and is not read into memory. The
 // writer keeps within it: the title in the "#music" line is cut as the header readers cut texts.
 constexpr std::size_t kMaxPlayDataFileBytes = 1 << 16;
@@ -27,14 +35,16 @@ constexpr std::size_t kMaxPlayDataFileBytes = 1 << 16;
 // a file enciphered under the right key would read as damaged and be moved aside.
 bool hasPlayDataKey();
 
-// Fills the record (already at its defaults) from the play-data file at this path (system code page). A missing,
-// unreadable or damaged file leaves the defaults, with a log line; nothing is shown to the user. Without a play-data
-// key the file is not opened and the record keeps its defaults, without a line per chart.
+// Fills the record (already at its defaults) from the play-data file at this path (system code page: the chart's
+// path without extension, then kPlayDataExtension), found as said above. A missing, unreadable or damaged file
+// leaves the defaults, with a log line; nothing is shown to the user. Without a play-data key the file is not opened
+// and the record keeps its defaults, without a line per chart.
 void readPlayData(CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);
 
-// Replaces the play-data file with the record's values, after moving a file there that cannot be read as play
-// data aside. False, logged (on standard error when the log cannot be written), when the file could not be
-// written; the old file then stays whole. False without a play-data key, touching nothing.
+// Replaces the play-data file (found as said above, else created in the letter case of the path) with the record's
+// values, after moving a file there that cannot be read as play data aside. False, logged (on standard error when
+// the log cannot be written), when the file could not be written; the old file then stays whole. False without a
+// play-data key, touching nothing.
 bool writePlayData(const CPlayDataRecord& record, const std::string& playDataPath, const std::string& title);
 
 // The plain text as written to disk, CR LF line ends.

@@ -62,26 +62,35 @@ TEST(ChartLineReader, LinesAreKeptUpToTheCapWhereverTheirEndsFall) {
   }
 }
 
-// A file whose lines end in CR alone is one line to the reader, which says so; a CR at the end of a line is no line
-// end of that kind, nor is one after the first line.
-TEST(ChartLineReader, AFirstLineHoldingCarriageReturnsTellsOfLinesEndingInCRAlone) {
+// A file whose lines end in CR alone, which holds no LF at all, is one line to the reader, which says so, however
+// long that line and wherever in it the CR is; a CR at the end of the file or of a line, or one in a file that holds
+// an LF anywhere, is no line end of that kind.
+TEST(ChartLineReader, AFileWithoutLineFeedsWhoseFirstLineHoldsCarriageReturnsTellsOfLinesEndingInCRAlone) {
+  constexpr std::size_t kCap = 64;
+  constexpr std::size_t kBlock = 64 * 1024;  // the reader's block: a first line may hold its CR in a later one
   const struct {
     const char* name;
     std::string text;
     bool carriageReturnLineEnds;
   } cases[] = {
       {"CR alone", "#TITLE a\r#BPM 120\r", true},
-      {"CR alone, the file ending in a line feed", "#TITLE a\r#BPM 120\n", true},
       {"CR alone after a UTF-8 mark", "\xEF\xBB\xBF#TITLE a\r#BPM 120", true},
+      {"CR alone, the first line past the cap", "*" + std::string(2 * kCap, '-') + "\r#TITLE a\r", true},
+      {"CR alone, the first CR in a later block", std::string(kBlock + 10, '*') + "\r#TITLE a", true},
+      {"CR alone, a CR at a block's end", std::string(kBlock - 2, '*') + "\r#TITLE a", true},
+      {"only the first line ends in CR alone", "*--- HEADER FIELD\r#PLAYER 1\r\n#TITLE Song\r\n", false},
+      {"CR alone but an LF at the end", "#TITLE a\r#BPM 120\n", false},
+      {"the first line past the cap, CR alone, an LF later", std::string(2 * kCap, '*') + "\r#TITLE a\r\n", false},
       {"CR LF", "#TITLE a\r\n#BPM 120\r\n", false},
       {"a CR doubled before the line feed", "#TITLE a\r\r\n#BPM 120\r\r\n", false},
       {"LF, a stray CR on a later line", "#TITLE a\n#BPM\r120\n", false},
+      {"one line ending in CRs", "#TITLE a\r\r", false},
       {"empty text", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::istringstream input(c.text);
-    ChartLineReader reader(input, 64);
+    ChartLineReader reader(input, kCap);
     for (std::string line; reader.next(line);) {
     }
     EXPECT_EQ(reader.carriageReturnLineEnds(), c.carriageReturnLineEnds);

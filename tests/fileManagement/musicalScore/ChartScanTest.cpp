@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChartFolderFixture.h"
 #include "fileManagement/musicalScore/CBmsFileInfo.h"
 #include "fileManagement/musicalScore/CVksFileInfo.h"
 #include "fileManagement/musicalScore/PlayDataFile.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitWindow.h"
 #include "support/ScopedWorkingFolder.h"
@@ -245,8 +247,9 @@ TEST_F(ChartScanTest, AChartThatCannotBeOpenedIsSkippedAndHidesNoOther) {
 
 // A folder keeps one chart per difficulty, the first by name; every chart left out is named in the log with the
 // chart listed in its place. A chart whose lines end in CR alone cannot be read (its file is one line) and is left
-// out too, so that it takes no difficulty's place: a chart after it of the difficulty it would have claimed (BASIC)
-// is listed. Its neighbours, CR LF and the doubled CR of a twice-converted file, are read as usual.
+// out too, also one whose first line runs past what the header reader keeps, so that it takes no difficulty's place:
+// a chart after it of the difficulty it would have claimed (BASIC) is listed. Its neighbours, CR LF, the doubled CR
+// of a twice-converted file and a first line alone ending in CR, are read as usual.
 TEST_F(ChartScanTest, EveryChartLeftOutIsLoggedWithTheChartListedInItsPlace) {
   add("data/song/a.bms", "#TITLE first basic\n#DIFFICULTY 2\n#00111:01\n");
   add("data/song/b.vks", "#TITLE second basic\n<DATA>\n");
@@ -257,30 +260,36 @@ TEST_F(ChartScanTest, EveryChartLeftOutIsLoggedWithTheChartListedInItsPlace) {
   add("data/old/b.vks", "#TITLE old mac own\r#DIFFICULTY HARD\r<DATA>\r");
   add("data/old/c.bms", "#TITLE basic after it\r\n#PLAYLEVEL 4\r\n#00111:01\r\n");
   add("data/old/d.bms", "#TITLE doubled\r\r\n#DIFFICULTY 4\r\r\n#PLAYLEVEL 6\r\r\n");
+  add("data/old/e.bms", "*--- HEADER FIELD\r#PLAYER 1\r\n#TITLE Song\r\n#DIFFICULTY 3\r\n#00111:01\r\n");
+  add("data/old/f.bms", "*" + std::string(2000, '-') + "\r#TITLE long\r#DIFFICULTY 5\r#00111:01\r");
   CMusicalScoreFileInfoManager registry;
   CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
 
   std::vector<std::string> listed;
   for (const auto& record : registry.musicalScoreFileInfoList()) listed.push_back(record->getFilePath());
-  EXPECT_EQ(listed, (std::vector<std::string>{"data\\old\\c.bms", "data\\old\\d.bms", "data\\song\\a.bms",
-                                              "data\\song\\c.bms"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"data\\old\\c.bms", "data\\old\\d.bms", "data\\old\\e.bms",
+                                              "data\\song\\a.bms", "data\\song\\c.bms"}));
   const auto& records = registry.musicalScoreFileInfoList();
-  ASSERT_EQ(records.size(), 4u);
+  ASSERT_EQ(records.size(), 5u);
   EXPECT_EQ(records[0]->getTitle(), "basic after it");
   EXPECT_EQ(records[0]->fPlayLevel, 4);
   EXPECT_EQ(records[1]->fDifficulty, 3);
   EXPECT_EQ(records[1]->fPlayLevel, 6);
+  EXPECT_EQ(records[2]->getTitle(), "Song");
+  EXPECT_EQ(records[2]->fDifficulty, 2);
 
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
   for (const char* line : {"the folder's BASIC chart is data\\song\\a.bms, skipped: data\\song\\b.vks\n",
                            "the folder's HARD chart is data\\song\\c.bms, skipped: data\\song\\d.BMS\n",
                            "the folder's BASIC chart is data\\song\\a.bms, skipped: data\\song\\e.bms\n",
                            "lines end in CR alone, which the game cannot read, skipped: data\\old\\a.bms\n",
-                           "lines end in CR alone, which the game cannot read, skipped: data\\old\\b.vks\n"}) {
+                           "lines end in CR alone, which the game cannot read, skipped: data\\old\\b.vks\n",
+                           "lines end in CR alone, which the game cannot read, skipped: data\\old\\f.bms\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << log;
   }
   EXPECT_EQ(log.find("skipped: data\\old\\c.bms"), std::string::npos) << log;
   EXPECT_EQ(log.find("skipped: data\\old\\d.bms"), std::string::npos) << log;
+  EXPECT_EQ(log.find("skipped: data\\old\\e.bms"), std::string::npos) << log;
 }
 
 // A song folder the game may not list or enter is skipped with a log line; the folders beside it are read.
@@ -315,16 +324,22 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 // A song folder named with U+301C WAVE DASH and a chart with U+2212 MINUS SIGN, which come back from CP932 as U+FF5E
 // and U+FF0D: both are listed, the chart is read with its play data, and a save replaces that file in that folder.
-// A folder and a chart named with an emoji, which CP932 lacks, are named in the log by their names on disk.
+// A folder and a chart named with an emoji, which CP932 lacks, and a chart named as another in CP932, are named in
+// the log by their names on disk, in CP932 as the whole log, each character CP932 lacks or gives back as another
+// written as its code point.
 TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged) {
   const std::string song = "data/aurora\xE3\x80\x9C" "drive";
   const std::string chart = "a\xE2\x88\x92" "b";
   const std::string emoji = "\xF0\x9F\x98\x80";
+  const std::string katakanaSo = "\xE3\x82\xBD";  // its CP932 form ends in a backslash
+  const std::string katakanaA = "\xE3\x82\xA2";
   add(song + "/" + chart + ".bms", "#TITLE Wave\n#DIFFICULTY 2\n#00111:01\n");
   add(song + "/x.vks", "#TITLE Own\n#DIFFICULTY HARD\n");
   add("data/plain/a" + emoji + "b.bms", "#TITLE Emoji\n");
   add("data/plain/c.bms", "#TITLE Plain\n");
   add("data/" + emoji + "/d.bms", "#TITLE In an emoji folder\n");
+  add("data/" + katakanaSo + "/" + katakanaA + "\xEF\xBD\x9E.bms", "#TITLE Tilde\n");
+  add("data/" + katakanaSo + "/" + katakanaA + "\xE3\x80\x9C.bms", "#TITLE Wave dash\n");  // the same in CP932
   CPlayDataRecord played;
   played.maxScore = 1234;
   ASSERT_TRUE(writePlayData(played, "held.dat", "Wave"));
@@ -333,7 +348,7 @@ TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged
   CMusicalScoreFileInfoManager registry;
   CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
   const auto& records = registry.musicalScoreFileInfoList();
-  ASSERT_EQ(records.size(), 3u);
+  ASSERT_EQ(records.size(), 4u);
   const std::string cp932Song = "data\\aurora\x81\x60" "drive";
   EXPECT_EQ(records[0]->getFilePath(), cp932Song + "\\a\x81\x7C" "b.bms");
   EXPECT_EQ(records[0]->getTitle(), "Wave");
@@ -341,19 +356,81 @@ TEST_F(ChartScanTest, NamesThatChangeThroughCp932AreListedAndAnEmojiNameIsLogged
   EXPECT_EQ(records[1]->getFilePath(), cp932Song + "\\x.vks");
   EXPECT_EQ(records[1]->getTitle(), "Own");
   EXPECT_EQ(records[2]->getTitle(), "Plain");
+  EXPECT_EQ(records[3]->getTitle(), "Tilde");
   const std::string log = ScopedWorkingFolder::read("DEBUGLOG.txt");
-  for (const std::string& unnamed : {"data/" + emoji, "data/plain/a" + emoji + "b.bms"}) {
+  for (const std::string unnamed : {"data\\\\u{1F600}", "data\\plain\\a\\u{1F600}b.bms",
+                                    "data\\\x83\x5C\\\x83\x41\\u{301C}.bms"}) {
     EXPECT_NE(log.find("skipped: " + unnamed + "\n"), std::string::npos) << unnamed << log;
   }
+  EXPECT_EQ(platform::utf8ToCp932(platform::cp932ToUtf8(log)), log) << "the log is CP932 throughout";
   EXPECT_EQ(log.find("cannot be opened"), std::string::npos) << log;
 
   played.maxScore = 5678;
   ASSERT_TRUE(writePlayData(played, records[0]->getFilePathWithoutExtension() + ".dat", "Wave"));
-  EXPECT_EQ(namesIn(fFolder.path() / "data"), (std::vector<std::string>{"aurora\xE3\x80\x9C" "drive", "plain", emoji}));
+  EXPECT_EQ(namesIn(fFolder.path() / "data"),
+            (std::vector<std::string>{"aurora\xE3\x80\x9C" "drive", "plain", katakanaSo, emoji}));
   EXPECT_EQ(namesIn(fFolder.path() / song), (std::vector<std::string>{chart + ".bms", chart + ".dat", "x.vks"}));
   CPlayDataRecord saved;
   readPlayData(saved, records[0]->getFilePathWithoutExtension() + ".dat", "Wave");
   EXPECT_EQ(saved.maxScore, 5678);
+}
+
+// Charts whose names differ in letter case alone keep their results apart across a restart, as the result screen saves
+// them; an older file of no chart's name in a third letter case is neither's. A library copied from a disk that
+// ignores letter case, where a chart's play-data file differs from the chart's name in letter case, keeps its results
+// in that file, also for a name that changes through CP932 (U+2212).
+TEST_F(ChartScanTest, ChartsWhoseNamesDifferInLetterCaseAloneKeepTheirResultsApart) {
+  add("data/song/Track.bms", "#TITLE Track\n#DIFFICULTY 2\n");
+  add("data/song/TRACK.bms", "#TITLE TRACK\n#DIFFICULTY 3\n");
+  add("data/copied/Track.bms", "#TITLE Copied\n#DIFFICULTY 2\n");
+  add("data/copied/a\xE2\x88\x92" "b.vks", "#TITLE Minus\n#DIFFICULTY HARD\n");
+  CPlayDataRecord earlier;
+  earlier.playCount = 7;
+  for (const char* copied :
+       {"data\\song\\track.dat", "data\\copied\\track.dat", "data\\copied\\A\x81\x7C" "B.DAT"}) {
+    ASSERT_TRUE(writePlayData(earlier, copied, "Earlier"));
+  }
+  const auto scan = [](CMusicalScoreFileInfoManager& registry) {
+    CMusicalScoreFileInfoCreator::registMusicalScoreFileInfo(registry, "data");
+    std::vector<CMusicalScoreFileInfo*> charts;
+    for (const auto& record : registry.musicalScoreFileInfoList()) charts.push_back(record.get());
+    return charts;
+  };
+  // The file side of the result screen's save: the play merged into the chart's record, which is written.
+  const auto play = [](CMusicalScoreFileInfo& chart, std::int32_t misses) {
+    chart.fPlayData.minMissCount = std::min(chart.fPlayData.minMissCount, misses);
+    chart.fPlayData.playCount += 1;
+    ASSERT_TRUE(writePlayData(chart.fPlayData, chart.getFilePathWithoutExtension() + ".dat", chart.getTitle()));
+  };
+  CMusicalScoreFileInfoManager firstRun;
+  const std::vector<CMusicalScoreFileInfo*> first = scan(firstRun);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0]->getTitle(), "Minus");
+  EXPECT_EQ(first[0]->fPlayData.playCount, 7);
+  EXPECT_EQ(first[1]->getTitle(), "Copied");
+  EXPECT_EQ(first[1]->fPlayData.playCount, 7);
+  EXPECT_EQ(first[2]->getTitle(), "TRACK");
+  EXPECT_EQ(first[3]->getTitle(), "Track");
+  EXPECT_EQ(first[2]->fPlayData, CPlayDataRecord{});
+  EXPECT_EQ(first[3]->fPlayData, CPlayDataRecord{});
+  play(*first[0], 3);
+  play(*first[1], 4);
+  play(*first[2], 29);
+  play(*first[3], 28);
+  play(*first[3], 28);
+
+  CMusicalScoreFileInfoManager secondRun;
+  const std::vector<CMusicalScoreFileInfo*> second = scan(secondRun);
+  ASSERT_EQ(second.size(), 4u);
+  const std::pair<std::int32_t, std::int32_t> missesAndPlays[] = {{3, 8}, {4, 8}, {29, 1}, {28, 2}};
+  for (std::size_t i = 0; i < second.size(); ++i) {
+    SCOPED_TRACE(second[i]->getTitle());
+    EXPECT_EQ(std::pair(second[i]->fPlayData.minMissCount, second[i]->fPlayData.playCount), missesAndPlays[i]);
+  }
+  EXPECT_EQ(namesIn(fFolder.path() / "data/song"),
+            (std::vector<std::string>{"TRACK.bms", "TRACK.dat", "Track.bms", "Track.dat", "track.dat"}));
+  EXPECT_EQ(namesIn(fFolder.path() / "data/copied"),
+            (std::vector<std::string>{"A\xEF\xBC\x8D" "B.DAT", "Track.bms", "a\xE2\x88\x92" "b.vks", "track.dat"}));
 }
 
 TEST_F(ChartScanTest, NoChartsGiveAnEmptyRegistryWhoseLookupsFail) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
@@ -162,6 +163,65 @@ TEST_F(PlayDataFileTest, AFileCutShortOrDamagedIsRefusedKeptAndMovedAsideByTheNe
     EXPECT_EQ(ScopedWorkingFolder::read(file().parent_path() / names[1]), damaged) << "the unreadable file is kept";
     ASSERT_TRUE(writePlayData(next, kPath, "Song"));
     EXPECT_EQ(songFolder().size(), 2u) << "a readable file is simply replaced";
+  }
+}
+
+// The play data of Track.bms is Track.dat. A file of that name in other letters is its too, read and replaced where it
+// is (a library copied from a disk that ignores letter case keeps one file with its results), unless another chart
+// of the folder is named in other letters: then the chart's own file is made beside the other's, which stays as
+// it is, whoever's it was.
+TEST_F(PlayDataFileTest, AChartsPlayDataIsNeverTheFileOfAChartNamedInOtherLetters) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> charts;
+    std::vector<std::string> earlier;  // play-data files of earlier plays
+    std::optional<std::string> read;  // the file Track.bms's results are read from
+    std::string savedTo;
+  };
+  const Case cases[] = {
+      {"its own name", {"Track.bms"}, {"Track.dat"}, "Track.dat", "Track.dat"},
+      {"only another letter case", {"Track.bms"}, {"track.dat"}, "track.dat", "track.dat"},
+      {"the extension in other letters", {"Track.bms", "TRACK.txt"}, {"Track.DAT"}, "Track.DAT", "Track.DAT"},
+      {"its own name and another chart's", {"Track.bms", "TRACK.bms"}, {"TRACK.dat", "Track.dat"}, "Track.dat",
+       "Track.dat"},
+      {"beside a chart named in other letters", {"Track.bms", "TRACK.bms"}, {"TRACK.dat"}, std::nullopt,
+       "Track.dat"},
+      {"no chart's, beside a chart named in other letters", {"Track.bms", "TRACK.vks"}, {"track.dat"}, std::nullopt,
+       "Track.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(fFolder.path() / "data" / "song");
+    fs::create_directories(fFolder.path() / "data" / "song");
+    for (const std::string& chart : c.charts) ScopedWorkingFolder::write(file().parent_path() / chart, "#TITLE x\n");
+    CPlayDataRecord earlier;
+    for (const std::string& name : c.earlier) {
+      earlier.playCount += 1;  // each file its own results
+      ScopedWorkingFolder::write(file().parent_path() / name,
+                                 vernumTransform(kKey, formatPlayDataText(earlier, name)));
+    }
+    const auto resultsIn = [&](const std::string& name) {
+      return decodePlayDataFile(ScopedWorkingFolder::read(file().parent_path() / name));
+    };
+    const CPlayDataRecord expected = c.read ? *resultsIn(*c.read) : CPlayDataRecord{};
+    EXPECT_EQ(readBack("data\\song\\Track.dat"), expected);
+
+    ASSERT_TRUE(writePlayData(played(), "data\\song\\Track.dat", "Song"));
+    std::vector<std::string> names = c.charts;
+    names.insert(names.end(), c.earlier.begin(), c.earlier.end());
+    names.push_back(c.savedTo);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(songFolder(), names);
+    EXPECT_EQ(resultsIn(c.savedTo), played());
+    CPlayDataRecord unchanged;
+    for (const std::string& name : c.earlier) {
+      unchanged.playCount += 1;
+      if (name != c.savedTo) {
+        EXPECT_EQ(resultsIn(name), unchanged) << name;
+      }
+    }
+    EXPECT_EQ(readBack("data\\song\\Track.dat"), played());
   }
 }
 

@@ -86,6 +86,22 @@ TEST(CodePage, UnmappableOrMalformedUtf8CanBeLeftOutAndCounted) {
   }
 }
 
+// Names for the log: what CP932 holds is written in CP932, every other character by its code point, so that each
+// name tells its file apart from the one CP932 would give it as.
+TEST(CodePage, CharactersCp932LacksOrGivesBackAsOthersAreEscaped) {
+  const CharacterCase cases[] = {
+      {"a\\u{1F3B5}b.bms", "a\xF0\x9F\x8E\xB5" "b.bms"},                  // an emoji
+      {"\x83\x5C\\\\u{1F600}", "\xE3\x82\xBD\\\xF0\x9F\x98\x80"},       // so (second byte 0x5C), a backslash
+      {"\x83\x41\\u{301C}", "\xE3\x82\xA2\xE3\x80\x9C"},                  // the wave dash comes back as U+FF5E
+      {"\x83\x41\x81\x60", "\xE3\x82\xA2\xEF\xBD\x9E"},                   // U+FF5E is 0x81 0x60 both ways
+      {"\\u{E9}\x7F", "\xC3\xA9\x7F"},                                       // e acute; ASCII stays as it is
+      {"a?b", "a\xE8\xA1" "b"},                                             // malformed
+  };
+  for (const CharacterCase& c : cases) {
+    EXPECT_EQ(platform::utf8ToCp932Escaping(c.utf8), c.cp932) << testing::PrintToString(c.utf8);
+  }
+}
+
 TEST(CodePage, LeadBytesAndUpperCasing) {
   for (int c = 0; c < 256; ++c) {
     const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

@@ -12,6 +12,7 @@ namespace {
 
 using platform::EntryKind;
 using platform::findExistingPath;
+using platform::LastName;
 using platform::listFolder;
 using platform::osPathForWriting;
 using platform::splitCp932Path;
@@ -98,6 +99,32 @@ TEST_F(PathRulesOnDisk, WritingPathsReuseExistingFoldersAndFiles) {
   for (const Case& c : cases) EXPECT_EQ(osPathForWriting(cp932(c.cp932Path)), os(c.osRelative)) << c.cp932Path;
 }
 
+// A last name kept in its own letter case is found, and written, only so; the folders on the way forgive letter case
+// as ever, and a name is still found through its UTF-8 and CP932 forms.
+TEST_F(PathRulesOnDisk, ALastNameInItsOwnLetterCaseIsNotTakenForAnotherCase) {
+  struct Case {
+    std::string cp932Path;
+    std::optional<std::string> existing;
+    std::string forWriting;
+  };
+  const Case cases[] = {
+      {"Music\\Mixed.Ogg", "Music/Mixed.Ogg", "Music/Mixed.Ogg"},
+      {"MUSIC\\Mixed.Ogg", "Music/Mixed.Ogg", "Music/Mixed.Ogg"},
+      {"Music\\MIXED.OGG", std::nullopt, "Music/MIXED.OGG"},
+      {"Music\\Mixed.Ogg. ", "Music/Mixed.Ogg", "Music/Mixed.Ogg"},
+      {"DATA\\ソ\\Song.TXT", "data/" + kSoUtf8 + "/Song.TXT", "data/" + kSoUtf8 + "/Song.TXT"},
+      {"data\\ソ\\song.txt", std::nullopt, "data/" + kSoUtf8 + "/song.txt"},
+      {"raw\\ソ.txt", "raw/\x83\x5C.txt", "raw/\x83\x5C.txt"},
+      {"raw\\ソ.TXT", std::nullopt, "raw/\xE3\x82\xBD.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cp932Path);
+    const std::optional<std::string> expected = c.existing ? std::optional(os(*c.existing)) : std::nullopt;
+    EXPECT_EQ(findExistingPath(cp932(c.cp932Path), LastName::OwnLetterCase), expected);
+    EXPECT_EQ(osPathForWriting(cp932(c.cp932Path), LastName::OwnLetterCase), os(c.forWriting));
+  }
+}
+
 TEST(FolderListing, SortedByUpperCaseByKindAndLinkedFoldersSkipped) {
   TempFolder temp;
   for (const char* file : {"b.txt", "a2.txt", "C.TXT", "A.txt", "\x83\x5C.bin"}) temp.addFile(std::string("list/") + file);
@@ -150,20 +177,21 @@ TEST(FolderListing, NamesThatChangeThroughCp932LeadBackToTheirOwnFiles) {
   const std::string songs = temp.path() + "\\songs";
   std::vector<std::string> withoutName;
   EXPECT_EQ(listFolder(songs, EntryKind::Folder, &withoutName), std::vector<std::string>{"aurora\x81\x60" "drive"});
-  EXPECT_EQ(withoutName, std::vector<std::string>{temp.path() + "/songs/" + emoji});
+  EXPECT_EQ(withoutName, std::vector<std::string>{emoji});
   const std::string song = songs + "\\aurora\x81\x60" "drive";
   std::vector<std::string> names;
   for (const Case& c : listed) {
     SCOPED_TRACE(c.osName);
     names.push_back(c.cp932Name);
     const std::string osPath = temp.path() + "/" + songOs + "/" + c.osName;
-    EXPECT_EQ(findExistingPath(song + "\\" + c.cp932Name), osPath);
-    EXPECT_EQ(osPathForWriting(song + "\\" + c.cp932Name), osPath);
+    for (const LastName lastName : {LastName::AnyLetterCase, LastName::OwnLetterCase}) {
+      EXPECT_EQ(findExistingPath(song + "\\" + c.cp932Name, lastName), osPath);
+      EXPECT_EQ(osPathForWriting(song + "\\" + c.cp932Name, lastName), osPath);
+    }
   }
   withoutName.clear();
   EXPECT_EQ(listFolder(song, EntryKind::File, &withoutName), names);
-  EXPECT_EQ(withoutName, (std::vector<std::string>{temp.path() + "/" + songOs + "/a" + emoji + "b.bms",
-                                                   temp.path() + "/" + songOs + "/x" + waveDash + "y.txt"}));
+  EXPECT_EQ(withoutName, (std::vector<std::string>{"a" + emoji + "b.bms", "x" + waveDash + "y.txt"}));
   // Letter case is forgiven as for any name; a new file goes into the folder as it is on disk.
   EXPECT_EQ(findExistingPath(temp.path() + "\\SONGS\\AURORA\x81\x60" "DRIVE\\A\x81\x7C" "B.BMS"),
             temp.path() + "/" + songOs + "/a" + minus + "b.bms");
