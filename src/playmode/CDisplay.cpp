@@ -363,16 +363,20 @@ void CDisplay::endSide(SideEnd& side, std::int32_t now, std::int32_t elapsed) {
     fFullComboDisplay->show(elapsed, side.player);
     side.fullComboShown = true;
   }
-  if (side.bonusGiven) {
+  if (side.bonusDecided) {
     return;
   }
-  side.bonusGiven = true;
-  const std::int32_t misses = score->getMissCount();
-  if (misses < 0 || misses >= static_cast<std::int32_t>(std::size(kEndBonus))) {
-    return;
-  }
+  // The side's last notes become misses only once their judge window has passed, after the side's end time: the
+  // bonus waits for every judgement, so that it goes by the side's final MISS count.
   ScopedMutexLock judgeLock(judge::CJudge::getInstance().fMutex);
-  score->addEndBonus(kEndBonus[misses], score->getEndBonusImage(misses), now);
+  if (!score->isEveryNoteJudged()) {
+    return;
+  }
+  side.bonusDecided = true;
+  const std::int32_t misses = score->getMissCount();
+  if (misses >= 0 && misses < static_cast<std::int32_t>(std::size(kEndBonus))) {
+    score->addEndBonus(kEndBonus[misses], score->getEndBonusImage(misses), now);
+  }
 }
 
 bool CDisplay::bonusesDrained() {

@@ -72,7 +72,7 @@ class CDisplay {
     std::int32_t player;
     std::int32_t endTime;  // the latest end of any of the side's notes (a long note ends at its end time)
     bool fullComboShown;
-    bool bonusGiven;
+    bool bonusDecided;  // every note of the side was judged after its end time, and the bonus granted by its misses
   };
 
   CDisplay() = default;

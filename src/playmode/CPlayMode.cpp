@@ -163,6 +163,7 @@ void CPlayMode::waitForPlayEnd() {
 }
 
 int CPlayMode::endPlay() {
+  fJudge->endPlay();
   if (fObjProductor->destroyObjects() != 0) {
     return kFreeingFailed;
   }

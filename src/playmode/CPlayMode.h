@@ -38,7 +38,7 @@ class CPlayMode {
   // Converts the chart, builds its notes and loads its music. 0; 1 on failure, and when the window was closed
   // meanwhile.
   int parse(std::int32_t musicalScoreId);
-  // After the threads are joined: frees the notes and gives the play's result.
+  // After the threads are joined: the judge's closing log line, then frees the notes and gives the play's result.
   int endPlay();
 
  private:

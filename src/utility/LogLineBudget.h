@@ -1,6 +1,7 @@
-// A bound on what one reading of outside input (a settings file, a chart) writes to the log: its first warnings are
-// logged, each showing at most kShownBytes of the text it is about, and the rest are only counted, for one line at
-// the end. A file of garbage thus adds a few lines to the log, however long it is.
+// A bound on what one reading of outside input (a settings file, a chart), or one play, writes to the log: its first
+// warnings are logged, each showing at most kShownBytes of the text it is about, and the rest are only counted, for
+// one line at the end. A file of garbage, or a play that meets the same refusal at every tick, thus adds a few lines
+// to the log, however long it is.
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ class LogLineBudget {
   static std::string shown(std::string_view text);
 
  private:
-  const int fMaxLoggedLines;
+  int fMaxLoggedLines;
   int fLogged = 0;
   int fUnlogged = 0;
   bool fMuted = false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoCreator.h"
 #include "fileManagement/musicalScore/CMusicalScoreFileInfoManager.h"
@@ -35,6 +36,22 @@ constexpr const char* kLateLongChartText =
     "#PLAYER 1\r\n#GENRE test\r\n#TITLE Late Long\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n"
     "#WAV01 nothing.ogg\r\n#00101:01\r\n#00251:01\r\n#00213:0001\r\n#00651:01\r\n";
 
+// Taps on the second lane from the start of bar 2 on, each a 48th of a bar (about 42 ms) after the one before: the
+// last of them pass their miss line together, some way after the last one's target time.
+std::string tapsChartText(const char* title, int taps) {
+  std::string steps;
+  for (int k = 0; k < 48; ++k) steps += k < taps ? "01" : "00";
+  return std::string("#PLAYER 1\r\n#GENRE test\r\n#TITLE ") + title +
+         "\r\n#ARTIST test\r\n#BPM 120\r\n#PLAYLEVEL 1\r\n#WAV01 nothing.ogg\r\n#00101:01\r\n#00213:" + steps +
+         "\r\n";
+}
+
+// Each chart in a folder of its own: a folder holds one song.
+void writeChart(const fs::path& folder, const char* fileName, const std::string& text) {
+  fs::create_directory(folder);
+  ScopedWorkingFolder::write(folder / fileName, text);
+}
+
 }  // namespace
 
 void PlayKitEnvironment::SetUp() {
@@ -43,10 +60,11 @@ void PlayKitEnvironment::SetUp() {
   fs::create_directory_symlink(shipped / "vostel", "vostel");
   fs::create_directory_symlink(shipped / "sound", "sound");
   fs::copy(shipped / "data", "data", fs::copy_options::recursive);
-  fs::create_directory("data/zz_nothing");
-  ScopedWorkingFolder::write(fs::path("data/zz_nothing") / kEmptyChart, kEmptyChartText);
-  fs::create_directory("data/zz_late_long");
-  ScopedWorkingFolder::write(fs::path("data/zz_late_long") / kLateLongChart, kLateLongChartText);
+  writeChart("data/zz_nothing", kEmptyChart, kEmptyChartText);
+  writeChart("data/zz_late_long", kLateLongChart, kLateLongChartText);
+  writeChart("data/zz_one_tap", kOneTapChart, tapsChartText("One Tap", 1));
+  writeChart("data/zz_three_taps", kThreeTapsChart, tapsChartText("Three Taps", 3));
+  writeChart("data/zz_five_taps", kFiveTapsChart, tapsChartText("Five Taps", 5));
 
   restartDebugLog();
   g_programValues.playDataKey = kPlayDataKey;  // as program.ini supplies it: results are read and saved

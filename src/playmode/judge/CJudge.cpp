@@ -112,6 +112,11 @@ int CJudge::reset() {
   return 0;
 }
 
+void CJudge::endPlay() {
+  ScopedMutexLock lock(fMutex);
+  fLongNoteJudge.logUnloggedRefusals();
+}
+
 // ---- touch batches ----
 
 void CJudge::judgeTouch(TouchRecord* records, int count, bool fromTouchScreen) {

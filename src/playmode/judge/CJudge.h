@@ -51,6 +51,8 @@ class CJudge {
   // Per play, before the threads start: both finger sets disarmed, both counts 0, the hold table emptied, the
   // automatic sides from the settings. 0.
   int reset();
+  // Once the play's threads have ended: the count of the refused holds that were not logged one by one.
+  void endPlay();
   // One batch of `count` records (at most 32 are read): from the touch reader (fromTouchScreen, window pixels) or
   // from the auto player (logical units). One judgement pass under the judge's mutex; nothing before the play clock
   // is set.

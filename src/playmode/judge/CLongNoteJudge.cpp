@@ -27,7 +27,8 @@ int CLongNoteJudge::start(object::CLongObject* note, std::int32_t elapsed, std::
   }
   const auto free = std::find_if(fEntries.begin(), fEntries.end(), [](const Entry& entry) { return !entry.active; });
   if (free == fEntries.end()) {
-    LOG_WRN("hold table full: hold of note %d of player %d refused\n", note->getIndex(), note->getPlayer());
+    LOG_WRN_WITHIN(fRefusalLog, "hold table full: hold of note %d of player %d refused", note->getIndex(),
+                   note->getPlayer());
     return 0;
   }
   *kind = judgeKindAt(elapsed, note->getTargetTime());
@@ -78,7 +79,12 @@ int CLongNoteJudge::reset(std::int32_t halfWidth, std::int32_t halfHeight) {
   fAuto2P = true;
   fHalfWidth = halfWidth;
   fHalfHeight = halfHeight;
+  fRefusalLog = LogLineBudget(kMaxLoggedRefusals);
   return 0;
+}
+
+void CLongNoteJudge::logUnloggedRefusals() {
+  LOG_UNLOGGED_OF(fRefusalLog, "%d more holds were refused for a full hold table; they were not logged one by one");
 }
 
 }  // namespace playmode::judge

@@ -53,6 +53,7 @@ void CScoreInfo::reset() {
   clearPlay();
   fResults.clear();
   fNoteCount = 0;
+  fJudgedCount = 0;
   fJrReferenceCount = 0;
   fDigitImages = nullptr;
   fJrBonusImage = fJrDamageImage = -1;
@@ -90,6 +91,7 @@ void CScoreInfo::prepare(std::int32_t colour, std::int32_t player, std::int32_t 
   fJrDamageImage = jrDamageImage;
   fEndBonusImages = {fcBonusImage, miss1BonusImage, miss2BonusImage};
   fNoteCount = std::max(noteCount, 0);
+  fJudgedCount = 0;
   fResults.assign(static_cast<std::size_t>(fNoteCount), kNotJudged);
 }
 
@@ -122,6 +124,7 @@ bool CScoreInfo::storeResult(std::int32_t noteIndex, std::int32_t kind) {
     return false;
   }
   result = kind;
+  ++fJudgedCount;
   return true;
 }
 

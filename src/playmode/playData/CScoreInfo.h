@@ -59,6 +59,8 @@ class CScoreInfo {
   std::int32_t getMaxCombo() const { return fMaxCombo; }
   std::int32_t getCombo() const { return fCombo; }
   std::int32_t getNoteCount() const { return fNoteCount; }
+  // Judge's mutex. Every note of the player has its judgement (a broken hold counts from its break).
+  bool isEveryNoteJudged() const { return fJudgedCount == fNoteCount; }
   // Per mille: (3 JUST + 2 GREAT + GOOD) * 1000 / (3 n), truncated; 0 without notes.
   std::int32_t getAchievementRate() const { return fAchievementRate; }
   std::int32_t getScore() const { return fScore; }
@@ -85,6 +87,7 @@ class CScoreInfo {
   Shared<std::int32_t> fMaxCombo;
   std::vector<std::int32_t> fResults;
   std::int32_t fNoteCount = 0;
+  std::int32_t fJudgedCount = 0;  // note indices whose judgement is stored
   Shared<std::int32_t> fAchievementRate;
   std::int32_t fJrReferenceCount = 0;
   Shared<std::int32_t> fScore;

@@ -1,7 +1,10 @@
 // Long notes: a hold begins with a touch-down, is kept while a finger stays in the box of the point where it began,
 // completes within 10 ms of its end (let go in its last 120 ms or not), and breaks when no finger was in the box for
-// 100 ms earlier than that. The hold table holds 30 notes.
+// 100 ms earlier than that. The hold table holds 30 notes; the holds it refuses are logged within the play's budget.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "JudgeFixture.h"
 #include "playmode/judge/JudgeTiming.h"
@@ -75,18 +78,30 @@ TEST_F(JudgeTest, AHoldCompletesAtItsEndOrBreaks100MsAfterTheLastFingerInItsBox)
   }
 }
 
+// The hold table: all 30 entries taken, by holds of player 2 (an automatic side, never broken).
+class HoldTableTest : public JudgeTest {
+ protected:
+  // 31 long notes of player 2 at kTarget, no two in one box, the first ending at 5500 and the others at 7000; a
+  // play starts and the auto player goes down on all of them at once: the first 30 are held, the 31st refused.
+  std::vector<CLongObject*> fillTable() {
+    std::vector<CLongObject*> notes;
+    std::vector<TouchRecord> downs;
+    for (int i = 0; i < 31; ++i) {
+      const ObjPoint point{60 + 120 * (i % 6), 40 + 110 * (i / 6)};
+      notes.push_back(hold(2, kTarget, i == 0 ? 5500 : 7000, point));
+    }
+    startPlay(kTarget);
+    for (const CLongObject* note : notes) downs.push_back(down(note->getNowPos().x, note->getNowPos().y));
+    autoPlayer(downs);
+    return notes;
+  }
+  TouchRecord downOn(const CLongObject* note) const { return down(note->getNowPos().x, note->getNowPos().y); }
+};
+
 // The hold table takes the first free entry; when all 30 are in use the 31st hold is refused with a log line (it must
 // not overwrite a hold in progress, which would then never end).
-TEST_F(JudgeTest, A31stConcurrentHoldIsRefusedAndTakenOnceAnEntryIsFree) {
-  std::vector<CLongObject*> notes;
-  std::vector<TouchRecord> downs;
-  for (int i = 0; i < 31; ++i) {
-    const ObjPoint point{60 + 120 * (i % 6), 40 + 110 * (i / 6)};  // player 2's half, no two in one box
-    notes.push_back(hold(2, kTarget, i == 0 ? 5500 : 7000, point));
-  }
-  startPlay(kTarget);
-  for (const CLongObject* note : notes) downs.push_back(down(note->getNowPos().x, note->getNowPos().y));
-  autoPlayer(downs);
+TEST_F(HoldTableTest, A31stConcurrentHoldIsRefusedAndTakenOnceAnEntryIsFree) {
+  const std::vector<CLongObject*> notes = fillTable();
   for (int i = 0; i < 30; ++i) EXPECT_TRUE(notes[static_cast<std::size_t>(i)]->isHolding()) << i;
   EXPECT_FALSE(notes[30]->isHolding());
   EXPECT_NE(log().find("hold table full: hold of note 30 of player 2 refused"), std::string::npos) << log();
@@ -96,7 +111,7 @@ TEST_F(JudgeTest, A31stConcurrentHoldIsRefusedAndTakenOnceAnEntryIsFree) {
     tick();
   }
   EXPECT_EQ(notes[0]->getResult(), kJust);
-  autoPlayer({down(notes[30]->getNowPos().x, notes[30]->getNowPos().y)});
+  autoPlayer({downOn(notes[30])});
   EXPECT_TRUE(notes[30]->isHolding());
   EXPECT_EQ(notes[30]->getStartJudge(), kGood);
   for (int t = 5505; t <= 7000; t += kTick) {
@@ -105,6 +120,43 @@ TEST_F(JudgeTest, A31stConcurrentHoldIsRefusedAndTakenOnceAnEntryIsFree) {
   }
   for (const CLongObject* note : notes) EXPECT_EQ(note->getState(), CObject::kFinished);
   EXPECT_EQ(score(2).getCombo(), 31);
+}
+
+// A refused note stays due, so the auto player (or a finger) tries it again at every tick: a play logs its first ten
+// refusals and, once it is over, the count of the rest in one line; the next play has its ten again.
+TEST_F(HoldTableTest, RefusalsRepeatedAtEveryTickAreLoggedTenTimesAndTheRestCountedAtThePlaysEnd) {
+  struct Case {
+    int retries;  // auto-player ticks that go down on the refused note again, after the first refusal
+    std::size_t linesLogged;
+    const char* countLine;  // nullptr: none
+  };
+  const Case cases[] = {
+      {80, 10, "71 more holds were refused for a full hold table; they were not logged one by one"},
+      {0, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retries);
+    const std::vector<CLongObject*> notes = fillTable();
+    for (int retry = 1; retry <= c.retries; ++retry) {
+      at(kTarget + retry * kTick);
+      tick();
+      autoPlayer({downOn(notes[30])});
+    }
+    ASSERT_FALSE(notes[30]->isHolding());
+    fJudge.endPlay();
+    const std::string text = log();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("hold table full"); at != std::string::npos;
+         at = text.find("hold table full", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, c.linesLogged) << text;
+    EXPECT_EQ(text.find("more holds were refused") != std::string::npos, c.countLine != nullptr) << text;
+    if (c.countLine != nullptr) {
+      EXPECT_NE(text.find(c.countLine), std::string::npos) << text;
+    }
+    nextCase();
+  }
 }
 
 TEST_F(JudgeTest, ALongNoteWithoutLengthCompletesAndBreaksWithoutDividingByZero) {
