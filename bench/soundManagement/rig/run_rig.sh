@@ -55,13 +55,6 @@ start_jack_server() {
   sleep 2
 }
 
-# The underruns the game's log reports: each "underrun:" line is one, each "N more underruns" line N.
-logged_underruns() {
-  awk '/sound: underrun: the device lost/ {n += 1; f += $6}
-       /sound: [0-9]+ more underruns within/ {n += $2; f += $11}
-       END {printf "logged=%d logged_ms=%.1f", n, f * 1000 / 48000}' "$1"
-}
-
 play_once() {
   local name=$1 player=$2 dir=$3
   mkdir -p "$dir" && chmod 777 "$dir"
@@ -96,7 +89,7 @@ play_once() {
   else
     device_line="server_xruns=$(awk '/server_xruns/ {print $4}' "$dir/recorder.txt" || true)"
   fi
-  echo "$name $(basename "$dir") $(logged_underruns "$dir/DEBUGLOG.txt") $device_line" \
+  echo "$name $(basename "$dir") $(python3 "$here/logged_underruns.py" "$dir/DEBUGLOG.txt") $device_line" \
        "$(python3 "$here/analyse_capture.py" "$dir/capture.raw" "$seconds" 2>&1 || true)" \
        "audio_cpu_ms=$(awk '/audio_cpu_ms/ {print $2}' "$dir/player.txt" || true)" | tee -a "$out/results.txt"
 }
