@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Plays with music far over the 30-minute limit: time from START to the play, peak memory, and the time to exit
-after a window close during the load.
+"""Plays with music far over the 30-minute limit, and with a music of an ordinary length: time from START to the play,
+peak memory, and the time to exit after a window close during the load.
 
-Makes three music files in a scratch folder (about 3.2 GB of disk, most of it sparse; kept for later runs):
+Makes the music files in a scratch folder (about 3.2 GB of disk, most of it sparse; kept for later runs):
 
   wav-ffffffff  a 44.1 kHz 16-bit stereo WAV whose header gives the data size 0xFFFFFFFF (as streaming writers
                 leave it), followed by 3 GiB of samples (zeros, a sparse file)
@@ -10,6 +10,8 @@ Makes three music files in a scratch folder (about 3.2 GB of disk, most of it sp
                 and the page before it ending no packet (granule position -1), so that its length is unknown up
                 front
   mp3-2h        the same 2 hours as MP3 at 44.1 kHz, 128 kbit/s
+  ogg-4m        4 minutes of the chord at 44.1 kHz stereo, Ogg Vorbis quality 0, whole: a song of an ordinary
+                length, which an engine on a 48 kHz device converts to the device's rate between START and the play
 
 The Ogg and MP3 files need the encoders oggenc and lame (Debian packages vorbis-tools and lame, which only this
 script needs); encoding takes a few minutes once.
@@ -24,10 +26,14 @@ through the title and the music select screen to the chart:
   close run  the window is closed (SIGTERM) 2 s after START; the time until the process has ended
 
 Without --device the game finds no sound card of its own and plays through the kit's sound, as on a machine without
-one; --device null gives it ALSA's null device, so that the music goes through the exclusive engine's path.
+one; --device null gives it ALSA's null device, so that the music goes through the exclusive engine's path, and
+--device rigcard the sound rig's card-like device (48 kHz, as most cards; ALSA_CONFIG_PATH must define it, see
+bench/soundManagement/rig/README.md).
 
-Example:
+Examples:
   bench/startup/music_limit_bench.py --game /work/main/build/vostelkarn --game build/vostelkarn --rounds 3
+  bench/startup/music_limit_bench.py --game old/vostelkarn --game build/vostelkarn --rounds 5 --music ogg-4m \
+      --device rigcard
 """
 
 import argparse
@@ -55,7 +61,8 @@ TITLE_FIRST_BUTTON = (360, 830)
 DECIDE_BUTTON = (612, 230)
 NOWHERE = (600, 1240)
 RATE = 44100
-MUSIC_SECONDS = 2 * 3600
+LONG_SECONDS = 2 * 3600
+ORDINARY_SECONDS = 4 * 60
 WAV_DATA_BYTES = 3 << 30
 CLOSE_AFTER_S = 2.0
 RUN_LIMIT_S = 600
@@ -81,11 +88,11 @@ def chord_second():
     return bytes(frames)
 
 
-def encode(command, path):
-    """Feeds MUSIC_SECONDS of the chord as raw samples to an encoder that writes `path`."""
+def encode(command, path, seconds=LONG_SECONDS):
+    """Feeds `seconds` of the chord as raw samples to an encoder that writes `path`."""
     second = chord_second()
     encoder = subprocess.Popen(command, stdin=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    for _ in range(MUSIC_SECONDS):
+    for _ in range(seconds):
         encoder.stdin.write(second)
     encoder.stdin.close()
     if encoder.wait() != 0:
@@ -102,10 +109,18 @@ def ogg_crc(data):
     return crc
 
 
+def ogg_encoder(path):
+    return ["oggenc", "-Q", "-r", "-R", str(RATE), "-C", "2", "-B", "16", "-q", "0", "-o", path, "-"]
+
+
+def write_ogg(path):
+    encode(ogg_encoder(path), path, ORDINARY_SECONDS)
+
+
 def write_ogg_of_unknown_length(path):
     """The last page cut in half, and the complete page before it made one that ends no packet (granule
     position -1): nothing at the file's end tells the stream's length."""
-    encode(["oggenc", "-Q", "-r", "-R", str(RATE), "-C", "2", "-B", "16", "-q", "0", "-o", path, "-"], path)
+    encode(ogg_encoder(path), path)
     with open(path, "rb") as f:
         data = bytearray(f.read())
     last = data.rfind(b"OggS")
@@ -124,7 +139,8 @@ def write_mp3(path):
 
 MUSIC = {"wav-ffffffff": ("music.wav", write_wav_with_open_size),
          "ogg-cut": ("music.ogg", write_ogg_of_unknown_length),
-         "mp3-2h": ("music.mp3", write_mp3)}
+         "mp3-2h": ("music.mp3", write_mp3),
+         "ogg-4m": ("music.ogg", write_ogg)}
 
 
 def make_music(scratch, name):
@@ -303,7 +319,7 @@ def main():
     parser.add_argument("--game", action="append", required=True, help="a game binary (once or twice: A, B)")
     parser.add_argument("--game-folder", default=None, help="the built working folder (default: beside the first "
                         "binary, game/)")
-    parser.add_argument("--music", default=",".join(MUSIC))
+    parser.add_argument("--music", default="wav-ffffffff,ogg-cut,mp3-2h", help="of " + ",".join(MUSIC))
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--scratch", default="/tmp/music-limit-bench", help="where the music files and working "
                         "folders are made; kept for later runs")

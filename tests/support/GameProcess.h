@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/GameView.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/VirtualDisplay.h"
 
@@ -66,6 +68,12 @@ class GameProcess {
   bool movePointer(int x, int y) const { return fDisplay.movePointer(window(), x, y); }
   bool releaseButton() const { return fDisplay.buttonUp(); }
   bool moveWindow(int x, int y) const { return fDisplay.moveWindow(window(), x, y); }
+  // Where the game's field stands in its window and on the screen now; nothing when the window is not found.
+  std::optional<GameView> view() const {
+    std::string terms;
+    for (const std::string& term : window()) terms += " \"" + term + "\"";
+    return GameView::measure(fDisplay.name(), terms);
+  }
 
   // Start-up may stop at explanations (no exclusive sound device, no touch panel) that wait for a key;
   // dismisses them until the log shows `reached`. False when it never gets there.

@@ -1,5 +1,6 @@
 // A player's steps through the real game's menus on the private X server: the title's first button, the music select
-// screen's decide button and keys, and the result screen's click.
+// screen's decide button and keys, and the result screen's click. The steps aim in the game's own 720 x 1280 pixels,
+// wherever its window stands and however the game fitted it to the desktop (GameView).
 //
 // The game reads keys and the mouse button as they stand once a frame, so a short press can begin and end between
 // two of its frames on a loaded machine. Every input is therefore held until the screen shows, in the log or in a
@@ -9,11 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/GameView.h"
 #include "support/VirtualDisplay.h"
 
 namespace menuSteps {
@@ -30,11 +33,8 @@ constexpr const char* kResultEnd = "*------------ResultEnd------------*\n";
 constexpr const char* kPlayExit = "playmode::CPlayMode::executePlayMode: exit.\n";
 constexpr const char* kQuit = "Call DxLibEnd\n";
 
-// Window pixels of the 720 x 1280 window, which stands at the top left of the X screen.
-struct Spot {
-  int x;
-  int y;
-};
+// Pixels of the game's own 720 x 1280 field.
+using Spot = GameView::Pixel;
 constexpr Spot kTitleFirstButton{360, 830};
 constexpr Spot kTitleFirstButtonFrame{197, 830};  // gold while the button is highlighted
 constexpr Spot kDecideButton{612, 230};
@@ -45,6 +45,7 @@ constexpr Spot kNowhere{600, 1240};
 // Two pixels of the result image, centred in the window: its dark title band and its light body.
 constexpr Spot kResultBand{79, 167};
 constexpr Spot kResultBody{359, 977};
+constexpr Spot kFirstCellLabel{80, 471};  // the difficulty label of the music select screen's first chart cell
 
 // A hang guard only: the sanitizers' build on a loaded machine can take seconds a frame.
 constexpr std::chrono::seconds kPatience{60};
@@ -83,7 +84,9 @@ constexpr ColourRange kGold{{{150, 110, 0}}, {{255, 230, 100}}};
 constexpr ColourRange kCloseRed{{{200, 0, 0}}, {{255, 100, 255}}};
 constexpr ColourRange kResultBandColour{{{10, 10, 40}}, {{35, 35, 75}}};
 constexpr ColourRange kResultBodyColour{{{215, 215, 230}}, {{240, 245, 255}}};
+constexpr ColourRange kLunaticPurple{{{120, 0, 200}}, {{220, 110, 255}}};
 
+// A pixel of the X screen.
 inline bool pixelIs(const VirtualDisplay& display, Spot spot, const ColourRange& range) {
   const std::vector<Rgb> pixel = display.pixels(spot.x, spot.y, 1, 1);
   return pixel.size() == 1 && range.holds(pixel[0]);
@@ -99,11 +102,40 @@ class MenuSteps {
     return [this, text, before] { return countOf(fGame.log(), text) > before; };
   }
 
-  bool listShown() const { return pixelIs(fDisplay, kCloseMark, kGold); }
-  bool overlayShown() const { return pixelIs(fDisplay, kCloseMark, kCloseRed); }
-  bool resultShown() const {
-    return pixelIs(fDisplay, kResultBand, kResultBandColour) && pixelIs(fDisplay, kResultBody, kResultBodyColour);
+  // Where the game's field stands is measured when first needed and again at the start of each step below, so that
+  // a window the game fitted to the desktop after it was shown is aimed at where it is.
+  const GameView& view() const {
+    if (!fView) fView = fGame.view();
+    return fView ? *fView : kUnmeasured;
   }
+  void measureViewAgain() const { fView.reset(); }
+
+  // The field's pixel on the screen is in the range. In a window smaller than the field, a line of the field one
+  // pixel wide may be blended into the pixels beside the one it maps to: any of the pixels around that one counts.
+  bool shows(Spot spot, const ColourRange& range) const {
+    const int reach = view().scale() < 1.0 ? 1 : 0;
+    const Spot at = view().onScreen(spot);
+    const Spot corner{std::max(at.x - reach, 0), std::max(at.y - reach, 0)};
+    const std::vector<Rgb> around =
+        fDisplay.pixels(corner.x, corner.y, at.x + reach + 1 - corner.x, at.y + reach + 1 - corner.y);
+    return std::any_of(around.begin(), around.end(), [&](const Rgb& colour) { return range.holds(colour); });
+  }
+  std::vector<Rgb> colourAt(Spot spot) const {
+    const Spot at = view().onScreen(spot);
+    return fDisplay.pixels(at.x, at.y, 1, 1);
+  }
+  bool holdButton(Spot spot) const {
+    const Spot at = view().inWindow(spot);
+    return fGame.holdButton(at.x, at.y);
+  }
+  bool movePointer(Spot spot) const {
+    const Spot at = view().inWindow(spot);
+    return fGame.movePointer(at.x, at.y);
+  }
+
+  bool listShown() const { return shows(kCloseMark, kGold); }
+  bool overlayShown() const { return shows(kCloseMark, kCloseRed); }
+  bool resultShown() const { return shows(kResultBand, kResultBandColour) && shows(kResultBody, kResultBodyColour); }
 
   // Holds the key until the condition holds, and `heldAfter` longer, then lets it go. A release and the next press
   // may reach a slow screen in one batch of window messages, so that it never sees the key up and ignores the
@@ -132,36 +164,54 @@ class MenuSteps {
   // away from its chart grid, where a release would select a chart.
   bool enterSelect() const {
     if (!fGame.continueUntil(kTitleEnter)) return false;
+    measureViewAgain();
     const auto entered = loggedFromNowOn(kSelectEnter);
-    const auto highlighted = [this] { return pixelIs(fDisplay, kTitleFirstButtonFrame, kGold); };
+    const auto highlighted = [this] { return shows(kTitleFirstButtonFrame, kGold); };
     for (int attempt = 0; attempt < 6; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the title to see the button up
       if (entered()) break;
       const bool confirming = highlighted();
-      if (!fGame.holdButton(kTitleFirstButton.x, kTitleFirstButton.y)) return false;
+      if (!holdButton(kTitleFirstButton)) return false;
       if (confirming) {
         waitUntil(entered, kHoldLimit);
       } else {
         waitUntil([&] { return highlighted() || entered(); }, kHoldLimit);
       }
-      if (entered() && !fGame.movePointer(kNowhere.x, kNowhere.y)) return false;
+      if (entered() && !movePointer(kNowhere)) return false;
       if (!fGame.releaseButton()) return false;
     }
     return entered() && waitUntil([this] { return listShown(); });
   }
 
+  // Down steps the music select screen's sort order once per press: level ascending, then level descending, which
+  // puts the chart of the highest level, the only LUNATIC one, first. Each press is short, as a key held past the
+  // 200 ms wait after a step steps again; a press that a slow frame missed or took twice is made up by pressing on
+  // round the five orders.
+  bool sortByLevelDescending() const {
+    measureViewAgain();
+    for (int press = 0; press < 12; ++press) {
+      if (shows(kFirstCellLabel, kLunaticPurple)) return true;
+      const std::vector<Rgb> before = colourAt(kFirstCellLabel);
+      if (!fGame.pressKey("Down", 100)) return false;
+      waitUntil([&] { return colourAt(kFirstCellLabel) != before; }, std::chrono::seconds(5));
+    }
+    return shows(kFirstCellLabel, kLunaticPurple);
+  }
+
   // Holds the decide button until the music select screen has left for the play of the selected chart.
   bool decide() const {
+    measureViewAgain();
     const auto left = loggedFromNowOn(kSelectExit);
-    if (!fGame.holdButton(kDecideButton.x, kDecideButton.y)) return false;
+    if (!holdButton(kDecideButton)) return false;
     const bool seen = waitUntil(left);
     return fGame.releaseButton() && seen;
   }
 
   // The result screen leaves while the button is down; it is let go where the music select screen ignores it.
   bool leaveResult() const {
+    measureViewAgain();
     const auto left = loggedFromNowOn(kResultEnd);
-    if (!fGame.holdButton(kNowhere.x, kNowhere.y)) return false;
+    if (!holdButton(kNowhere)) return false;
     const bool seen = waitUntil(left);
     return fGame.releaseButton() && seen;
   }
@@ -174,8 +224,11 @@ class MenuSteps {
   }
 
  private:
+  static constexpr GameView kUnmeasured{};  // until measured: a window of the field's size at the top left
+
   GameProcess& fGame;
   const VirtualDisplay& fDisplay;
+  mutable std::optional<GameView> fView;
 };
 
 }  // namespace menuSteps

@@ -31,7 +31,7 @@ for ((play = 1; play <= plays; ++play)); do
     "$driver" "${game%%:*}" "${game#*:}" "$dir" > "$out/driver.txt" 2>&1 || status=$?
     kill -INT "$control"
     wait "$control" || true
-    if [ "$status" -ne 0 ]; then summary="$(tail -1 "$out/driver.txt")"; else summary=$(python3 "$here/summarise_autoplay.py" "$dir" "$out/stalls-$name-$play.txt"); fi
+    if [ "$status" -ne 0 ]; then summary="$(tail -1 "$out/driver.txt")"; else summary=$("${RIG_PYTHON:-/usr/bin/python3}" "$here/summarise_autoplay.py" "$dir" "$out/stalls-$name-$play.txt"); fi
     echo "$name $play load=$load $summary $(cat "$out/control.txt")" | tee -a "$out/results.txt"
   done
 done

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# run_rig.sh <card|jack> <out folder> <plays> <name>=<player binary>...: plays the rig's click track through each
-# player in turn (old and new alternate), each play under CPU load, and appends one line per play to
-# <out folder>/results.txt. See README.md for what is measured and how.
+# run_rig.sh <card|jack> <out folder> <plays> <name>=<player binary>...: plays the rig's music through each player in
+# turn (old and new alternate), each play under CPU load, and appends one line per play to <out folder>/results.txt.
+# See README.md for what is measured and how.
 # Environment: RIG_BIN (the rig's built helpers, default /tmp/rig-bin), RIG_SECONDS (60), RIG_LOAD_CORES (6,7),
 # RIG_LOAD_WORKERS (4; 0 for no load), RIG_SERVER_CORES (4,5: the JACK server and the recorder), RIG_USER (nobody:
 # a user without real-time rights, so that the load can really delay the audio threads; "root" keeps them), RIG_PPM
 # (0: how many ppm the card's clock runs fast, negative slow), RIG_WRAP (none: a command the player runs under, such
-# as "strace -f -o /dev/null", which slows every system call of the audio threads).
+# as "strace -f -o /dev/null", which slows every system call of the audio threads), RIG_MUSIC (click: the music, one of
+# click[@RATE] for the click track, tone:HZ[@RATE] for a pure tone at HZ, at RATE frames a second, 48000 unless
+# told; or the path of a music file), RIG_PYTHON (/usr/bin/python3: a Python 3 with numpy).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 device=$1 out=$2 plays=$3
@@ -19,7 +21,16 @@ server_cores=${RIG_SERVER_CORES:-4,5}
 user=${RIG_USER:-nobody}
 ppm=${RIG_PPM:-0}
 read -r -a wrap <<< "${RIG_WRAP:-}"
-music=$bin/click$seconds.wav
+choice=${RIG_MUSIC:-click}
+python=${RIG_PYTHON:-/usr/bin/python3}
+# The rig's own tracks are made once in the helpers' folder; tone_hz names a tone's frequency for its analysis.
+case $choice in
+  click | click@*) rate=${choice#click}; rate=${rate#@}; rate=${rate:-48000} tone_hz=""
+    music=$bin/click-$rate-$seconds.wav track=(click --rate "$rate") ;;
+  tone:*) tone_hz=${choice#tone:}; rate=48000; [[ $tone_hz == *@* ]] && rate=${tone_hz#*@} tone_hz=${tone_hz%@*}
+    music=$bin/tone-$tone_hz-$rate-$seconds.wav track=(tone --frequency "$tone_hz" --rate "$rate") ;;
+  *) music=$(realpath "$choice") tone_hz="" track=() ;;
+esac
 mkdir -p "$out"
 chmod 777 "$out"
 
@@ -32,7 +43,9 @@ as_user() {
 # The helpers, the music and the ALSA configuration the player reads beside the system's own.
 set_up() {
   mkdir -p "$bin"
-  [ -f "$music" ] || python3 "$here/make_click_track.py" "$music" "$seconds"
+  if [ ${#track[@]} -gt 0 ] && [ ! -f "$music" ]; then
+    "$python" "$here/make_track.py" "${track[0]}" "$music" "$seconds" "${track[@]:1}"
+  fi
   gcc -O2 -Wall -Wextra -shared -fPIC -DPIC -o "$bin/libasound_module_pcm_rigcard.so" "$here/pcm_rigcard.c" \
     -lasound -lpthread
   if [ "$device" = jack ]; then
@@ -53,13 +66,6 @@ start_jack_server() {
   taskset -c "$server_cores" jackd -R -P 80 -d dummy -r 48000 -p 256 > "$out/jackd.log" 2>&1 &
   jackd_pid=$!
   sleep 2
-}
-
-# The underruns the game's log reports: each "underrun:" line is one, each "N more underruns" line N.
-logged_underruns() {
-  awk '/sound: underrun: the device lost/ {n += 1; f += $6}
-       /sound: [0-9]+ more underruns within/ {n += $2; f += $11}
-       END {printf "logged=%d logged_ms=%.1f", n, f * 1000 / 48000}' "$1"
 }
 
 play_once() {
@@ -96,9 +102,23 @@ play_once() {
   else
     device_line="server_xruns=$(awk '/server_xruns/ {print $4}' "$dir/recorder.txt" || true)"
   fi
-  echo "$name $(basename "$dir") $(logged_underruns "$dir/DEBUGLOG.txt") $device_line" \
-       "$(python3 "$here/analyse_capture.py" "$dir/capture.raw" "$seconds" 2>&1 || true)" \
+  echo "$name $(basename "$dir") music=$(basename "$music") ppm=$ppm seconds=$seconds" \
+       "$("$python" "$here/logged_underruns.py" "$dir/DEBUGLOG.txt") $device_line $(analyses "$dir" | tr '\n' ' ')" \
        "audio_cpu_ms=$(awk '/audio_cpu_ms/ {print $2}' "$dir/player.txt" || true)" | tee -a "$out/results.txt"
+}
+
+# What the capture tells of the music: a tone's spectrum, or the clicks against the clock; and on a card that keeps
+# time, whether it is the music's samples halved.
+analyses() {
+  local capture=$1/capture.raw
+  if [ -n "$tone_hz" ]; then
+    "$python" "$here/analyse_spectrum.py" "$capture" "$tone_hz" --stretches "$1/spectrum.txt" 2>&1 || true
+  elif [ "${track[0]:-}" = click ]; then
+    "$python" "$here/analyse_capture.py" "$capture" "$seconds" 2>&1 || true
+  fi
+  if [ "$ppm" = 0 ] && [ "$device" = card ] && [[ $music == *.wav ]]; then
+    "$python" "$here/compare_samples.py" "$capture" "$music" 2>&1 || true
+  fi
 }
 
 set_up

@@ -5,8 +5,12 @@ than a second, which are the select screen's music stopping and the play's start
 frames, and those the game logged between the music's start and the play's end. With the control's stalls file:
 how many of the device's underruns came while a processor was held up more than 5 ms (the stall overlaps the 10 ms
 before the device ran dry), against the share of the play's time such stalls covered (what chance alone gives)."""
-import re
+import os
 import sys
+
+sys.dont_write_bytecode = True  # the import below leaves nothing in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import logged_underruns  # noqa: E402
 
 LONG_GAP_FRAMES = 48000
 RATE = 48000
@@ -31,12 +35,10 @@ def device_record(folder):
     return at_ns(start), at_ns(end), [(at_ns(dry), restart - dry) for dry, restart in underruns[restarts[0] + 1:restarts[1]]]
 
 
-def logged_underruns(folder):
-    with open(folder + "/DEBUGLOG.txt", errors="replace") as log:
+def logged_in_play(folder):
+    with open(folder + "/DEBUGLOG.txt", "rb") as log:
         text = log.read()
-    play = text[text.find("START:"):text.find("*------------PlayEnd")]
-    return (len(re.findall(r"sound: underrun: the device lost", play)) +
-            sum(int(count) for count in re.findall(r"sound: (\d+) more underruns", play)))
+    return logged_underruns.count(text[text.find(b"START:"):text.find(b"*------------PlayEnd")])[0]
 
 
 def stall_intervals(path):
@@ -63,7 +65,7 @@ def main():
         return
     start, end, underruns = record
     line = "device_underruns=%d gaps_frames=%s logged_underruns=%d" % (
-        len(underruns), ",".join(str(gap) for _, gap in underruns) or "-", logged_underruns(folder))
+        len(underruns), ",".join(str(gap) for _, gap in underruns) or "-", logged_in_play(folder))
     if len(sys.argv) > 2:
         stalls = stall_intervals(sys.argv[2])
         explained = sum(any(low < dry and high > dry - BEFORE_DRY_NS for low, high in stalls) for dry, _ in underruns)

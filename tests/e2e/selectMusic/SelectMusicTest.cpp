@@ -24,12 +24,10 @@ using namespace menuSteps;
 // The played chart: the first one registered, selected when the screen first opens.
 constexpr const char* kPlayedChartData = "data/aurora_drive/aurora_basic.dat";
 
-constexpr Spot kFirstCellLabel{80, 471};  // the difficulty label of the grid's first cell
 // Inside the box of the panel's play count, which is dark until the selected chart has been played.
 constexpr Spot kPlayCountBox{283, 1197};
 constexpr int kPlayCountBoxWidth = 20;
 constexpr int kPlayCountBoxHeight = 18;
-constexpr ColourRange kLunaticPurple{{{120, 0, 200}}, {{220, 110, 255}}};  // the highest level first
 
 std::string log() { return ScopedWorkingFolder::read("DEBUGLOG.txt"); }
 
@@ -58,20 +56,6 @@ class SelectMusicTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(display->ready()) << "Xvfb did not start"; }
 
-  // Down steps the sort order once per press: level ascending, then level descending, which puts the chart of the
-  // highest level, the only LUNATIC one, first. Each press is short, as a key held past the 200 ms wait after a step
-  // steps again; a press that a slow frame missed or took twice is made up by pressing on round the five orders.
-  static bool sortByLevelDescending(GameProcess& game) {
-    for (int press = 0; press < 12; ++press) {
-      if (pixelIs(*display, kFirstCellLabel, kLunaticPurple)) return true;
-      const std::vector<Rgb> before = display->pixels(kFirstCellLabel.x, kFirstCellLabel.y, 1, 1);
-      if (!game.pressKey("Down", 100)) return false;
-      waitUntil([&] { return display->pixels(kFirstCellLabel.x, kFirstCellLabel.y, 1, 1) != before; },
-                std::chrono::seconds(5));
-    }
-    return pixelIs(*display, kFirstCellLabel, kLunaticPurple);
-  }
-
   static VirtualDisplay* display;
 };
 
@@ -88,7 +72,7 @@ TEST_F(SelectMusicTest, TheDecideButtonPlaysTheSelectedChartAndTheGameComesBackT
   EXPECT_NE(ScopedWorkingFolder::read("set.ini").find("AUTO 0\r\n"), std::string::npos);
   EXPECT_TRUE(display->saveScreen(screenshot("select_list_x11.png")));
 
-  ASSERT_TRUE(sortByLevelDescending(game)) << log();
+  ASSERT_TRUE(steps.sortByLevelDescending()) << log();
   EXPECT_TRUE(display->saveScreen(screenshot("select_list_by_level_x11.png")));
   ASSERT_TRUE(steps.decide()) << log();
   ASSERT_TRUE(game.waitForLog(kPlayEnter)) << log();
