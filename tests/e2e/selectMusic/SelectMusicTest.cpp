@@ -121,7 +121,7 @@ TEST_F(SelectMusicTest, WithNoChartsTheFailedPlayComesBackToTheScreen) {
 
 // A song folder named with U+301C WAVE DASH and a chart with U+2212 MINUS SIGN, which come back from CP932 as other
 // characters: the chart is listed, and its play starts with the music of that folder. A chart named with an emoji,
-// which CP932 lacks, is named in the log by its name on disk.
+// which CP932 lacks, is named in the log by its folder and its name on disk, the emoji escaped.
 TEST_F(SelectMusicTest, AChartNamedWithAWaveDashAndAMinusSignIsListedAndPlays) {
   ScopedWorkingFolder folder;
   copyFromShippedGame({"vostel", "sound", "program.ini"});
@@ -143,7 +143,9 @@ TEST_F(SelectMusicTest, AChartNamedWithAWaveDashAndAMinusSignIsListedAndPlays) {
   EXPECT_EQ(game.closeWindowAndWait(), 0);
 
   const std::string written = log();
-  EXPECT_NE(written.find("skipped: " + emoji.string() + "\n"), std::string::npos) << written;
+  // The log is CP932: the emoji, which CP932 lacks, is written as its code point.
+  EXPECT_NE(written.find("skipped: data\\aurora"), std::string::npos) << written;
+  EXPECT_NE(written.find("\\u{1F600}.vks\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("cannot be opened"), std::string::npos) << written;
 }
 
