@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libmpg123-dev libmp3lame-dev
-  libasound2-dev libboost-dev libcairo2-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev libhwy-dev
+  libasound2-dev libzita-resampler-dev libboost-dev libcairo2-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev libhwy-dev
 )
 test_packages=(
   clang libgtest-dev libgmock-dev libbenchmark-dev

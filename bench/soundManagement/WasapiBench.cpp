@@ -1,8 +1,10 @@
 // The exclusive engine's hot paths on the virtual device: mixing a burst of 16 effects (a chord of judge sounds)
-// into the playing music, and how many device periods pass between playSound and the effect reaching the device.
+// into the playing music, how many device periods pass between playSound and the effect reaching the device, and
+// turning a four-minute song into the device format when it is loaded (44.1 kHz: converted; 48 kHz: taken as it is).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -91,5 +93,21 @@ void BM_EffectLatencyInPeriods(benchmark::State& state) {
   state.counters["periods"] = periods;
 }
 BENCHMARK(BM_EffectLatencyInPeriods)->Iterations(20);
+
+void BM_FourMinuteSongToTheDeviceFormat(benchmark::State& state) {
+  PlayingEngine playing;
+  const auto rate = static_cast<std::uint32_t>(state.range(0));
+  soundManagement::CWaveData song;
+  song.fSamplesPerSec = rate;
+  for (std::size_t frame = 0; frame < std::size_t{rate} * 240; ++frame) {
+    song.fLeft.push_back(static_cast<std::int16_t>(12000 * std::sin(static_cast<double>(frame) * 0.0627)));
+    song.fRight.push_back(static_cast<std::int16_t>(-song.fLeft.back()));
+  }
+  std::vector<std::int16_t> converted;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(playing.engine->create_wave_data(song, converted));
+  }
+}
+BENCHMARK(BM_FourMinuteSongToTheDeviceFormat)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -17,7 +17,7 @@ set(publicPlatformHeaders
   platform/files/RegularFileStream.h platform/filetime/FileTime.h
   platform/kit/KitDraw.h platform/kit/KitFile.h platform/kit/KitHooks.h platform/kit/KitInput.h platform/kit/KitText.h
   platform/kit/KitWin32.h platform/kit/KitWindow.h
-  platform/kitsound/KitSound.h)
+  platform/kitsound/KitSound.h platform/resample/RateConverter.h platform/resample/VariableRateResampler.h)
 
 set(faults "")
 

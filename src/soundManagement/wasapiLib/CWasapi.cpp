@@ -12,6 +12,7 @@
 #include "platform/audio/Win32Event.h"
 #include "platform/kit/KitInput.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
+#include "soundManagement/wasapiLib/device_format_converter.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement::wasapiLib {
@@ -144,6 +145,7 @@ void CWasapi::set_up_device() {
   require(render_client);
   take_clock();
   bytes_per_frame = wave_format->nBlockAlign;
+  reader.prepare(wave_format->nChannels, buffer_frames);
   clear_flags();
   available = true;
   play_position = 0;
@@ -371,62 +373,25 @@ void CWasapi::copy_period(BYTE* device_buffer) {
   start_waiting_effects();
   period_start = music_place{play_position, music_fraction, music_ahead};
   if (play_position < play_buffer.size()) {
+    const std::size_t channels = bytes_per_frame / 2;
     std::int16_t* heard = play_buffer.data() + play_position;
-    const std::size_t count = read_music(heard);
-    add_sounding_effects(heard, count);
-    std::memcpy(device_buffer, heard, count * sizeof(std::int16_t));
+    const music_reader::result read =
+        reader.read(music, {play_position / channels, music_fraction}, music_rate, heard, buffer_frames);
+    add_sounding_effects(heard, read.samples);
+    std::memcpy(device_buffer, heard, read.samples * sizeof(std::int16_t));
+    move_music_to(read.next);
   }
-  move_music_on();
   written_frames += buffer_frames;
 }
 
-// A period of music from play_position into `period`, read at music_rate frames a frame from music_fraction on
-// (between two frames, the straight line between them); exactly the music's samples while it is read at its own
-// rate. The samples written: fewer at the music's end.
-std::size_t CWasapi::read_music(std::int16_t* period) const {
-  const std::size_t room = play_buffer.size() - play_position;
-  const std::int16_t* from = music.data() + play_position;
-  if (at_own_rate()) {
-    const std::size_t count = std::min(room, period_samples());
-    std::copy_n(from, count, period);
-    return count;
-  }
+// Past the period just read: what the music moved on beyond the device's frames counts as read ahead of them.
+void CWasapi::move_music_to(music_reader::place next) {
   const std::size_t channels = bytes_per_frame / 2;
-  const std::size_t frames_left = room / channels;
-  const std::size_t frames = std::min<std::size_t>(buffer_frames, frames_left);
-  std::size_t frame = 0;
-  for (; frame < frames; ++frame) {
-    const double at = music_fraction + static_cast<double>(frame) * music_rate;
-    const auto whole = static_cast<std::size_t>(at);
-    if (whole >= frames_left) {
-      break;
-    }
-    const double part = at - static_cast<double>(whole);
-    const std::int16_t* first = from + whole * channels;
-    const std::int16_t* second = from + std::min(whole + 1, frames_left - 1) * channels;
-    for (std::size_t channel = 0; channel < channels; ++channel) {
-      period[frame * channels + channel] =
-          static_cast<std::int16_t>(std::lround(first[channel] + part * (second[channel] - first[channel])));
-    }
-  }
-  return frame * channels;
-}
-
-// Sample for sample: the music is read at its own rate, from a whole frame.
-bool CWasapi::at_own_rate() const { return music_rate == 1.0 && music_fraction == 0.0; }
-
-// Past the period just read: a whole period at the music's own rate, else what the rate took, the part of a frame
-// kept for the next.
-void CWasapi::move_music_on() {
-  if (at_own_rate()) {
-    play_position += static_cast<std::uint32_t>(period_samples());
-    return;
-  }
-  const double read = music_fraction + static_cast<double>(buffer_frames) * music_rate;
-  const double whole = std::floor(read);
-  play_position += static_cast<std::uint32_t>(whole) * (bytes_per_frame / 2);
-  music_fraction = read - whole;
-  music_ahead += static_cast<double>(buffer_frames) * (music_rate - 1.0);
+  const double moved = static_cast<double>(next.frame) + next.fraction -
+                       (static_cast<double>(play_position / channels) + music_fraction);
+  music_ahead += moved - static_cast<double>(buffer_frames);
+  play_position = static_cast<std::uint32_t>(next.frame * channels);
+  music_fraction = next.fraction;
 }
 
 // A sound handed over within the frames just skipped starts where it was asked for, its part the device lost never
@@ -557,27 +522,7 @@ bool CWasapi::create_wave_data(const CWaveData& record, std::vector<std::int16_t
                   loggedCount(static_cast<double>(samples)), loggedCount(static_cast<double>(output.capacity())));
     return false;
   }
-  for (std::size_t k = 0; k < samples; k += channels) {
-    auto source = static_cast<std::int64_t>(static_cast<double>(k / channels) * source_rate / device_rate);
-    if (source >= static_cast<std::int64_t>(source_frames)) {
-      writeDebugLog("sound buffer error %lu, %lu, %lu, %d, %d\n", static_cast<unsigned long>(k),
-                    static_cast<unsigned long>(samples), static_cast<unsigned long>(source),
-                    static_cast<int>(source_frames), static_cast<int>(record.fRight.size()));
-      source = static_cast<std::int64_t>(source_frames) - 1;
-    }
-    for (std::size_t c = 0; c < channels; ++c) {
-      const std::vector<std::int16_t>& list = c == 0 ? record.fLeft : record.fRight;
-      if (source < 0 || source >= static_cast<std::int64_t>(list.size())) {
-        writeDebugLog("sound buffer create error %lu,%lu,%lu ,%lu, %d,%d\n", static_cast<unsigned long>(k),
-                      static_cast<unsigned long>(c), static_cast<unsigned long>(samples),
-                      static_cast<unsigned long>(source), static_cast<int>(source_frames),
-                      static_cast<int>(record.fRight.size()));
-        return false;
-      }
-      output.push_back(static_cast<std::int16_t>(list[static_cast<std::size_t>(source)] / 2));
-    }
-  }
-  return true;
+  return device_format_converter(wave_format->nSamplesPerSec, wave_format->nChannels).convert(record, samples, output);
 }
 
 bool CWasapi::get_output_wave_data(CWaveData& record) { return capture_play_buffer(record, false); }

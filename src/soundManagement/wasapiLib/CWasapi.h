@@ -28,6 +28,7 @@
 #include "soundManagement/wasapiLib/com_initializer.h"
 #include "soundManagement/wasapiLib/com_ptr.h"
 #include "soundManagement/wasapiLib/event_handle.h"
+#include "soundManagement/wasapiLib/music_reader.h"
 #include "soundManagement/wasapiLib/request_queue.h"
 #include "soundManagement/wasapiLib/underrun_logger.h"
 #include "soundManagement/wasapiLib/win32_error_exception.h"
@@ -73,8 +74,8 @@ class CWasapi {
   // are freed only while no music plays). True when handed over; false when no music is taken (nothing would play
   // it), for an empty sound, and when too many wait at once (dropped, and logged by the logging thread).
   bool mix(const std::vector<std::int16_t>& sound);
-  // A decoded sound in the device format: sample-and-hold to the device rate, halved, device channel 0 from the
-  // left list and every other channel from the right list.
+  // A decoded sound in the device format: band-limited to the device rate (sample for sample at its own), halved,
+  // device channel 0 from the left list and every other channel from the right list. A closed window stops it.
   bool create_wave_data(const CWaveData& record, std::vector<std::int16_t>& output) const;
   // While no render thread runs. The play buffer as a record: mono on a one-channel device, else its first two
   // channels.
@@ -120,9 +121,7 @@ class CWasapi {
   std::optional<device_time> read_device_time() const;
   std::uint64_t lost_frames(const std::optional<device_time>& time) const;
   void copy_period(BYTE* device_buffer);
-  bool at_own_rate() const;
-  std::size_t read_music(std::int16_t* period) const;
-  void move_music_on();
+  void move_music_to(music_reader::place next);
   void start_waiting_effects();
   void add_sounding_effects(std::int16_t* period, std::size_t count);
   void take_back_period();
@@ -154,6 +153,7 @@ class CWasapi {
   std::uint32_t reported_underruns = 0;     // render thread: of the device's count since the stream started
   std::uint64_t reported_lost_frames = 0;  // render thread: the frames those lost
   clock_follower play_clock;                // render thread
+  music_reader reader;                      // render thread, prepared with the device
   double music_rate = 1.0;                  // render thread: music frames read a device frame
   double music_fraction = 0.0;              // render thread: the part of a frame past play_position
   double music_ahead = 0.0;                 // render thread: music frames read beyond the device frames written

@@ -1,22 +1,28 @@
-// Sounds are converted to the device format once, when loaded: sample-and-hold to the device rate, halved, device
-// channel 0 from the left list and every other channel from the right list; silence in the device format; sound
-// ids handed out and reused.
+// Sounds are converted to the device format once, when loaded: band-limited to the device rate (sample for sample at
+// its own rate), halved, device channel 0 from the left list and every other channel from the right list; silence in
+// the device format; sound ids handed out and reused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "VirtualEngineFixture.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
+#include "support/ToneSpectrum.h"
 
 namespace {
 
 using soundManagement::CWaveData;
 using soundManagement::g_soundBufferList;
 using soundManagement::PcmWaveFormat;
+
+constexpr double kToneAmplitude = 20000.0;
 
 class EngineConversion : public VirtualEngineFixture {
  protected:
@@ -30,30 +36,58 @@ class EngineConversion : public VirtualEngineFixture {
   }
 };
 
-TEST_F(EngineConversion, ResamplesByHoldingTheLastSourceFrameAndHalves) {
-  startEngine();
-  std::vector<std::int16_t> left(44100);
-  std::vector<std::int16_t> right(44100);
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    left[i] = static_cast<std::int16_t>(i % 2 == 0 ? -3 : 1000 + static_cast<int>(i % 9000));
-    right[i] = static_cast<std::int16_t>(-left[i]);
+std::vector<std::int16_t> toneList(double hz, std::uint32_t rate, std::size_t frames) {
+  std::vector<std::int16_t> samples(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    samples[i] = static_cast<std::int16_t>(
+        std::lround(kToneAmplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate)));
   }
-  const auto source = record(44100, left, right);
+  return samples;
+}
+
+std::vector<double> deviceChannel(const std::vector<std::int16_t>& out, std::size_t channel, std::size_t from,
+                                  std::size_t frames) {
+  std::vector<double> samples(frames);
+  for (std::size_t i = 0; i < frames; ++i) samples[i] = out[2 * (from + i) + channel];
+  return samples;
+}
+
+// A 44.1 kHz sound on the 48 kHz device: as many frames as its length takes, each the sound at its time, halved,
+// and nothing but the sound's own tones (holding the last source frame would add others at -33 dBc for 1 kHz and
+// -11 dBc for 10 kHz).
+TEST_F(EngineConversion, ConvertsToTheDeviceRateBandLimitedOnTimeAndHalved) {
+  startEngine();
+  const auto source = record(44100, toneList(997.0, 44100, 88200), toneList(9973.0, 44100, 88200));
   std::vector<std::int16_t> out;
   ASSERT_TRUE(fEngine->create_wave_data(*source, out));
-  ASSERT_EQ(out.size(), 96000u);
-  struct Frame {
-    std::size_t device;
-    std::size_t source;
-  };
-  // Device frame f holds source frame trunc(f × 44100 / 48000).
-  for (const Frame frame : {Frame{0, 0}, Frame{1, 0}, Frame{12, 11}, Frame{13, 11}, Frame{47999, 44099}}) {
-    SCOPED_TRACE(frame.device);
-    EXPECT_EQ(out[2 * frame.device], left[frame.source] / 2);
-    EXPECT_EQ(out[2 * frame.device + 1], right[frame.source] / 2);
+  ASSERT_EQ(out.size(), 192000u);
+  constexpr std::size_t kMeasured = 65536;
+  const double hz[] = {997.0, 9973.0};
+  for (std::size_t channel = 0; channel < 2; ++channel) {
+    SCOPED_TRACE(hz[channel]);
+    const std::vector<double> heard = deviceChannel(out, channel, 16384, kMeasured);
+    const ToneSpectrum spectrum(heard);
+    EXPECT_LT(spectrum.worstOtherDbc(), -90.0);
+    EXPECT_NEAR(spectrum.toneDb(), 20.0 * std::log10(kToneAmplitude / 2), 0.05);
+    for (std::size_t i = 0; i < heard.size(); i += 97) {
+      const double at = static_cast<double>(16384 + i) / 48000.0;
+      EXPECT_NEAR(heard[i], kToneAmplitude / 2 * std::sin(2.0 * std::numbers::pi * hz[channel] * at), 2.0) << i;
+    }
   }
-  EXPECT_EQ(out[0], -1) << "-3 halves toward zero";
-  EXPECT_EQ(out[1], 1);
+}
+
+// Every block of a long conversion looks at the window first: a close ends the load at once.
+TEST_F(EngineConversion, AClosedWindowEndsAConversion) {
+  startEngine();
+  for (const std::uint32_t rate : {48000u, 44100u}) {
+    SCOPED_TRACE(rate);
+    const auto source = record(rate, std::vector<std::int16_t>(rate * 60), std::vector<std::int16_t>(rate * 60));
+    KitTestCloseWindow();
+    std::vector<std::int16_t> out;
+    EXPECT_FALSE(fEngine->create_wave_data(*source, out));
+    KitTestReopenWindow();
+    EXPECT_NE(log().find("create_wave_data stopped: the window was closed\n"), std::string::npos);
+  }
 }
 
 struct ChannelCase {
@@ -105,16 +139,18 @@ TEST_F(EngineConversion, RecordsThatCannotBeConvertedAreRefusedWithTheirLogLines
 TEST_F(EngineConversion, ALoadedFileIsStoredInTheDeviceFormat) {
   startEngine();
   CWaveData file;
-  const std::vector<std::int16_t> left = ramp(4410);
-  const std::vector<std::int16_t> right = ramp(4410, 5);
-  file.setStereo(left, right, PcmWaveFormat{.samplesPerSec = 44100, .bitsPerSample = 16});
+  const std::vector<std::int16_t> left = ramp(4800);
+  const std::vector<std::int16_t> right = ramp(4800, 5);
+  file.setStereo(left, right, PcmWaveFormat{.samplesPerSec = 48000, .bitsPerSample = 16});
   ASSERT_TRUE(file.save("tone.wav"));
   const int id = fInterface->loadSound("tone.wav");
   ASSERT_GE(id, 0);
   const std::vector<std::int16_t>& buffer = g_soundBufferList[static_cast<std::size_t>(id)];
   ASSERT_EQ(buffer.size(), 9600u);
-  EXPECT_EQ(buffer[2 * 4799], left[4799 * 44100 / 48000] / 2);
-  EXPECT_EQ(buffer[2 * 4799 + 1], right[4799 * 44100 / 48000] / 2);
+  for (const std::size_t frame : {0, 1, 4799}) {
+    EXPECT_EQ(buffer[2 * frame], left[frame] / 2);
+    EXPECT_EQ(buffer[2 * frame + 1], right[frame] / 2);
+  }
   EXPECT_EQ(fInterface->loadSound("missing.wav"), -1);
   EXPECT_NE(log().find("Failed to read soundFile missing.wav\n"), std::string::npos);
 }

@@ -328,14 +328,15 @@ std::vector<std::int16_t> clickTrack(std::size_t frames) {
 }
 
 // Where the clicks were heard, in frames of the device's time from the first frame it took: a click read between
-// two frames of the music is heard over two frames, and found at their weighted middle. What is heard comes in
-// parts, one after the other.
+// two frames of the music is heard band-limited, its main lobe over one or two frames and the ringing beside it
+// below a quarter of its height, and found at the weighted middle of its main lobe. What is heard comes in parts,
+// one after the other.
 class ClickTimes {
  public:
   void add(const std::vector<std::int16_t>& heard) {
     for (std::size_t at = 0; at + kChannels <= heard.size(); at += kChannels, ++fFrame) {
       const double above = heard[at] - kQuietLevel;
-      if (above > 0) {
+      if (above > kClickLevel / 4) {
         fWeight += above;
         fWeighted += above * static_cast<double>(fFrame);
       } else if (fWeight > 0) {
