@@ -4,6 +4,7 @@
 #include <zita-resampler/vresampler.h>
 
 #include <cmath>
+#include <numeric>
 #include <variant>
 
 namespace resample {
@@ -56,7 +57,7 @@ struct RateConverter::Engine {
 };
 
 RateConverter::RateConverter(std::uint32_t fromRate, std::uint32_t toRate, unsigned channels)
-    : fEngine(std::make_unique<Engine>()), fChannels(channels) {
+    : fEngine(std::make_unique<Engine>()), fChannels(channels), fFromRate(fromRate), fToRate(toRate) {
   if (fromRate == 0 || toRate == 0 || channels == 0) {
     return;
   }
@@ -73,6 +74,26 @@ RateConverter::RateConverter(std::uint32_t fromRate, std::uint32_t toRate, unsig
 RateConverter::~RateConverter() = default;
 
 bool RateConverter::usable() const { return !std::holds_alternative<std::monostate>(fEngine->filter); }
+
+std::size_t RateConverter::outputFramesPerCycle() const {
+  return std::holds_alternative<Resampler>(fEngine->filter) ? fToRate / std::gcd(fFromRate, fToRate) : 0;
+}
+
+std::size_t RateConverter::inputFramesPerCycle() const {
+  return std::holds_alternative<Resampler>(fEngine->filter) ? fFromRate / std::gcd(fFromRate, fToRate) : 0;
+}
+
+std::size_t RateConverter::framesBefore() const {
+  return std::visit(
+      [](const auto& filter) -> std::size_t {
+        if constexpr (std::is_same_v<std::decay_t<decltype(filter)>, std::monostate>) {
+          return 0;
+        } else {
+          return static_cast<std::size_t>(filter.inpsize() / 2);
+        }
+      },
+      fEngine->filter);
+}
 
 RateConverter::Progress RateConverter::process(std::span<const float> input, std::span<float> output) {
   const std::size_t outputFrames = output.size() / fChannels;

@@ -25,6 +25,16 @@ class RateConverter {
   // down or 256 times up): the converter does nothing then.
   bool usable() const;
 
+  // Where a conversion may be split, so that parts of one sound convert on several threads: every this many output
+  // frames (and the whole number of input frames they stand for) the filter's phase comes back to where it began,
+  // so that a converter started at such a frame, fed the framesBefore() input frames before it and with its first
+  // outputs for those left out, gives the same frames as one that converted the sound from its start. 0 when the
+  // rates never come back to a whole input frame together (no small whole ratio): such a sound is converted whole.
+  std::size_t outputFramesPerCycle() const;
+  std::size_t inputFramesPerCycle() const;
+  // The input frames the filter reads before the frame it stands on.
+  std::size_t framesBefore() const;
+
   struct Progress {
     std::size_t framesRead;
     std::size_t framesWritten;
@@ -39,6 +49,8 @@ class RateConverter {
   struct Engine;
   std::unique_ptr<Engine> fEngine;
   unsigned fChannels;
+  std::uint32_t fFromRate;
+  std::uint32_t fToRate;
 };
 
 }  // namespace resample

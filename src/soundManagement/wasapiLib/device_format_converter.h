@@ -2,7 +2,8 @@
 // device's rate, every sample halved (so that the music and an effect at full scale add up without reaching the
 // limits), device channel 0 from the left list and every other channel from the right one. A sound at the device's
 // rate is taken sample for sample; any other is converted band-limited (resample::RateConverter), so that nothing
-// the file holds is folded or imaged into other tones. A closed window stops a conversion between blocks.
+// the file holds is folded or imaged into other tones; a long one in parts on several threads, which give the frames
+// one converter would. A closed window stops a conversion between blocks.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/resample/RateConverter.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 
 namespace soundManagement::wasapiLib {
@@ -26,6 +28,17 @@ class device_format_converter {
  private:
   bool take_sample_for_sample(const CWaveData& record, std::size_t samples, std::vector<std::int16_t>& output) const;
   bool take_resampled(const CWaveData& record, std::size_t samples, std::vector<std::int16_t>& output) const;
+  // Output frames [first, end) of the sound, converted from input frame first_input on, whose first lead_in output
+  // frames stand before `first` and are left out.
+  struct part {
+    std::size_t first;
+    std::size_t end;
+    std::size_t first_input;
+    std::size_t lead_in;
+  };
+  static std::vector<part> split(const resample::RateConverter& converter, std::size_t frames);
+  bool convert_part(const CWaveData& record, resample::RateConverter& converter, const part& part,
+                    std::int16_t* output) const;
   std::int16_t* grow(std::vector<std::int16_t>& output, std::size_t frames) const;
   std::int16_t* put_frame(std::int16_t* at, std::int16_t left, std::int16_t right) const;
   static bool stopped();

@@ -12,6 +12,7 @@
 
 #include "VirtualEngineFixture.h"
 #include "platform/kit/testseams/KitTestSeams.h"
+#include "platform/resample/RateConverter.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "support/ToneSpectrum.h"
@@ -74,6 +75,37 @@ TEST_F(EngineConversion, ConvertsToTheDeviceRateBandLimitedOnTimeAndHalved) {
       EXPECT_NEAR(heard[i], kToneAmplitude / 2 * std::sin(2.0 * std::numbers::pi * hz[channel] * at), 2.0) << i;
     }
   }
+}
+
+// A long sound is converted in parts on several threads: frame for frame what one converter makes of it whole.
+TEST_F(EngineConversion, ALongSoundConvertedInPartsIsTheSoundConvertedWhole) {
+  startEngine();
+  constexpr std::size_t kFrames = 30 * 44100;
+  std::vector<std::int16_t> left(kFrames);
+  std::vector<std::int16_t> right(kFrames);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    noise = noise * 1103515245u + 12345u;
+    left[i] = static_cast<std::int16_t>(noise >> 16);
+    right[i] = static_cast<std::int16_t>(noise >> 8);
+  }
+  std::vector<std::int16_t> out;
+  ASSERT_TRUE(fEngine->create_wave_data(*record(44100, left, right), out));
+
+  resample::RateConverter whole(44100, 48000, 2);
+  std::vector<float> input(2 * kFrames);
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    input[2 * i] = left[i];
+    input[2 * i + 1] = right[i];
+  }
+  std::vector<float> converted(out.size());
+  const std::size_t written = whole.process(input, converted).framesWritten;
+  whole.flush(std::span(converted).subspan(2 * written));
+  std::vector<std::int16_t> expected(converted.size());
+  std::transform(converted.begin(), converted.end(), expected.begin(), [](float value) {
+    return static_cast<std::int16_t>(std::clamp<long>(std::lround(value * 0.5f), -32768, 32767));
+  });
+  EXPECT_TRUE(out == expected);
 }
 
 // Every block of a long conversion looks at the window first: a close ends the load at once.
