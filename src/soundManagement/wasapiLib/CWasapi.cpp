@@ -342,7 +342,7 @@ void CWasapi::report_underrun() {
 
 void CWasapi::follow_play_clock(const std::optional<device_time>& time) {
   if (time) {
-    music_rate = play_clock.rate_for(time->played, time->at, music_ahead);
+    music_rate = play_clock.rate_for(time->played, time->at, music_ahead, music_fraction);
   }
 }
 

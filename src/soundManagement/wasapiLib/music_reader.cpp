@@ -10,6 +10,8 @@ namespace {
 
 using resample::VariableRateResampler;
 
+constexpr double kWholeFrame = 1e-4;
+
 std::int16_t rounded_sample(float value) {
   const long rounded = std::lround(value);
   return static_cast<std::int16_t>(std::clamp<long>(rounded, std::numeric_limits<std::int16_t>::min(),
@@ -42,28 +44,23 @@ void music_reader::prepare(unsigned channel_count, std::size_t frames) {
 music_reader::result music_reader::read(std::span<const std::int16_t> music, place from, double rate,
                                         std::int16_t* period, std::size_t frames) {
   frames = std::min(frames, period_frames);
-  if (rate == 1.0 && from.fraction == 0.0) {
-    return copy(music, from, period, frames);
+  if (rate == 1.0 && on_whole_frame(from.fraction)) {
+    return copy(music, from.fraction < 0.5 ? from.frame : from.frame + 1, period, frames);
   }
-  if (rate != 1.0) {
-    return resample(music, from, rate, period, frames);
-  }
-  // Back to whole frames: the period ends on the whole frame nearest to where reading at one would end it.
-  const double end = from.fraction + static_cast<double>(frames);
-  const double whole_end = std::round(end);
-  result landed = resample(music, from, (whole_end - from.fraction) / static_cast<double>(frames), period, frames);
-  landed.next = place{from.frame + static_cast<std::size_t>(whole_end), 0.0};
-  return landed;
+  return resample(music, from, rate, period, frames);
 }
 
 // Sample by sample: a music that ends within a frame gives its last samples too.
-music_reader::result music_reader::copy(std::span<const std::int16_t> music, place from, std::int16_t* period,
+music_reader::result music_reader::copy(std::span<const std::int16_t> music, std::size_t frame, std::int16_t* period,
                                         std::size_t frames) const {
-  const std::size_t first = std::min(from.frame * channels, music.size());
+  const std::size_t first = std::min(frame * channels, music.size());
   const std::size_t count = std::min(frames * channels, music.size() - first);
   std::copy_n(music.data() + first, count, period);
-  return result{count, place{from.frame + frames, 0.0}};
+  return result{count, place{frame + frames, 0.0}};
 }
+
+// Within a ten-thousandth of a frame (two nanoseconds) of a whole one: the music is put on it.
+bool music_reader::on_whole_frame(double fraction) { return fraction < kWholeFrame || fraction > 1.0 - kWholeFrame; }
 
 music_reader::result music_reader::resample(std::span<const std::int16_t> music, place from, double step,
                                             std::int16_t* period, std::size_t frames) {

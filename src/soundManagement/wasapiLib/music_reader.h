@@ -1,11 +1,10 @@
 // Reads the music a period at a time for the render thread, at the rate the play clock asks for (music frames a
 // device frame, a few parts in a thousand from one at most): sample for sample while it is read at its own rate from
 // a whole frame, band-limited between its frames otherwise (a windowed sinc, so that reading a little faster or
-// slower neither dulls the highs nor adds images of them). A rate of exactly one from a part of a frame is read a
-// little off one instead, by at most half a frame over the period (about 1000 ppm), so that the period ends on a
-// whole frame: from the next one on the music is played sample for sample again. Each period is read from the place
-// it is given, so the render thread may move the place at will (a loop's restart, frames the device lost, a period
-// the device did not take). The render thread's alone: reading allocates nothing and takes no lock.
+// slower, or at a part of a frame, neither dulls the highs nor adds images of them). The play clock brings the music
+// back onto a whole frame gently; within a ten-thousandth of one, at its own rate, it is put on it. Each period is read
+// from the place it is given, so the render thread may move the place at will (a loop's restart, frames the device
+// lost, a period the device did not take). The render thread's alone: reading allocates nothing and takes no lock.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +38,8 @@ class music_reader {
               std::size_t frames);
 
  private:
-  result copy(std::span<const std::int16_t> music, place from, std::int16_t* period, std::size_t frames) const;
+  result copy(std::span<const std::int16_t> music, std::size_t frame, std::int16_t* period, std::size_t frames) const;
+  static bool on_whole_frame(double fraction);
   result resample(std::span<const std::int16_t> music, place from, double step, std::int16_t* period,
                   std::size_t frames);
   void stage(std::span<const std::int16_t> music, std::ptrdiff_t first, std::size_t count);

@@ -1,6 +1,6 @@
 // The render thread's reading of the music: sample for sample at its own rate from a whole frame; band-limited
-// between frames at any other rate, with nothing but the tone heard; back on a whole frame within a period once the
-// rate is one again; cut where the music ends.
+// between frames at any other rate or from a part of a frame, with nothing but the tone heard; put on a whole frame
+// very near it; cut where the music ends.
 #include "soundManagement/wasapiLib/music_reader.h"
 
 #include <gtest/gtest.h>
@@ -80,20 +80,30 @@ TEST_F(MusicReader, OffItsOwnRateAToneIsReadAtItsLevelWithNothingElseBesideIt) {
   }
 }
 
-TEST_F(MusicReader, ARateOfOneFromAPartOfAFrameEndsThePeriodOnAWholeFrame) {
+// At its own rate from a part of a frame the music is read between its frames, the part kept; within a
+// ten-thousandth of a whole frame it is put on that frame and read sample for sample.
+TEST_F(MusicReader, AtItsOwnRateFromAPartOfAFrameTheMusicIsReadThereOrPutOnAWholeFrameVeryNearIt) {
   const std::vector<std::int16_t> music = tone(997.0, 4 * kPeriod);
   std::vector<std::int16_t> period(kPeriod * kChannels);
-  struct LandingCase {
+  struct PartCase {
     double fraction;
-    std::size_t next;
+    music_reader::place next;
+    bool sampleForSample;
   };
-  for (const LandingCase c : {LandingCase{0.3, 2 * kPeriod}, LandingCase{0.7, 2 * kPeriod + 1}}) {
+  const PartCase cases[] = {
+      {0.3, {2 * kPeriod, 0.3}, false},
+      {0.00005, {2 * kPeriod, 0.0}, true},
+      {0.99995, {2 * kPeriod + 1, 0.0}, true},
+  };
+  for (const PartCase& c : cases) {
     SCOPED_TRACE(c.fraction);
-    const music_reader::result landed = fReader.read(music, {kPeriod, c.fraction}, 1.0, period.data(), kPeriod);
-    EXPECT_EQ(landed.samples, kPeriod * kChannels);
-    EXPECT_EQ(landed.next.frame, c.next);
-    EXPECT_EQ(landed.next.fraction, 0.0);
-    // The frames on the way are the music between its frames: within a step of a 997 Hz tone of the nearest one.
+    const music_reader::result read = fReader.read(music, {kPeriod, c.fraction}, 1.0, period.data(), kPeriod);
+    EXPECT_EQ(read.samples, kPeriod * kChannels);
+    EXPECT_EQ(read.next.frame, c.next.frame);
+    EXPECT_NEAR(read.next.fraction, c.next.fraction, 1e-9);
+    const auto first = music.begin() + static_cast<std::ptrdiff_t>((c.next.frame - kPeriod) * kChannels);
+    EXPECT_EQ(std::equal(period.begin(), period.end(), first), c.sampleForSample);
+    // Between frames: within a step of a 997 Hz tone of the frame before.
     for (std::size_t k = 0; k < kPeriod; ++k) {
       EXPECT_NEAR(period[k * kChannels], music[(kPeriod + k) * kChannels], 0.15 * kAmplitude) << k;
     }
