@@ -18,10 +18,12 @@ std::int16_t rounded_sample(float value) {
                                                     std::numeric_limits<std::int16_t>::max()));
 }
 
-// Frames of the period that stand before the music's end: those whose place is below it.
+// Frames of the period that stand before the music's end: those whose place is below it, and never more than the
+// music has left (read slower than its own rate, a period holds more frames than it moves on), since each is kept in
+// the heard copy at the music's place.
 std::size_t frames_before_end(std::size_t frames_left, double fraction, double step, std::size_t frames) {
   const double before_end = std::ceil((static_cast<double>(frames_left) - fraction) / step);
-  return before_end <= 0.0 ? 0 : std::min(frames, static_cast<std::size_t>(before_end));
+  return before_end <= 0.0 ? 0 : std::min({frames, frames_left, static_cast<std::size_t>(before_end)});
 }
 
 // Music frames the resampler reads for `frames` output frames from `fraction` on at `step`: the whole frames

@@ -123,6 +123,7 @@ TEST_F(MusicReader, APeriodThatReachesTheMusicsEndIsCutThere) {
       {"sample for sample", {kPeriod, 0.0}, 1.0, 100},
       {"off its rate", {kPeriod, 0.5}, 1.001, 100},
       {"slower, from a part of a frame", {kPeriod, 0.5}, 0.999, 100},
+      {"slower, from a whole frame: no more frames than the music has left", {kPeriod, 0.0}, 0.99998, 100},
       {"at its end", {kPeriod + 100, 0.0}, 1.0, 0},
   };
   for (const EndCase& c : cases) {
