@@ -95,6 +95,10 @@ class VirtualDisplay {
     return onWindow(window, {"windowmove", "--sync", "%1", std::to_string(x), std::to_string(y)});
   }
 
+  // Destroys the window behind its program's back, as a crashed window manager or a desktop tool may: the program
+  // gets no close request, only the news that the window is gone.
+  bool destroyWindow(const Window& window) const { return onWindow(window, {"windowclose", "%1"}); }
+
   // What a shell command run on this display prints on its standard output (bounded by `timeout`).
   std::string output(const std::string& command) const {
     const std::string line = "DISPLAY=" + name() + " timeout 10 " + command + " 2>/dev/null";
