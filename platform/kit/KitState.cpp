@@ -5,6 +5,8 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/kit/KitClock.h"
 #include "platform/kit/KitInput.h"
+#include "platform/kit/PlatformLoop.h"
+#include "platform/kit/X11WindowWatch.h"
 
 namespace kit {
 
@@ -141,6 +143,9 @@ void handleEvent(const SDL_Event& e) {
       state.touchDevice = true;
       handleFinger(e.tfinger);
       break;
+    case SDL_SYSWMEVENT:
+      X11WindowWatch::instance().see(e);
+      break;
     default:
       break;
   }
@@ -152,6 +157,12 @@ void pumpPlatformEventsHere() {
   if (KitWindowState::instance().isOpen()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
+    // A window another program destroyed sends no close event: its loss closes it the same way. SDL's event wait is
+    // woken through the window: the loop waits without it from now on.
+    if (KitWindowState::instance().lost()) {
+      KitState::instance().closed = true;
+      PlatformLoop::instance().setEventWait(nullptr);
+    }
     KitWindowState::instance().fitFrameToDesktop();
     if (SDL_GetNumTouchDevices() > 0) KitState::instance().touchDevice = true;
   }

@@ -217,6 +217,7 @@ int KitRunProcess(int (*systemMain)()) {
   loop.run(idlePump);
   system.join();
   closeOnPlatformThread();
-  SDL_Quit();
+  // SDL's teardown destroys every window it still holds: a lost one is left to the process's end instead.
+  if (!kit::KitWindowState::instance().keepsLostWindow()) SDL_Quit();
   return result;
 }

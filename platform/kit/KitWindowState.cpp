@@ -8,6 +8,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kit/WindowFit.h"
+#include "platform/kit/X11WindowWatch.h"
 #include "platform/raster/Surface.h"
 
 namespace kit {
@@ -69,6 +70,8 @@ bool KitWindowState::open(const WindowSettings& settings) {
     AppendKitErrorLog("SDL window: %s\n", SDL_GetError());
     return false;
   }
+  fLost = false;
+  X11WindowWatch::instance().watch(fWindow, [] { KitWindowState::instance().markLost(); });
   // Most window managers have told the frame's size by now; when one has, the back buffer takes the fitted size
   // too, so that nothing is scaled. A later answer only shrinks the window (fitFrameToDesktop, on a later pump).
   SDL_PumpEvents();
@@ -92,7 +95,7 @@ bool KitWindowState::open(const WindowSettings& settings) {
 }
 
 bool KitWindowState::fitFrameToDesktop() {
-  if (fWindow == nullptr || fFrameFitted) return false;
+  if (fWindow == nullptr || fFrameFitted || fLost) return false;
   if ((SDL_GetWindowFlags(fWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return false;
   FrameBorders borders;
   if (SDL_GetWindowBordersSize(fWindow, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
@@ -121,11 +124,16 @@ bool KitWindowState::fitFrameToDesktop() {
 unsigned int KitWindowState::windowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }
 
 void KitWindowState::close() {
-  if (fTexture) SDL_DestroyTexture(fTexture);
-  if (fRenderer) SDL_DestroyRenderer(fRenderer);
-  // SDL video itself stays up until the process ends (SDL_Quit in KitRunProcess): a window may open again
-  // (tests do), and the drivers SDL loaded stay loaded.
-  if (fWindow) SDL_DestroyWindow(fWindow);
+  X11WindowWatch::instance().forget();
+  if (fLost) {
+    fKeepsLostWindow = fKeepsLostWindow || fWindow != nullptr;
+  } else {
+    if (fTexture) SDL_DestroyTexture(fTexture);
+    if (fRenderer) SDL_DestroyRenderer(fRenderer);
+    // SDL video itself stays up until the process ends (SDL_Quit in KitRunProcess): a window may open again
+    // (tests do), and the drivers SDL loaded stay loaded.
+    if (fWindow) SDL_DestroyWindow(fWindow);
+  }
   fTexture = nullptr;
   fRenderer = nullptr;
   fWindow = nullptr;
@@ -144,7 +152,7 @@ void KitWindowState::updateViewport() {
 }
 
 void KitWindowState::present(const raster::Surface& frame) {
-  if (fTexture == nullptr) return;
+  if (fTexture == nullptr || fLost) return;
   updateViewport();
   SDL_UpdateTexture(fTexture, nullptr, frame.row(0), frame.width() * 4);
   SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
@@ -170,7 +178,7 @@ void KitWindowState::windowToBackBuffer(double wx, double wy, double* bx, double
 }
 
 void KitWindowState::setTitle(const std::string& cp932Title) {
-  if (fWindow) SDL_SetWindowTitle(fWindow, platform::cp932ToUtf8(cp932Title).c_str());
+  if (fWindow && !fLost) SDL_SetWindowTitle(fWindow, platform::cp932ToUtf8(cp932Title).c_str());
 }
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 // scaled to fit, and the mapping of window positions back to back-buffer pixels.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 struct SDL_Window;
@@ -37,8 +38,16 @@ class KitWindowState {
   // the frame too fits in the desktop's usable area (the frame's corner stays at the usable corner, where the window
   // was asked for); a back buffer made before keeps its size and is shown scaled. True when it changed the window.
   bool fitFrameToDesktop();
+  // Destroys the window, the renderer and the texture; a lost window's are only let go (see markLost).
   void close();
   bool isOpen() const { return fWindow != nullptr; }
+  // Any thread: another program destroyed the window behind SDL's back. From now on nothing here touches it (no
+  // present, resize or title), and close() leaves SDL's objects for it alone: destroying them would send requests
+  // about the gone window and make the GL context current on it.
+  void markLost() { fLost = true; }
+  bool lost() const { return fLost.load(); }
+  // Whether SDL still holds the objects of a lost window, which its teardown (SDL_Quit) would destroy.
+  bool keepsLostWindow() const { return fKeepsLostWindow; }
   int bufferWidth() const { return fBufferWidth; }
   int bufferHeight() const { return fBufferHeight; }
   // SDL's id of the window (0 while none is open); its events carry it.
@@ -58,6 +67,8 @@ class KitWindowState {
   int fBufferWidth = 0;
   int fBufferHeight = 0;
   bool fFrameFitted = false;
+  std::atomic<bool> fLost{false};
+  bool fKeepsLostWindow = false;
   // Letterbox rectangle of the back buffer inside the window, in window pixels.
   double fViewX = 0, fViewY = 0, fViewW = 1, fViewH = 1;
 };

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -21,18 +20,6 @@
 
 namespace {
 
-// What a command prints on the display's standard output (bounded by `timeout`).
-std::string outputOf(const VirtualDisplay& display, const std::string& command) {
-  const std::string line = "DISPLAY=" + display.name() + " timeout 10 " + command + " 2>/dev/null";
-  std::string text;
-  if (FILE* pipe = popen(line.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
-}
-
 // The number after `label` in xwininfo's report ("Width: 607"); -1 when missing.
 long field(const std::string& report, const std::string& label, int base = 10) {
   const std::size_t at = report.find(label);
@@ -45,7 +32,7 @@ struct Geometry {
 };
 
 std::optional<Geometry> geometryOf(const VirtualDisplay& display, long window) {
-  const std::string report = outputOf(display, "xwininfo -id " + std::to_string(window));
+  const std::string report = display.output("xwininfo -id " + std::to_string(window));
   Geometry g{field(report, "Absolute upper-left X:"), field(report, "Absolute upper-left Y:"),
              field(report, "Width:"), field(report, "Height:")};
   if (g.width <= 0 || g.height <= 0) return std::nullopt;
@@ -60,14 +47,13 @@ struct GameWindow {
 };
 
 std::optional<GameWindow> gameWindow(const VirtualDisplay& display, const GameProcess& game) {
-  const std::string found = outputOf(
-      display, "xdotool search --onlyvisible --pid " + std::to_string(game.pid()) + " --name '" +
-                   std::string(GameProcess::kWindowTitle) + "'");
+  const std::string found = display.output("xdotool search --onlyvisible --pid " + std::to_string(game.pid()) +
+                                           " --name '" + std::string(GameProcess::kWindowTitle) + "'");
   long window = std::strtol(found.c_str(), nullptr, 10);
   if (window <= 0) return std::nullopt;
   const std::optional<Geometry> client = geometryOf(display, window);
   for (int depth = 0; depth < 8 && client; ++depth) {
-    const std::string tree = outputOf(display, "xwininfo -children -id " + std::to_string(window));
+    const std::string tree = display.output("xwininfo -children -id " + std::to_string(window));
     const long root = field(tree, "Root window id: ", 16);
     const long parent = field(tree, "Parent window id: ", 16);
     if (parent <= 0 || root <= 0) return std::nullopt;
@@ -97,7 +83,7 @@ class WindowManager {
   explicit WindowManager(const VirtualDisplay& display) {
     fPid = VirtualDisplay::spawn({"openbox"}, {"DISPLAY=" + display.name()});
     for (int poll = 0; poll < 500 && fPid > 0 && !fReady; ++poll) {
-      fReady = outputOf(display, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+      fReady = display.output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
       if (!fReady) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }

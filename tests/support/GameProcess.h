@@ -68,6 +68,7 @@ class GameProcess {
   bool movePointer(int x, int y) const { return fDisplay.movePointer(window(), x, y); }
   bool releaseButton() const { return fDisplay.buttonUp(); }
   bool moveWindow(int x, int y) const { return fDisplay.moveWindow(window(), x, y); }
+  bool destroyWindow() const { return fDisplay.destroyWindow(window()); }
   // Where the game's field stands in its window and on the screen now; nothing when the window is not found.
   std::optional<GameView> view() const {
     std::string terms;

@@ -1,13 +1,19 @@
 // A private X server (Xvfb) for end-to-end tests, so that the real game can be driven by real key events
-// (xdotool), which SDL's headless drivers cannot receive. Lives for the scope; every wait is bounded.
+// (xdotool), which SDL's headless drivers cannot receive. The server is the test's own for the scope: it picks a
+// display number no other server holds and tells it once it listens, so two tests (or another program's server)
+// never share one; it never resets, so what a test sets on it (keys added to the map) stays while it lives. Every
+// wait is bounded.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -20,21 +26,22 @@ extern char** environ;
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(int width = 1000, int height = 1400) {
-    for (int attempt = 0; attempt < 20 && !fReady; ++attempt) {
-      fNumber = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
-      if (std::filesystem::exists(socketPath())) continue;
-      std::string display = ":" + std::to_string(fNumber);
-      const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp"};
-      fPid = spawn(args, {});
-      for (int poll = 0; poll < 200 && fPid > 0; ++poll) {
-        if (std::filesystem::exists(socketPath())) {
-          fReady = true;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-      if (!fReady) stop();
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    // The server takes the first display number whose sockets it can make its own (one another server listens on
+    // is passed over) and writes it to `ready` once it accepts connections. Without -noreset it would start anew,
+    // its keyboard map and settings lost, each time its last client leaves.
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    fPid = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-noreset", "-screen", "0", size, "-nolisten", "tcp"},
+                 {}, ready[1]);
+    close(ready[1]);
+    const std::string number = readLine(ready[0]);
+    close(ready[0]);
+    if (fPid > 0 && !number.empty()) {
+      fNumber = std::stoi(number);
+      fReady = true;
+    } else {
+      stop();
     }
   }
   ~VirtualDisplay() { stop(); }
@@ -75,7 +82,7 @@ class VirtualDisplay {
   // Puts each character, named as X names it ("U3044" for U+3044), on a spare key of the keyboard map, as a keyboard
   // layout that has it does. xdotool types a character missing from the map by putting it on a spare key only while
   // it presses the key, so a program that looks the key up a few milliseconds late reads another character or none;
-  // from the map, characters arrive as typed however fast. The map holds while a program is connected to the display.
+  // from the map, characters arrive as typed however fast. The map holds as long as the display.
   bool addKeys(const std::vector<std::string>& keysyms) const {
     std::vector<std::string> args = {"xmodmap"};
     for (const std::string& keysym : keysyms) {
@@ -88,6 +95,22 @@ class VirtualDisplay {
     return onWindow(window, {"windowmove", "--sync", "%1", std::to_string(x), std::to_string(y)});
   }
 
+  // Destroys the window behind its program's back, as a crashed window manager or a desktop tool may: the program
+  // gets no close request, only the news that the window is gone.
+  bool destroyWindow(const Window& window) const { return onWindow(window, {"windowclose", "%1"}); }
+
+  // What a shell command run on this display prints on its standard output (bounded by `timeout`).
+  std::string output(const std::string& command) const {
+    const std::string line = "DISPLAY=" + name() + " timeout 10 " + command + " 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+      pclose(pipe);
+    }
+    return text;
+  }
+
   // The whole X screen as a PNG file, through xwd and netpbm.
   bool saveScreen(const std::filesystem::path& png) const {
     const std::string pipeline = "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '" + png.string() + "'";
@@ -98,15 +121,9 @@ class VirtualDisplay {
   // the screen cannot be read.
   using Rgb = std::array<int, 3>;
   std::vector<Rgb> pixels(int x, int y, int width, int height) const {
-    const std::string pipeline = "xwd -display " + name() + " -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " +
-                                 std::to_string(x) + " -top " + std::to_string(y) + " -width " +
-                                 std::to_string(width) + " -height " + std::to_string(height) + " | pnmnoraw";
-    std::string plain;
-    if (FILE* pipe = popen(pipeline.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) plain.append(buffer, got);
-      pclose(pipe);
-    }
+    const std::string plain = output("xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " + std::to_string(x) +
+                                     " -top " + std::to_string(y) + " -width " + std::to_string(width) +
+                                     " -height " + std::to_string(height) + " | pnmnoraw");
     // "P3 width height maximum" and the samples; xwdtopnm gives 16-bit samples for a 24-bit screen.
     std::istringstream text(plain);
     std::string magic;
@@ -123,8 +140,9 @@ class VirtualDisplay {
     return colours;
   }
 
-  // Starts a program with this display and the extra environment entries.
-  static pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  // Starts a program with the extra environment entries; `passedFd`, unless -1, stays open in it under its number.
+  static pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                     int passedFd = -1) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -140,9 +158,14 @@ class VirtualDisplay {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    // A descriptor duplicated onto itself loses its close-on-exec flag in the child only (glibc 2.29 and later).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (passedFd >= 0) posix_spawn_file_actions_adddup2(&actions, passedFd, passedFd);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
   }
 
  private:
@@ -164,7 +187,24 @@ class VirtualDisplay {
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
-  std::filesystem::path socketPath() const { return "/tmp/.X11-unix/X" + std::to_string(fNumber); }
+  // The first line the descriptor gives, or "" when it ends first or gives nothing for five minutes (a hang guard
+  // only: on a busy machine the server's start has been seen to take half a minute, its GL driver pinning itself to
+  // each processor in turn to learn the caches, and waiting for a processor that others hold).
+  static std::string readLine(int fd) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    for (char c = 0; c != '\n';) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd readable{fd, POLLIN, 0};
+      if (left.count() <= 0) return "";
+      const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || read(fd, &c, 1) != 1) return "";
+      if (c != '\n') line += c;
+    }
+    return line;
+  }
   void stop() {
     if (fPid > 0) {
       kill(fPid, SIGTERM);
