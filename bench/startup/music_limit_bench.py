@@ -37,7 +37,9 @@ Without --device the game finds no sound card of its own and plays through the k
 one; --device null gives it ALSA's null device, so that the music goes through the exclusive engine's path, and
 --device rigcard the sound rig's card-like device (48 kHz, as most cards; ALSA_CONFIG_PATH must define it, see
 bench/soundManagement/rig/README.md).
---ulimit-v runs the game under an address-space limit in KB, as `ulimit -v` does.
+--address-room limits the game's address space, as `ulimit -v` does, to what it has mapped on the music select
+screen plus that many KB (the limit is set there: under a small limit from the start, the window's GL driver cannot
+start and the game crashes before the title).
 
 Examples:
   bench/startup/music_limit_bench.py --game /work/main/build/vostelkarn --game build/vostelkarn --rounds 3
@@ -254,7 +256,7 @@ def release_button(display):
 class Game:
     """One run of the game in a working folder; follows its log and answers its error screens with Space."""
 
-    def __init__(self, binary, folder, display, address_space_kb=0):
+    def __init__(self, binary, folder, display):
         self.display = display
         self.log_path = os.path.join(folder, "DEBUGLOG.txt")
         for stale in (self.log_path, os.path.join(folder, "set.ini")):
@@ -264,13 +266,8 @@ class Game:
             f.write(b"AUTO 1\r\nAUTO1PLV 12\r\nAUTO2PLV 12\r\n")
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
         self.started = time.monotonic()
-        def limit_address_space():
-            if address_space_kb:
-                limit = address_space_kb * 1024
-                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
         self.process = subprocess.Popen([os.path.abspath(binary)], cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, preexec_fn=limit_address_space)
+                                        stderr=subprocess.DEVNULL)
         self.log = b""
         self.answered = 0
         self.waited = 0.0  # seconds error screens waited for their key
@@ -338,13 +335,16 @@ class Game:
                 self.process.wait()
 
 
-def run_from_start(binary, folder, display, measure, address_space_kb):
+def run_from_start(binary, folder, display, measure, address_room_kb):
     """Starts the game, goes through the title and the music select screen to the chart, and gives what
     measure(game, START) makes of the run; None when the game never got there."""
-    game = Game(binary, folder, display, address_space_kb)
+    game = Game(binary, folder, display)
     try:
         if not game.enter_select():
             return None
+        if address_room_kb:
+            limit = (status_kb(game.process.pid, "VmSize") + address_room_kb) * 1024
+            resource.prlimit(game.process.pid, resource.RLIMIT_AS, (limit, limit))
         start = game.decide()
         return None if start is None else measure(game, start)
     finally:
@@ -436,7 +436,8 @@ def main():
     parser.add_argument("--device", default="", help="SOUND_DEVICE for program.ini (e.g. null)")
     parser.add_argument("--close-at", default=str(CLOSE_AFTER_S), help="seconds after START at which the close "
                         "runs close the window, comma-separated")
-    parser.add_argument("--ulimit-v", type=int, default=0, help="address-space limit of the game in KB")
+    parser.add_argument("--address-room", type=int, default=0, help="KB of address space the game may map beyond "
+                        "what it has on the music select screen")
     parser.add_argument("--display", type=int, default=96)
     parser.add_argument("--make-only", action="store_true", help="make the music files and stop")
     args = parser.parse_args()
@@ -459,11 +460,11 @@ def main():
             for _ in range(args.rounds):
                 for binary in args.game:
                     played = run_from_start(binary, folder, server.display, play_figures(MUSIC[name][0]),
-                                            args.ulimit_v)
+                                            args.address_room)
                     if played is not None:
                         plays[binary].append(played)
                     for t in close_at:
-                        closed = run_from_start(binary, folder, server.display, close_figures(t), args.ulimit_v)
+                        closed = run_from_start(binary, folder, server.display, close_figures(t), args.address_room)
                         if closed is not None:
                             closes[binary][t].append(closed)
             for binary in args.game:

@@ -54,10 +54,10 @@ int DecodedSoundStore::readFrames(int handle, int firstFrame, int frameCount, st
   const sounddecode::DecodedSound* sound = fSounds.find(handle);
   if (sound == nullptr) return -1;
   const int count = std::clamp(sound->frameCount() - firstFrame, 0, frameCount);
-  const std::int16_t* values = sound->frames.data() + 2 * static_cast<std::size_t>(firstFrame);
   for (int frame = 0; frame < count; ++frame) {
-    ch1[frame] = values[2 * frame];
-    ch2[frame] = values[2 * frame + 1];
+    const std::size_t at = 2 * (static_cast<std::size_t>(firstFrame) + static_cast<std::size_t>(frame));
+    ch1[frame] = sound->frames[at];
+    ch2[frame] = sound->frames[at + 1];
   }
   return count;
 }

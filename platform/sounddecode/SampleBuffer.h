@@ -19,14 +19,12 @@ class SampleBuffer {
   ~SampleBuffer();
 
   std::size_t size() const { return fSize; }
-  bool empty() const { return fSize == 0; }
   // Values the room taken holds; always whole pages.
   std::size_t capacity() const { return fBytes / sizeof(std::int16_t); }
   const std::int16_t* data() const { return fValues; }
   const std::int16_t& operator[](std::size_t index) const { return fValues[index]; }
   const std::int16_t* begin() const { return fValues; }
   const std::int16_t* end() const { return fValues + fSize; }
-  std::span<const std::int16_t> values() const { return {fValues, fSize}; }
 
   // Room for `values` in all (never less than the values held). False, keeping the values and the room as they
   // were, when the system gives no more (an address-space limit, strict overcommit).

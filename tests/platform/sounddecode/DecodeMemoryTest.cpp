@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,21 +40,32 @@ std::size_t addressSpaceInUse() {
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Runs the decode in a child whose address space may grow by `room` bytes, as under `ulimit -v`, and gives what the
-// check made of its result; a child that died (an escaped std::bad_alloc) fails the test.
-bool underAddressSpaceLimit(std::size_t room, const std::function<DecodeResult()>& decode,
-                            const std::function<bool(const DecodeResult&)>& check) {
+enum class ChildOutcome { kAsExpected, kNotAsExpected, kExceptionEscaped, kDied };
+
+std::ostream& operator<<(std::ostream& out, ChildOutcome outcome) {
+  constexpr const char* kNames[] = {"as expected", "not as expected", "an exception escaped the decode", "died"};
+  return out << kNames[static_cast<int>(outcome)];
+}
+
+// Runs the decode in a child whose address space may grow by `room` bytes, as under `ulimit -v`, and tells what the
+// check made of its result. The child never returns into the test program.
+ChildOutcome underAddressSpaceLimit(std::size_t room, const std::function<DecodeResult()>& decode,
+                                    const std::function<bool(const DecodeResult&)>& check) {
   const pid_t child = fork();
   if (child == 0) {
     const rlim_t limit = addressSpaceInUse() + room;
     const rlimit small{limit, limit};
     setrlimit(RLIMIT_AS, &small);
-    _exit(check(decode()) ? 0 : 1);
+    ChildOutcome outcome = ChildOutcome::kExceptionEscaped;
+    try {
+      outcome = check(decode()) ? ChildOutcome::kAsExpected : ChildOutcome::kNotAsExpected;
+    } catch (...) {
+    }
+    _exit(static_cast<int>(outcome));
   }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return false;
-  EXPECT_TRUE(WIFEXITED(status)) << "the child died: " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ChildOutcome::kDied;
+  return static_cast<ChildOutcome>(WEXITSTATUS(status));
 }
 
 DecodeResult decodeBytes(const Bytes& file) { return sounddecode::decodeSound(file); }
@@ -71,25 +82,30 @@ Bytes mp3WithoutLength(int seconds) {
 // 5 s decode to 0.9 MB; the 30 minutes the limit allows at 44.1 kHz are 318 MB.
 TEST(DecodeMemory, AShortSoundOfUnknownLengthDecodesUnderAnAddressSpaceLimitFarBelowThirtyMinutes) {
   const Bytes file = mp3WithoutLength(5);
-  EXPECT_TRUE(underAddressSpaceLimit(64 * kMiB, [&] { return decodeBytes(file); },
-                                     [](const DecodeResult& r) { return decodedWhole(r, 5 * kRate); }));
+  EXPECT_EQ(underAddressSpaceLimit(64 * kMiB, [&] { return decodeBytes(file); },
+                                   [](const DecodeResult& r) { return decodedWhole(r, 5 * kRate); }),
+            ChildOutcome::kAsExpected);
 }
 
 // 30 s decode to 5.3 MB: room for one and a half times that is enough. A buffer that doubled as it grew would hold
 // 8 MB and 16 MB at once while copying.
 TEST(DecodeMemory, ASoundOfUnknownLengthIsNeverHeldTwiceWhileItGrows) {
   const Bytes file = mp3WithoutLength(30);
-  EXPECT_TRUE(underAddressSpaceLimit(8 * kMiB, [&] { return decodeBytes(file); },
-                                     [](const DecodeResult& r) { return decodedWhole(r, 30 * kRate); }));
+  EXPECT_EQ(underAddressSpaceLimit(8 * kMiB, [&] { return decodeBytes(file); },
+                                   [](const DecodeResult& r) { return decodedWhole(r, 30 * kRate); }),
+            ChildOutcome::kAsExpected);
 }
 
 // 2 minutes of 48 kHz stereo are 23 MB of decoded audio, told by the header and taken at once: with 8 MB to spare
 // the decode fails for want of memory, and says how much it wanted.
 TEST(DecodeMemory, NoMemoryForTheDecodedSoundIsAFailedDecodeWithItsReason) {
   const Bytes file = testtone::wavFile({.channels = 2, .rate = 48000}, Bytes(120 * 48000 * 4, 0));
-  EXPECT_TRUE(underAddressSpaceLimit(8 * kMiB, [&] { return decodeBytes(file); }, [](const DecodeResult& r) {
-    return !r.sound && r.failure == DecodeFailure::kNoMemory && r.reason == "no memory for 23.0 MB of decoded audio";
-  }));
+  EXPECT_EQ(underAddressSpaceLimit(8 * kMiB, [&] { return decodeBytes(file); },
+                                   [](const DecodeResult& r) {
+                                     return !r.sound && r.failure == DecodeFailure::kNoMemory &&
+                                            r.reason == "no memory for 23.0 MB of decoded audio";
+                                   }),
+            ChildOutcome::kAsExpected);
 }
 
 }  // namespace
