@@ -31,7 +31,8 @@ through the title and the music select screen to the chart:
              log's reason
   close runs for each moment of --close-at: the window is closed (SIGTERM) that many seconds after START; the
              time until the process has ended, and the step of the load the log had reached at the close (decode
-             and copy: "read"; conversion to the device's format: "convert"; loaded: "done")
+             and copy: "read"; conversion to the device's format: "convert"; loaded: "done"; "-" through the kit's
+             sound, which logs a load only once it ends)
 
 Without --device the game finds no sound card of its own and plays through the kit's sound, as on a machine without
 one; --device null gives it ALSA's null device, so that the music goes through the exclusive engine's path, and
@@ -386,7 +387,7 @@ def load_step(log):
     """How far the music's load had come: the last music load the log shows."""
     last = log.rfind(READ_START)
     if last < 0:
-        return "before"
+        return "-"  # the kit's sound logs a load only once it ends
     tail = log[last:]
     if READ_END in tail or b"is not loaded" in tail:
         return "done"
