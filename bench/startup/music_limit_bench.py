@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Plays with music far over the 30-minute limit, and with a music of an ordinary length: time from START to the play,
-peak memory, and the time to exit after a window close during the load.
+"""Plays with long music, far over and near the limits: time from START to the play, peak memory, whether the music
+was loaded (and the log's reason when not), and the time to exit after a window close at chosen moments of the load.
 
-Makes the music files in a scratch folder (about 3.2 GB of disk, most of it sparse; kept for later runs):
+Makes the music files in a scratch folder (several GB of disk, most of it sparse; kept for later runs):
 
   wav-ffffffff  a 44.1 kHz 16-bit stereo WAV whose header gives the data size 0xFFFFFFFF (as streaming writers
                 leave it), followed by 3 GiB of samples (zeros, a sparse file)
@@ -12,6 +12,11 @@ Makes the music files in a scratch folder (about 3.2 GB of disk, most of it spar
   mp3-2h        the same 2 hours as MP3 at 44.1 kHz, 128 kbit/s
   ogg-4m        4 minutes of the chord at 44.1 kHz stereo, Ogg Vorbis quality 0, whole: a song of an ordinary
                 length, which an engine on a 48 kHz device converts to the device's rate between START and the play
+  wav-29m50     29:50 of 44.1 kHz 16-bit stereo (zeros, a sparse file), the data size told
+  ogg-29m50-192k  29:50 of the chord at 192 kHz stereo, Ogg Vorbis quality 0 (about 14 MB)
+  mp3-5s-cbr    5 s of the chord as a constant bit rate MP3 without the encoder's info frame (`lame -t`)
+  mp3-29m50-cbr 29:50 of the chord the same way: a 30-minute sound whose length no header tells
+  wav-size0-3m  3 minutes of the chord at 44.1 kHz stereo after a data size of 0 (a writer that never filled it in)
 
 The Ogg and MP3 files need the encoders oggenc and lame (Debian packages vorbis-tools and lame, which only this
 script needs); encoding takes a few minutes once.
@@ -22,24 +27,34 @@ through the title and the music select screen to the chart:
 
   play run   START (the music select screen's exit after its decide button) to the play (the log's PlayStart
              line), less the time error screens waited for their key (pressed by this script); peak resident
-             memory (VmHWM) at the play
-  close run  the window is closed (SIGTERM) 2 s after START; the time until the process has ended
+             memory (VmHWM) and peak address space (VmPeak) at the play; whether the music was loaded, else the
+             log's reason
+  close runs for each moment of --close-at: the window is closed (SIGTERM) that many seconds after START; the
+             time until the process has ended, and the step of the load the log had reached at the close (decode
+             and copy: "read"; conversion to the device's format: "convert"; loaded: "done"; "-" through the kit's
+             sound, which logs a load only once it ends)
 
 Without --device the game finds no sound card of its own and plays through the kit's sound, as on a machine without
 one; --device null gives it ALSA's null device, so that the music goes through the exclusive engine's path, and
 --device rigcard the sound rig's card-like device (48 kHz, as most cards; ALSA_CONFIG_PATH must define it, see
 bench/soundManagement/rig/README.md).
+--address-room limits the game's address space, as `ulimit -v` does, to what it has mapped on the music select
+screen plus that many KB (the limit is set there: under a small limit from the start, the window's GL driver cannot
+start and the game crashes before the title).
 
 Examples:
   bench/startup/music_limit_bench.py --game /work/main/build/vostelkarn --game build/vostelkarn --rounds 3
-  bench/startup/music_limit_bench.py --game old/vostelkarn --game build/vostelkarn --rounds 5 --music ogg-4m \
+  bench/startup/music_limit_bench.py --game old/vostelkarn --game build/vostelkarn --rounds 5 --music ogg-4m \\
       --device rigcard
+  bench/startup/music_limit_bench.py --game build/vostelkarn --music wav-29m50 --device null \\
+      --close-at 0.25,0.5,0.75,1,1.5,2,3,4
 """
 
 import argparse
 import math
 import os
 import re
+import resource
 import shutil
 import signal
 import statistics
@@ -56,41 +71,63 @@ TITLE_ENTER = b"CTopUI::execute: enter."
 SELECT_ENTER = b"musicSelect::CSelectMusicUI::executeSelectMusicMode: enter."
 SELECT_EXIT = b"musicSelect::CSelectMusicUI::executeSelectMusicMode: exit."
 PLAY_START = b"*-----------PlayStart-----------*"
+READ_START = b"soundfile read start:"
+CONVERT_START = b"create_wave_data sec"
+READ_END = b"soundfile read end:"
+NOT_LOADED = re.compile(rb"the sound (\S+) is not loaded: (.*)")
 ERROR_SCREEN = b"ErrMes:"
 TITLE_FIRST_BUTTON = (360, 830)
 DECIDE_BUTTON = (612, 230)
 NOWHERE = (600, 1240)
 RATE = 44100
-LONG_SECONDS = 2 * 3600
-ORDINARY_SECONDS = 4 * 60
+MUSIC_SECONDS = 2 * 3600
 WAV_DATA_BYTES = 3 << 30
+NEAR_LIMIT_SECONDS = 29 * 60 + 50
+ORDINARY_SECONDS = 4 * 60
 CLOSE_AFTER_S = 2.0
 RUN_LIMIT_S = 600
 
 
 # ---- The music files ---------------------------------------------------------------------------------------------
 
-def write_wav_with_open_size(path):
+def write_wav(path, data_size, audio_bytes, second=None, seconds=0):
+    """A 44.1 kHz 16-bit stereo WAV whose header tells `data_size`, followed by `audio_bytes` of zeros (a sparse
+    file) or by `seconds` of `second`."""
     fmt = struct.pack("<HHIIHH", 1, 2, RATE, RATE * 4, 4, 16)
     header = b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE" + b"fmt " + struct.pack("<I", 16) + fmt
-    header += b"data" + struct.pack("<I", 0xFFFFFFFF)
+    header += b"data" + struct.pack("<I", data_size)
     with open(path, "wb") as out:
         out.write(header)
-        out.truncate(len(header) + WAV_DATA_BYTES)
+        for _ in range(seconds):
+            out.write(second)
+        if audio_bytes:
+            out.truncate(len(header) + audio_bytes)
 
 
-def chord_second():
+def write_wav_with_open_size(path):
+    write_wav(path, 0xFFFFFFFF, WAV_DATA_BYTES)
+
+
+def write_wav_29m50(path):
+    write_wav(path, NEAR_LIMIT_SECONDS * RATE * 4, NEAR_LIMIT_SECONDS * RATE * 4)
+
+
+def write_wav_of_size_0(path):
+    write_wav(path, 0, 0, chord_second(RATE), 180)
+
+
+def chord_second(rate=RATE):
     """One second of a two-tone chord, 16-bit stereo: the right channel the left negated."""
     frames = bytearray()
-    for f in range(RATE):
-        v = int(8000 * math.sin(2 * math.pi * 440 * f / RATE) + 4000 * math.sin(2 * math.pi * 660 * f / RATE))
+    for f in range(rate):
+        v = int(8000 * math.sin(2 * math.pi * 440 * f / rate) + 4000 * math.sin(2 * math.pi * 660 * f / rate))
         frames += struct.pack("<hh", v, -v)
     return bytes(frames)
 
 
-def encode(command, path, seconds=LONG_SECONDS):
-    """Feeds `seconds` of the chord as raw samples to an encoder that writes `path`."""
-    second = chord_second()
+def encode(command, seconds=MUSIC_SECONDS, rate=RATE):
+    """Feeds `seconds` of the chord at `rate` as raw samples to an encoder."""
+    second = chord_second(rate)
     encoder = subprocess.Popen(command, stdin=subprocess.PIPE, stderr=subprocess.DEVNULL)
     for _ in range(seconds):
         encoder.stdin.write(second)
@@ -109,18 +146,10 @@ def ogg_crc(data):
     return crc
 
 
-def ogg_encoder(path):
-    return ["oggenc", "-Q", "-r", "-R", str(RATE), "-C", "2", "-B", "16", "-q", "0", "-o", path, "-"]
-
-
-def write_ogg(path):
-    encode(ogg_encoder(path), path, ORDINARY_SECONDS)
-
-
 def write_ogg_of_unknown_length(path):
     """The last page cut in half, and the complete page before it made one that ends no packet (granule
     position -1): nothing at the file's end tells the stream's length."""
-    encode(ogg_encoder(path), path)
+    encode(oggenc(RATE, path))
     with open(path, "rb") as f:
         data = bytearray(f.read())
     last = data.rfind(b"OggS")
@@ -132,15 +161,40 @@ def write_ogg_of_unknown_length(path):
         f.write(data[:last + (len(data) - last) // 2])
 
 
+def oggenc(rate, path):
+    return ["oggenc", "-Q", "-r", "-R", str(rate), "-C", "2", "-B", "16", "-q", "0", "-o", path, "-"]
+
+
+def lame(path, *options):
+    return ["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian", "-m", "j", "-b",
+            "128", *options, "-", path]
+
+
 def write_mp3(path):
-    encode(["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian", "-m", "j", "-b",
-            "128", "-", path], path)
+    encode(lame(path))
+
+
+def write_ogg(path):
+    encode(oggenc(RATE, path), ORDINARY_SECONDS)
+
+
+def write_ogg_192k(path):
+    encode(oggenc(192000, path), NEAR_LIMIT_SECONDS, 192000)
+
+
+def write_mp3_without_info_frame(seconds):
+    return lambda path: encode(lame(path, "-t", "--cbr"), seconds)
 
 
 MUSIC = {"wav-ffffffff": ("music.wav", write_wav_with_open_size),
          "ogg-cut": ("music.ogg", write_ogg_of_unknown_length),
          "mp3-2h": ("music.mp3", write_mp3),
-         "ogg-4m": ("music.ogg", write_ogg)}
+         "ogg-4m": ("music.ogg", write_ogg),
+         "wav-29m50": ("music.wav", write_wav_29m50),
+         "ogg-29m50-192k": ("music.ogg", write_ogg_192k),
+         "mp3-5s-cbr": ("music.mp3", write_mp3_without_info_frame(5)),
+         "mp3-29m50-cbr": ("music.mp3", write_mp3_without_info_frame(NEAR_LIMIT_SECONDS)),
+         "wav-size0-3m": ("music.wav", write_wav_of_size_0)}
 
 
 def make_music(scratch, name):
@@ -282,36 +336,93 @@ class Game:
                 self.process.wait()
 
 
-def run_from_start(binary, folder, display, measure):
+def run_from_start(binary, folder, display, measure, address_room_kb):
     """Starts the game, goes through the title and the music select screen to the chart, and gives what
     measure(game, START) makes of the run; None when the game never got there."""
     game = Game(binary, folder, display)
     try:
         if not game.enter_select():
             return None
+        if address_room_kb:
+            limit = (status_kb(game.process.pid, "VmSize") + address_room_kb) * 1024
+            resource.prlimit(game.process.pid, resource.RLIMIT_AS, (limit, limit))
         start = game.decide()
         return None if start is None else measure(game, start)
     finally:
         game.end()
 
 
-def play_figures(game, start):
-    waited_before = game.waited
-    played = game.poll(lambda log: PLAY_START in log)
-    if played is None:
-        return None
-    return {"play_s": played - start - (game.waited - waited_before), "peak_mb": peak_kb(game.process.pid) / 1024}
+def status_kb(pid, field):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
 
 
-def close_figures(game, start):
-    time.sleep(max(0.0, start + CLOSE_AFTER_S - time.monotonic()))
-    closed = time.monotonic()
-    game.process.send_signal(signal.SIGTERM)
-    try:
-        game.process.wait(RUN_LIMIT_S)
-    except subprocess.TimeoutExpired:
-        return None
-    return {"exit_s": time.monotonic() - closed}
+def music_outcome(log, file_name):
+    """"loaded", or the log's reason why the music was not."""
+    for match in NOT_LOADED.finditer(log):
+        if match.group(1).endswith(file_name.encode()):
+            return match.group(2).decode(errors="replace")
+    if re.search(rb"(soundfile read end:|DxSoundfile read:)\S*" + re.escape(file_name.encode()) + rb"( id:\d+)?\n",
+                 log):
+        return "loaded"
+    return "?"
+
+
+def play_figures(file_name):
+    def measure(game, start):
+        waited_before = game.waited
+        played = game.poll(lambda log: PLAY_START in log)
+        if played is None:
+            return None
+        return {"play_s": played - start - (game.waited - waited_before),
+                "peak_mb": peak_kb(game.process.pid) / 1024, "vm_peak_mb": status_kb(game.process.pid, "VmPeak") / 1024,
+                "music": music_outcome(game.read_log(), file_name)}
+    return measure
+
+
+def load_step(log):
+    """How far the music's load had come: the last music load the log shows."""
+    last = log.rfind(READ_START)
+    if last < 0:
+        return "-"  # the kit's sound logs a load only once it ends
+    tail = log[last:]
+    if READ_END in tail or b"is not loaded" in tail:
+        return "done"
+    return "convert" if CONVERT_START in tail else "read"
+
+
+def close_figures(after_s):
+    def measure(game, start):
+        time.sleep(max(0.0, start + after_s - time.monotonic()))
+        closed = time.monotonic()
+        step = load_step(game.read_log())
+        game.process.send_signal(signal.SIGTERM)
+        try:
+            game.process.wait(RUN_LIMIT_S)
+        except subprocess.TimeoutExpired:
+            return None
+        return {"exit_s": time.monotonic() - closed, "step": step}
+    return measure
+
+
+def report(name, binary, plays, closes, rounds):
+    if not plays:
+        print("%-16s %s: did not reach the play" % (name, binary), flush=True)
+    else:
+        print("%-16s %s: play_s %.2f  peak_mb %.0f  vm_peak_mb %.0f  music: %s" % (
+            name, binary, *(statistics.median(r[k] for r in plays) for k in ("play_s", "peak_mb", "vm_peak_mb")),
+            plays[-1]["music"]), flush=True)
+    for t, runs in closes.items():
+        if len(runs) < rounds:
+            print("%-16s   close at %.2f s: %d of %d runs did not end" % (name, t, rounds - len(runs), rounds),
+                  flush=True)
+        if runs:
+            slowest = max(runs, key=lambda r: r["exit_s"])
+            print("%-16s   close at %5.2f s: exit_s %.2f (%s)" % (name, t, slowest["exit_s"],
+                                                               ",".join(r["step"] for r in runs)), flush=True)
 
 
 def main():
@@ -324,6 +435,10 @@ def main():
     parser.add_argument("--scratch", default="/tmp/music-limit-bench", help="where the music files and working "
                         "folders are made; kept for later runs")
     parser.add_argument("--device", default="", help="SOUND_DEVICE for program.ini (e.g. null)")
+    parser.add_argument("--close-at", default=str(CLOSE_AFTER_S), help="seconds after START at which the close "
+                        "runs close the window, comma-separated")
+    parser.add_argument("--address-room", type=int, default=0, help="KB of address space the game may map beyond "
+                        "what it has on the music select screen")
     parser.add_argument("--display", type=int, default=96)
     parser.add_argument("--make-only", action="store_true", help="make the music files and stop")
     args = parser.parse_args()
@@ -334,26 +449,27 @@ def main():
     music = {name: make_music(args.scratch, name) for name in names}
     if args.make_only:
         return
+    close_at = [float(t) for t in args.close_at.split(",") if t]
     server = XServer(args.display)
     try:
-        print("%-14s %-40s %8s %8s %8s   (medians of %d rounds, A B A B ...)" % (
-            "music", "game", "play_s", "peak_mb", "exit_s", args.rounds), flush=True)
+        print("medians of %d rounds, A B A B ...; exit_s: the slowest round, with the load's step at the close" %
+              args.rounds, flush=True)
         for name in names:
             folder = make_folder(game_folder, args.scratch, name, music[name], args.device)
-            runs = {binary: [] for binary in args.game}
+            plays = {binary: [] for binary in args.game}
+            closes = {binary: {t: [] for t in close_at} for binary in args.game}
             for _ in range(args.rounds):
                 for binary in args.game:
-                    played = run_from_start(binary, folder, server.display, play_figures)
-                    closed = run_from_start(binary, folder, server.display, close_figures)
-                    if played is None or closed is None:
-                        print("%-14s %-40s did not reach the play or did not end" % (name, binary), flush=True)
-                        continue
-                    runs[binary].append({**played, **closed})
-            for binary, results in runs.items():
-                if results:
-                    print("%-14s %-40s %8.2f %8.0f %8.2f" % (
-                        name, binary, *(statistics.median(r[k] for r in results)
-                                        for k in ("play_s", "peak_mb", "exit_s"))), flush=True)
+                    played = run_from_start(binary, folder, server.display, play_figures(MUSIC[name][0]),
+                                            args.address_room)
+                    if played is not None:
+                        plays[binary].append(played)
+                    for t in close_at:
+                        closed = run_from_start(binary, folder, server.display, close_figures(t), args.address_room)
+                        if closed is not None:
+                            closes[binary][t].append(closed)
+            for binary in args.game:
+                report(name, binary, plays[binary], closes[binary], args.rounds)
             shutil.rmtree(folder, ignore_errors=True)
     finally:
         server.close()

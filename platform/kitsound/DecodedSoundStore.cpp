@@ -1,5 +1,7 @@
 #include "platform/kitsound/DecodedSoundStore.h"
 
+#include <algorithm>
+
 DecodedSoundStore& DecodedSoundStore::instance() {
   static auto* store = new DecodedSoundStore;
   return *store;
@@ -43,6 +45,21 @@ int DecodedSoundStore::readFrame(int handle, int frame, int* ch1, int* ch2) cons
   if (ch1 != nullptr) *ch1 = sound->frames[at];
   if (ch2 != nullptr) *ch2 = sound->frames[at + 1];
   return 0;
+}
+
+int DecodedSoundStore::readFrames(int handle, int firstFrame, int frameCount, std::int16_t* ch1,
+                                  std::int16_t* ch2) const {
+  if (firstFrame < 0 || frameCount < 0) return -1;
+  std::lock_guard lock(fMutex);
+  const sounddecode::DecodedSound* sound = fSounds.find(handle);
+  if (sound == nullptr) return -1;
+  const int count = std::clamp(sound->frameCount() - firstFrame, 0, frameCount);
+  for (int frame = 0; frame < count; ++frame) {
+    const std::size_t at = 2 * (static_cast<std::size_t>(firstFrame) + static_cast<std::size_t>(frame));
+    ch1[frame] = sound->frames[at];
+    ch2[frame] = sound->frames[at + 1];
+  }
+  return count;
 }
 
 void DecodedSoundStore::start() {

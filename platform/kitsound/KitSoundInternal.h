@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "platform/sounddecode/DecodedSound.h"
 #include "platform/sounddecode/SoundSource.h"
 
 // Handle kinds: kit sounds are 0x02xxxxxx, decoded sounds 0x03xxxxxx (images are 0x01xxxxxx).
@@ -21,6 +23,13 @@ void KitSoundShutdown();
 // M, from DxLib_Init. Sound works again after an earlier shutdown; handles from before it stay invalid.
 void KitSoundStart();
 
+// M, blocks while decoding. The whole source under the kit's limits (stopped by the window's close); nothing, with
+// the thread's last load failure and its reason set, when it gives no sound.
+std::optional<sounddecode::DecodedSound> KitDecode(sounddecode::SoundSource& source);
+// M. The decoded sound kept for playing (LoadSoundFile) or in the decoded store (DecodeSoundToMemory): its handle;
+// -1, with the thread's last load failure set unless it was set for the missing sound.
+int KitKeepForPlaying(std::optional<sounddecode::DecodedSound> sound, int bufferCount);
+int KitKeepDecoded(std::optional<sounddecode::DecodedSound> sound);
 // M, blocks while decoding. As LoadSoundFile and DecodeSoundToMemory, on the file's bytes read from the source;
 // each sets the thread's last load failure.
 int KitLoadSound(sounddecode::SoundSource& source, int bufferCount);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/kit/KitWindow.h"
+
 namespace {
 
 constexpr std::uint64_t kMaxSeconds = 30 * 60;
@@ -38,9 +40,13 @@ std::optional<std::vector<std::uint8_t>> convertToMixerFormat(const sounddecode:
 
   std::vector<std::uint8_t> out;
   const std::uint64_t bytesPerFrame = SDL_AUDIO_BITSIZE(format.sampleFormat) / 8 * format.channels;
-  out.reserve(frames * format.rate / sound.rate * bytesPerFrame);
+  // The resampler may give a few frames more than the exact ratio (its flush): room for them too, so that the
+  // buffer is never grown (and copied) at the end of a long sound.
+  constexpr std::uint64_t kSpareFrames = 4096;
+  out.reserve((frames * format.rate / sound.rate + kSpareFrames) * bytesPerFrame);
   constexpr std::size_t kBlockValues = 65536;  // converted a block at a time to bound the temporary memory
   for (std::size_t first = 0; first < sound.frames.size(); first += kBlockValues) {
+    if (IsWindowClosed() != 0) return std::nullopt;
     const std::size_t count = std::min(kBlockValues, sound.frames.size() - first);
     if (SDL_AudioStreamPut(stream.get(), sound.frames.data() + first, static_cast<int>(count * 2)) != 0) {
       return std::nullopt;

@@ -13,7 +13,8 @@ struct MixerFormat {
   int channels = 0;
 };
 
-// Nothing when SDL cannot convert or the sound is longer than 30 minutes (the decoder's cap counts frames, and
-// a hostile WAV of 1 Hz would grow 48000-fold here).
+// Nothing when SDL cannot convert, the sound is longer than 30 minutes (the decoder's cap counts frames, and a
+// hostile WAV of 1 Hz would grow 48000-fold here) or the window is closed (asked between blocks: a close during a
+// long load ends the game at once).
 std::optional<std::vector<std::uint8_t>> convertToMixerFormat(const sounddecode::DecodedSound& sound,
                                                               const MixerFormat& format);

@@ -40,14 +40,15 @@ std::size_t DecodeLimits::framesAt(int rate) const {
 }
 
 DecodeResult decodeSound(SoundSource& source, const DecodeLimits& limits) {
+  if (source.size() < 0) return failed(DecodeFailure::kUnreadable, "the file cannot be opened");
   std::uint8_t head[12];
-  if (!source.seek(0, SEEK_SET)) return failed(DecodeFailure::kUnreadable);
+  if (!source.seek(0, SEEK_SET)) return failed(DecodeFailure::kUnreadable, "the file cannot be read");
   const Bytes bytes(head, source.read(head, sizeof head));
-  if (!source.seek(0, SEEK_SET)) return failed(DecodeFailure::kUnreadable);
+  if (!source.seek(0, SEEK_SET)) return failed(DecodeFailure::kUnreadable, "the file cannot be read");
   if (isWav(bytes)) return decodeWav(source, limits);
   if (startsWith(bytes, "OggS")) return decodeVorbis(source, limits);
   if (isMp3(bytes)) return decodeMp3(source, limits);
-  return failed(DecodeFailure::kUnreadable);
+  return failed(DecodeFailure::kUnreadable, "not a WAV, Ogg Vorbis or MP3 file");
 }
 
 DecodeResult decodeSound(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {

@@ -7,8 +7,9 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <vector>
+#include <string>
 
+#include "platform/sounddecode/SampleBuffer.h"
 #include "platform/sounddecode/SoundSource.h"
 
 namespace sounddecode {
@@ -18,17 +19,20 @@ struct DecodedSound {
   int channels = 0;  // the file's channel count, >= 1
   // Interleaved, always two values per frame on the signed 16-bit scale: the file's first two channels,
   // or the single channel twice for mono.
-  std::vector<std::int16_t> frames;
+  SampleBuffer frames;
 
   int frameCount() const { return static_cast<int>(frames.size() / 2); }
 };
 
 // What a decode may produce: `seconds` of sound at the file's own rate, and whatever the rate never more than
-// `frames` (30 minutes at 192 kHz, about 1.4 GB of 16-bit stereo: a decompression bomb's bound). A sound beyond
-// either is refused as soon as that is known: before reading its audio when the file tells its length, else as
-// soon as the decoded length passes the limit.
+// `frames`: the memory of 30 minutes at 48 kHz (about 330 MiB of 16-bit stereo), so that a sound of a higher rate
+// lasts less (7:30 at 192 kHz) and a file cannot make the game hold more than a long music at the device's rate. A
+// sound beyond either is refused as soon as that is known: before reading its audio when the file tells its
+// length, else as soon as the decoded length passes the limit.
 struct DecodeLimits {
-  std::size_t frames = std::size_t{30} * 60 * 192000;
+  static constexpr int kMemoryRate = 48000;  // the rate at which `frames` lasts `seconds` by default
+
+  std::size_t frames = std::size_t{30} * 60 * kMemoryRate;
   std::size_t seconds = 30 * 60;
   // Asked between blocks of audio: a decode stops as soon as it says so (the kit: the window was closed).
   std::function<bool()> stopRequested = nullptr;
@@ -42,11 +46,15 @@ enum class DecodeFailure {
   kUnreadable,  // not a format we know, damaged beyond its headers, or a stream that changes format midway
   kTooLong,     // beyond the limits
   kStopped,     // stopRequested said so
+  kNoMemory,    // the system gave no memory for the decoded sound
 };
 
 struct DecodeResult {
   std::optional<DecodedSound> sound = std::nullopt;
   DecodeFailure failure = DecodeFailure::kNone;  // why there is no sound
+  // The same in words, for the log: which fault of the file or which bound ("longer than 30:00 (the file tells
+  // 31:00)"); empty when there is a sound.
+  std::string reason = {};
 };
 
 // Any thread. Damage inside the audio of Ogg and MP3 gives the audio the codec could recover. 0 frames is a valid

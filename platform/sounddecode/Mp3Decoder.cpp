@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/sounddecode/DecodedSoundBuilder.h"
 
@@ -67,30 +68,33 @@ std::optional<std::uint64_t> lengthFromInfoFrame(mpg123_handle* handle) {
 }
 
 // Applies a format announcement: the first one sets the sound's format, a different later one fails. A stream that
-// tells a length beyond the cap is refused at its first announcement, before any of it is decoded.
-DecodeFailure acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& builder,
-                           const DecodeLimits& limits) {
+// tells a length beyond the cap is refused at its first announcement, before any of it is decoded. Nothing while
+// the decode goes on; else its result.
+std::optional<DecodeResult> acceptFormat(mpg123_handle* handle, std::optional<DecodedSoundBuilder>& builder,
+                                         const DecodeLimits& limits) {
   long rate = 0;
   int channels = 0;
   int encoding = 0;
-  if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) return DecodeFailure::kUnreadable;
-  if (rate <= 0 || channels < 1 || encoding != MPG123_ENC_SIGNED_16) return DecodeFailure::kUnreadable;
+  if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1 ||
+      encoding != MPG123_ENC_SIGNED_16) {
+    return failed(DecodeFailure::kUnreadable, "an MP3 of no usable rate or channel count");
+  }
   if (builder) {
-    const bool same = builder->rate() == rate && builder->channels() == channels;
-    return same ? DecodeFailure::kNone : DecodeFailure::kUnreadable;
+    if (builder->rate() == rate && builder->channels() == channels) return std::nullopt;
+    return failed(DecodeFailure::kUnreadable, "an MP3 whose rate or channel count changes midway");
   }
   builder.emplace(static_cast<int>(rate), channels, limits);
-  const std::optional<std::uint64_t> length = lengthFromInfoFrame(handle);
-  if (length && *length > builder->maxFrames()) return DecodeFailure::kTooLong;
-  builder->expect(length);
-  return DecodeFailure::kNone;
+  if (!builder->expect(lengthFromInfoFrame(handle))) return std::move(*builder).finish();
+  return std::nullopt;
 }
+
+DecodeResult noAudio() { return failed(DecodeFailure::kUnreadable, "no MPEG audio frame in the file"); }
 
 }  // namespace
 
 DecodeResult decodeMp3(SoundSource& source, const DecodeLimits& limits) {
   Mpg123 handle = openMp3(source);
-  if (!handle) return failed(DecodeFailure::kUnreadable);
+  if (!handle) return noAudio();
 
   std::optional<DecodedSoundBuilder> builder;
   std::int16_t block[8192];
@@ -98,21 +102,21 @@ DecodeResult decodeMp3(SoundSource& source, const DecodeLimits& limits) {
     std::size_t done = 0;
     const int result = mpg123_read(handle.get(), block, sizeof block, &done);
     if (result == MPG123_NEW_FORMAT) {
-      if (const DecodeFailure failure = acceptFormat(handle.get(), builder, limits); failure != DecodeFailure::kNone) {
-        return failed(failure);
+      if (std::optional<DecodeResult> refusal = acceptFormat(handle.get(), builder, limits)) {
+        return std::move(*refusal);
       }
       continue;
     }
     if (done > 0) {
-      if (!builder) return failed(DecodeFailure::kUnreadable);
-      if (const DecodeFailure failure = builder->append(std::span(block, done / 2)); failure != DecodeFailure::kNone) {
-        return failed(failure);
-      }
+      if (!builder) return noAudio();
+      if (!builder->append(std::span(block, done / 2))) break;
     }
     if (result == MPG123_DONE) break;
-    if (result != MPG123_OK) return failed(DecodeFailure::kUnreadable);
+    if (result != MPG123_OK) {
+      return failed(DecodeFailure::kUnreadable, std::string("damaged MP3 audio: ") + mpg123_plain_strerror(result));
+    }
   }
-  if (!builder) return failed(DecodeFailure::kUnreadable);
+  if (!builder) return noAudio();
   return std::move(*builder).finish();
 }
 

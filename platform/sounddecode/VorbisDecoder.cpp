@@ -57,17 +57,15 @@ std::optional<std::uint64_t> toldLength(OggVorbis_File* file) {
 
 DecodeResult decodeVorbis(SoundSource& source, const DecodeLimits& limits) {
   VorbisFile file = openVorbis(source);
-  if (!file) return failed(DecodeFailure::kUnreadable);
+  if (!file) return failed(DecodeFailure::kUnreadable, "an Ogg file whose headers are not those of Vorbis audio");
   const vorbis_info* info = ov_info(file.get(), -1);
   if (info == nullptr || info->rate <= 0 || info->rate > INT_MAX || info->channels < 1) {
-    return failed(DecodeFailure::kUnreadable);
+    return failed(DecodeFailure::kUnreadable, "an Ogg Vorbis stream of no usable rate or channel count");
   }
   // A sound told too long is refused before any of it is decoded; one of unknown length, or whose pages tell less
   // than it holds, is stopped as soon as it passes the cap.
   DecodedSoundBuilder builder(static_cast<int>(info->rate), info->channels, limits);
-  const std::optional<std::uint64_t> length = toldLength(file.get());
-  if (length && *length > builder.maxFrames()) return failed(DecodeFailure::kTooLong);
-  builder.expect(length);
+  if (!builder.expect(toldLength(file.get()))) return std::move(builder).finish();
 
   constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
   std::int16_t block[8192];
@@ -76,9 +74,11 @@ DecodeResult decodeVorbis(SoundSource& source, const DecodeLimits& limits) {
     const long got = ov_read(file.get(), reinterpret_cast<char*>(block), sizeof block, kBigEndian, 2, 1, &link);
     if (got == 0) break;
     if (got == OV_HOLE) continue;  // a gap in the pages: the decoder resumes after it
-    if (got < 0 || !sameFormat(ov_info(file.get(), link), builder)) return failed(DecodeFailure::kUnreadable);
-    const DecodeFailure failure = builder.append(std::span(block, static_cast<std::size_t>(got) / 2));
-    if (failure != DecodeFailure::kNone) return failed(failure);
+    if (got < 0) return failed(DecodeFailure::kUnreadable, "damaged Ogg Vorbis audio");
+    if (!sameFormat(ov_info(file.get(), link), builder)) {
+      return failed(DecodeFailure::kUnreadable, "an Ogg Vorbis stream whose rate or channel count changes midway");
+    }
+    if (!builder.append(std::span(block, static_cast<std::size_t>(got) / 2))) break;
   }
   return std::move(builder).finish();
 }

@@ -3,6 +3,7 @@
 #include "platform/kit/KitDraw.h"
 #include "platform/kit/KitInput.h"
 #include "platform/kitsound/KitSound.h"
+#include "soundManagement/SoundLoadFailureLog.h"
 #include "utility/DebugLog.h"
 
 namespace soundManagement {
@@ -30,6 +31,9 @@ int CDirectSoundInterface::loadSound(const std::string& path) {
   const int soundId = LoadSoundFile(path.c_str(), kPlayBuffers);
   fLastLoadTooLong = soundId == -1 && GetLastSoundLoadFailure() == SoundLoadFailure::kTooLong;
   writeDebugLog("DxSoundfile read:%s id:%d\n", path.c_str(), soundId);
+  if (soundId == kNoSoundId) {
+    logSoundNotLoaded(path, GetLastSoundLoadReason());
+  }
   return soundId;
 }
 

@@ -1,10 +1,13 @@
 #include "soundManagement/CWasapiInterface.h"
 
+#include <new>
 #include <utility>
 
 #include "platform/kit/KitInput.h"
+#include "platform/kit/KitWindow.h"
 #include "platform/kitsound/KitSound.h"
 #include "soundManagement/CDirectSoundInterface.h"
+#include "soundManagement/SoundLoadFailureLog.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
 #include "soundManagement/wasapiLib/SoundBufferList.h"
 #include "utility/DebugLog.h"
@@ -78,16 +81,29 @@ int CWasapiInterface::loadSound(const std::string& path) {
     return soundId;
   }
   writeDebugLog("soundfile read start:%s\n", path.c_str());
+  try {
+    return loadIntoEngine(path);
+  } catch (const std::bad_alloc&) {
+    logSoundNotLoaded(path, "no memory to hold it");
+    return kNoSoundId;
+  }
+}
+
+// Decoded, copied into a record, converted to the device's format and stored under a new id.
+int CWasapiInterface::loadIntoEngine(const std::string& path) {
   std::vector<std::int16_t> buffer;
   {
     CWaveData record;
     if (!record.load(path)) {
-      fLastLoadTooLong = GetLastSoundLoadFailure() == SoundLoadFailure::kTooLong;
+      fLastLoadTooLong = record.loadFailure().kind == SoundLoadFailure::kTooLong;
       writeDebugLog("%s:%d:Failed to read soundFile %s\n", VK_SOURCE_PATH, __LINE__, path.c_str());
+      logSoundNotLoaded(path, record.loadFailure().reason);
       return kNoSoundId;
     }
     if (!fEngine->create_wave_data(record, buffer)) {
       writeDebugLog("%s:%d:Failed to create soundBuffer %s\n", VK_SOURCE_PATH, __LINE__, path.c_str());
+      logSoundNotLoaded(path, IsWindowClosed() != 0 ? kSoundLoadClosedReason
+                                                    : "the engine cannot convert it to the device's format");
       return kNoSoundId;
     }
   }

@@ -67,6 +67,7 @@ class CWasapiInterface : public ISoundInterface {
   void endRenderThread();
   bool waitUntilArmed();
   bool isSoundId(int soundId, int line) const;
+  int loadIntoEngine(const std::string& path);
   int storeBuffer(std::vector<std::int16_t> buffer);
   int storeSound(std::vector<std::int16_t> buffer, std::string origin);
   bool mayRecord() const;

@@ -11,6 +11,7 @@
 
 #include "platform/files/PathRules.h"
 #include "platform/files/RegularFileStream.h"
+#include "platform/kit/KitWindow.h"
 #include "platform/kitsound/KitSound.h"
 #include "utility/DebugLog.h"
 #include "utility/ReplacingFile.h"
@@ -75,11 +76,6 @@ void putSample(std::span<std::uint8_t> data, std::size_t offset, std::int16_t sa
   }
 }
 
-std::int16_t toSample(int value) {
-  return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
-                                                   std::numeric_limits<std::int16_t>::max()));
-}
-
 std::uint16_t writtenBitsPerSample(std::uint16_t bits) { return bits == 8 || bits == 16 ? bits : 16; }
 
 
@@ -102,12 +98,21 @@ bool CWaveData::load(const std::string& path) {
   if (fSoftSoundHandle != -1) {
     DeleteDecodedSound(fSoftSoundHandle);
   }
+  fLoadFailure = {};
   fSoftSoundHandle = DecodeSoundToMemory(path.c_str());
+  if (fSoftSoundHandle == -1) {
+    fLoadFailure = {GetLastSoundLoadFailure(), GetLastSoundLoadReason()};
+  }
   if (fSoftSoundHandle == -1 || !readDecodedSound(fSoftSoundHandle)) {
     clearSamples();
     return false;
   }
   return true;
+}
+
+bool CWaveData::failLoad(SoundLoadFailure failure, std::string reason) {
+  fLoadFailure = {failure, std::move(reason)};
+  return false;
 }
 
 bool CWaveData::readDecodedSound(int handle) {
@@ -116,14 +121,14 @@ bool CWaveData::readDecodedSound(int handle) {
   int bits = 0;
   int rate = 0;
   if (frames < 0 || GetDecodedSoundFormat(handle, &channels, &bits, &rate) != 0) {
-    LOG_WRN("decoded sound %d has no format", handle);
-    return false;
+    return failLoad(SoundLoadFailure::kUnreadable, "the kit lost its decoded sound");
   }
   const long long blockAlign = static_cast<long long>(channels) * (bits / 8);
   if (channels < 1 || bits < 8 || bits > kMaxBitsPerSample || bits % 8 != 0 || rate <= 0 ||
       blockAlign > std::numeric_limits<std::uint16_t>::max()) {
-    LOG_WRN("decoded sound has an unusable format: %d channels, %d bits, %d Hz", channels, bits, rate);
-    return false;
+    return failLoad(SoundLoadFailure::kUnreadable, "decoded to an unusable format: " + std::to_string(channels) +
+                                                       " channels, " + std::to_string(bits) + " bits, " +
+                                                       std::to_string(rate) + " Hz");
   }
   fFormatTag = kFormatPcm;
   fChannels = static_cast<std::uint16_t>(channels);
@@ -136,19 +141,29 @@ bool CWaveData::readDecodedSound(int handle) {
   try {
     fLeft.reserve(fLeft.size() + static_cast<std::size_t>(frames));
     fRight.reserve(fRight.size() + static_cast<std::size_t>(frames));
-  } catch (const std::exception& error) {
-    LOG_WRN("no memory for %d frames: %s", frames, error.what());
-    return false;
+  } catch (const std::exception&) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f MB", 4.0 * frames / 1e6);
+    return failLoad(SoundLoadFailure::kNoMemory, std::string("no memory for its two channels (") + size + ")");
   }
-  for (int frame = 0; frame < frames; ++frame) {
-    int first = 0;
-    int second = 0;
-    if (ReadDecodedSample(handle, frame, &first, &second) != 0) {
-      LOG_WRN("decoded sound %d has no frame %d", handle, frame);
-      return false;
+  return copyDecodedFrames(handle, frames);
+}
+
+// A block at a time, each read under one lock of the kit; the window's close is asked between blocks, so that a
+// close during the load of a long music ends it at once.
+bool CWaveData::copyDecodedFrames(int handle, int frames) {
+  constexpr int kBlockFrames = 1 << 16;
+  for (int first = 0; first < frames; first += kBlockFrames) {
+    if (IsWindowClosed() != 0) {
+      return failLoad(SoundLoadFailure::kStopped, kSoundLoadClosedReason);
     }
-    fLeft.push_back(toSample(first));
-    fRight.push_back(toSample(second));
+    const int count = std::min(kBlockFrames, frames - first);
+    const std::size_t had = fLeft.size();
+    fLeft.resize(had + static_cast<std::size_t>(count));
+    fRight.resize(had + static_cast<std::size_t>(count));
+    if (ReadDecodedSamples(handle, first, count, fLeft.data() + had, fRight.data() + had) != count) {
+      return failLoad(SoundLoadFailure::kUnreadable, "the kit lost its decoded sound");
+    }
   }
   return true;
 }

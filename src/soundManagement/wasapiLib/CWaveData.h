@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kitsound/KitSound.h"
 #include "soundManagement/wasapiLib/PcmWaveFormat.h"
 
 namespace soundManagement {
@@ -21,9 +22,17 @@ class CWaveData {
   CWaveData& operator=(const CWaveData&) = delete;
   ~CWaveData();
 
+  // Why a load failed: the kit's failure, or the record's own (stopped by the window's close between two blocks of
+  // the copy into the lists, no memory for them), with its reason in words for the log.
+  struct LoadFailure {
+    SoundLoadFailure kind = SoundLoadFailure::kNone;
+    std::string reason;
+  };
+
   // Fills the record with the format and samples of a WAV, Ogg Vorbis or MP3 file (CP932 path). False, with both
-  // lists empty, when the file cannot be decoded.
+  // lists empty and loadFailure() telling why, when the file cannot be decoded or the copy is stopped.
   bool load(const std::string& path);
+  const LoadFailure& loadFailure() const { return fLoadFailure; }
   // Makes the record mono (the right list a copy of the left) or stereo (as many frames as the shorter list).
   // Of the format only the rate and the bits per sample are taken; bits other than 8 and 16 become 16.
   void setMono(const std::vector<std::int16_t>& samples, PcmWaveFormat format);
@@ -57,9 +66,13 @@ class CWaveData {
  private:
   void setFormat(PcmWaveFormat format, std::uint16_t channels, std::size_t frames);
   bool readDecodedSound(int handle);
+  bool copyDecodedFrames(int handle, int frames);
+  bool failLoad(SoundLoadFailure failure, std::string reason);
   void clearSamples();
   std::vector<std::uint8_t> fileBytes() const;
   void writeSamples(std::span<std::uint8_t> data) const;
+
+  LoadFailure fLoadFailure;
 };
 
 }  // namespace soundManagement

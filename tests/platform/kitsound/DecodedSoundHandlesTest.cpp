@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
@@ -30,11 +32,18 @@ TEST_P(DecodedSoundHandle, AnswersTheFilesFormatAndEveryFrame) {
   EXPECT_EQ(bits, 16);
   EXPECT_EQ(rate, c.rate);
   ASSERT_EQ(GetDecodedSampleCount(handle), 300);
-  for (int f = 0; f < 300; ++f) {
-    int ch1 = 0, ch2 = 0;
-    ASSERT_EQ(ReadDecodedSample(handle, f, &ch1, &ch2), 0);
-    EXPECT_EQ(ch1, samples[f * c.channels]);
-    EXPECT_EQ(ch2, samples[f * c.channels + (c.channels == 1 ? 0 : 1)]);
+  // Frame by frame, and in blocks (the last one cut at the end of the sound).
+  std::vector<std::int16_t> first(128), second(128);
+  for (int block = 0; block < 300; block += 128) {
+    ASSERT_EQ(ReadDecodedSamples(handle, block, 128, first.data(), second.data()), std::min(128, 300 - block));
+    for (int f = block; f < std::min(block + 128, 300); ++f) {
+      int ch1 = 0, ch2 = 0;
+      ASSERT_EQ(ReadDecodedSample(handle, f, &ch1, &ch2), 0);
+      EXPECT_EQ(ch1, samples[f * c.channels]);
+      EXPECT_EQ(ch2, samples[f * c.channels + (c.channels == 1 ? 0 : 1)]);
+      EXPECT_EQ(first[f - block], ch1);
+      EXPECT_EQ(second[f - block], ch2);
+    }
   }
   EXPECT_EQ(DeleteDecodedSound(handle), 0);
 }
@@ -69,13 +78,18 @@ TEST(DecodedSoundHandles, StaleForeignAndOutOfRangeHandlesAreRefused) {
   EXPECT_EQ(live & 0xFFF, freed & 0xFFF) << "the freed slot is reused, under a new generation";
 
   int channels, bits, rate, ch1, ch2;
+  std::int16_t first[10], second[10];
   for (int bad : {-1, -2, freed, live & 0x00FFFFFF, 0x02000000 | (live & 0xFFFFFF), 0x7FFFFFFF}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(GetDecodedSampleCount(bad), -1);
     EXPECT_EQ(GetDecodedSoundFormat(bad, &channels, &bits, &rate), -1);
     EXPECT_EQ(ReadDecodedSample(bad, 0, &ch1, &ch2), -1);
+    EXPECT_EQ(ReadDecodedSamples(bad, 0, 10, first, second), -1);
     EXPECT_EQ(DeleteDecodedSound(bad), -1);
   }
+  EXPECT_EQ(ReadDecodedSamples(live, -1, 10, first, second), -1);
+  EXPECT_EQ(ReadDecodedSamples(live, 0, -1, first, second), -1);
+  EXPECT_EQ(ReadDecodedSamples(live, 10, 10, first, second), 0) << "past the end";
   EXPECT_EQ(ReadDecodedSample(live, -1, &ch1, &ch2), -1);
   EXPECT_EQ(ReadDecodedSample(live, 10, &ch1, &ch2), -1);
   EXPECT_EQ(ReadDecodedSample(live, 9, &ch1, &ch2), 0);

@@ -1,6 +1,6 @@
 // The path entry points read a sound file through the kit's file layer as they decode it: a sound beyond the
-// 30-minute limit is refused having read no more than its header when the file tells its length, a load stops once
-// the window is closed, and the thread that loaded learns why a load failed.
+// limits is refused having read no more than its header when the file tells its length, a load stops once the
+// window is closed, and the thread that loaded learns why a load failed, also in words for the log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "platform/kit/testseams/KitTestSeams.h"
 #include "platform/kitsound/KitSound.h"
 #include "platform/kitsound/KitSoundInternal.h"
+#include "platform/kitsound/WindowClosingFileLayer.h"
 #include "platform/sounddecode/TestTone.h"
 #include "support/ScopedWorkingFolder.h"
 
@@ -57,22 +58,30 @@ const Loader kLoaders[] = {
     {"LoadSoundFile", [](const char* path) { return LoadSoundFile(path, 3); }, KitSoundDeleteHandle},
 };
 
-TEST_F(SoundFileLoad, ASoundThatTellsItIsLongerThanThirtyMinutesIsRefusedFromItsHeader) {
+// 30 minutes at the file's rate, and at a rate above 48 kHz the memory of 30 minutes at 48 kHz: 7:30 at 192 kHz.
+TEST_F(SoundFileLoad, ASoundThatTellsItIsBeyondTheLimitsIsRefusedFromItsHeader) {
   const struct {
     const char* name;
+    testtone::WavLayout layout;
     std::uint64_t dataBytes;
     std::uint32_t claimedDataSize;
+    const char* reason;
   } files[] = {
-      {"30 min 1 s", 1801 * kBytesPerSecond, 1801 * kBytesPerSecond},
-      {"30 min 1 s under the data size of a streaming writer", 1801 * kBytesPerSecond, kStreamingDataSize},
+      {"30 min 1 s", kSlowMono, 1801 * kBytesPerSecond, 1801 * kBytesPerSecond,
+       "longer than 30:00 (the file tells 30:01)"},
+      {"30 min 1 s under the data size of a streaming writer", kSlowMono, 1801 * kBytesPerSecond,
+       kStreamingDataSize, "longer than 30:00 (the file tells 30:01)"},
+      {"7 min 31 s at 192 kHz", {.channels = 2, .rate = 192000}, 451ull * 192000 * 4, 451u * 192000 * 4,
+       "beyond the memory of 30:00 at 48000 Hz: at 192000 Hz a sound may last 7:30 (the file tells 7:31)"},
   };
   for (const auto& file : files) {
-    testtone::writeSilentWav("music.wav", kSlowMono, file.dataBytes, file.claimedDataSize);
+    testtone::writeSilentWav("music.wav", file.layout, file.dataBytes, file.claimedDataSize);
     for (const Loader& loader : kLoaders) {
       SCOPED_TRACE(std::string(file.name) + ", " + loader.name);
       g_bytesRead = 0;
       EXPECT_EQ(loader.load("music.wav"), -1);
       EXPECT_EQ(GetLastSoundLoadFailure(), SoundLoadFailure::kTooLong);
+      EXPECT_STREQ(GetLastSoundLoadReason(), file.reason);
       EXPECT_LE(g_bytesRead, 44u) << "only the header is read";
     }
   }
@@ -97,8 +106,19 @@ TEST_F(SoundFileLoad, AClosedWindowStopsTheLoadAfterItsFirstBlock) {
     g_bytesRead = 0;
     EXPECT_EQ(loader.load("music.wav"), -1);
     EXPECT_EQ(GetLastSoundLoadFailure(), SoundLoadFailure::kStopped);
+    EXPECT_STREQ(GetLastSoundLoadReason(), "the window was closed during the load");
     EXPECT_LT(g_bytesRead, 10000u) << "of 1.2 MB";
   }
+}
+
+// The file is closed once decoded, and the window with it: the conversion for the kit's own playback asks for the
+// close between its blocks and stops.
+TEST_F(SoundFileLoad, AClosedWindowStopsTheConversionForPlayingAfterTheDecode) {
+  SetKitFileLayer(&windowClosingFileLayer());
+  testtone::writeSilentWav("music.wav", kSlowMono, 60 * kBytesPerSecond, 60 * kBytesPerSecond);
+  EXPECT_EQ(LoadSoundFile("music.wav", 3), -1);
+  EXPECT_EQ(GetLastSoundLoadFailure(), SoundLoadFailure::kStopped);
+  EXPECT_STREQ(GetLastSoundLoadReason(), "the window was closed during the load");
 }
 
 TEST_F(SoundFileLoad, AMissingFileOrOneThatIsNoSoundIsUnreadableAndASoundAfterItLoadsWithoutAFailure) {
@@ -106,13 +126,22 @@ TEST_F(SoundFileLoad, AMissingFileOrOneThatIsNoSoundIsUnreadableAndASoundAfterIt
   testtone::writeSilentWav("short.wav", kSlowMono, kBytesPerSecond, kBytesPerSecond);
   for (const Loader& loader : kLoaders) {
     SCOPED_TRACE(loader.name);
-    for (const char* path : {"missing.wav", "text.wav"}) {
-      EXPECT_EQ(loader.load(path), -1) << path;
-      EXPECT_EQ(GetLastSoundLoadFailure(), SoundLoadFailure::kUnreadable) << path;
+    const struct {
+      const char* path;
+      const char* reason;
+    } refused[] = {
+        {"missing.wav", "the file cannot be opened"},
+        {"text.wav", "not a WAV, Ogg Vorbis or MP3 file"},
+    };
+    for (const auto& file : refused) {
+      EXPECT_EQ(loader.load(file.path), -1) << file.path;
+      EXPECT_EQ(GetLastSoundLoadFailure(), SoundLoadFailure::kUnreadable) << file.path;
+      EXPECT_STREQ(GetLastSoundLoadReason(), file.reason);
     }
     const int handle = loader.load("short.wav");
     EXPECT_GE(handle, 0);
     EXPECT_EQ(GetLastSoundLoadFailure(), SoundLoadFailure::kNone);
+    EXPECT_STREQ(GetLastSoundLoadReason(), "");
     EXPECT_EQ(loader.remove(handle), 0);
   }
 }

@@ -73,6 +73,7 @@ TEST_P(DamagedInput, FailsCleanlyOrKeepsTheAudioBeforeTheDamage) {
   if (GetParam().outcome == Outcome::Refused) {
     EXPECT_FALSE(sound.has_value());
     EXPECT_EQ(result.failure, sounddecode::DecodeFailure::kUnreadable);
+    EXPECT_NE(result.reason, "") << "the log says why";
   } else {
     ASSERT_TRUE(sound.has_value());
     EXPECT_GT(sound->frameCount(), 0);

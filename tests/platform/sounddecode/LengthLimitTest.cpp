@@ -76,6 +76,7 @@ TEST_P(LengthToldUpFront, BeyondTheLimitIsRefusedBeforeAnyOfItsAudioIsDecoded) {
   const WatchedDecode decode(file, 1);
   EXPECT_FALSE(decode.result.sound.has_value());
   EXPECT_EQ(decode.result.failure, DecodeFailure::kTooLong);
+  EXPECT_EQ(decode.result.reason, "longer than 0:01 (the file tells 0:02)");
   EXPECT_EQ(decode.blocksAsked, 0) << "blocks decoded before the refusal";
   if (GetParam().name.starts_with("Wav")) {
     EXPECT_LE(decode.source.fBytesRead, 44u) << "a WAV is refused from its header alone";
@@ -110,6 +111,7 @@ TEST_P(LengthUnknown, BeyondTheLimitIsStoppedAsSoonAsTheDecodedLengthPassesIt) {
   const WatchedDecode decode(file, 1);
   EXPECT_FALSE(decode.result.sound.has_value());
   EXPECT_EQ(decode.result.failure, DecodeFailure::kTooLong);
+  EXPECT_EQ(decode.result.reason, "longer than 0:01 (found while decoding)");
   EXPECT_GT(decode.blocksAsked, 0) << "its length was not known before decoding";
   EXPECT_LE(decode.blocksAsked, whole.blocksAsked / 4);
 }
@@ -122,6 +124,38 @@ INSTANTIATE_TEST_SUITE_P(Formats, LengthUnknown,
                                          FileCase{"Mp3WithoutAnInfoFrame", mp3WithoutAnInfoFrame}),
                          nameOf);
 
+// ---- The memory bound ------------------------------------------------------------------------------------------
+
+// Whatever its rate, a sound holds no more frames than its length limit at 48 kHz: a 192 kHz music may last 7:30.
+TEST(MemoryBound, AboveFortyEightKilohertzASoundMayHoldWhatItsLengthLimitHoldsAtFortyEightKilohertz) {
+  EXPECT_EQ(DecodeLimits{}.framesAt(192000), std::size_t{450} * 192000);
+  EXPECT_EQ(DecodeLimits{}.framesAt(48000), std::size_t{1800} * 48000);
+  EXPECT_EQ(DecodeLimits{}.framesAt(44100), std::size_t{1800} * 44100);
+
+  // The memory of 2 s at 48 kHz: a 96 kHz sound may last 1 s, and the reason names that bound.
+  const DecodeLimits limits{.frames = 2 * 48000, .seconds = 10};
+  const struct {
+    const char* name;
+    int rate;
+    int frames;
+    std::string reason;  // empty: decoded
+  } cases[] = {
+      {"1 s at 96 kHz", 96000, 96000, ""},
+      {"3 s at 96 kHz", 96000, 3 * 96000,
+       "beyond the memory of 0:02 at 48000 Hz: at 96000 Hz a sound may last 0:01 (the file tells 0:03)"},
+      {"3 s at 48 kHz", 48000, 3 * 48000,
+       "beyond the memory of 0:02 at 48000 Hz: at 48000 Hz a sound may last 0:02 (the file tells 0:03)"},
+      {"11 s at 8 kHz", 8000, 11 * 8000, "longer than 0:10 (the file tells 0:11)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodeResult result = sounddecode::decodeSound(testtone::wavFile({.rate = c.rate}, Bytes(2 * c.frames)),
+                                                         limits);
+    EXPECT_EQ(result.sound.has_value(), c.reason.empty());
+    EXPECT_EQ(result.reason, c.reason);
+  }
+}
+
 // ---- Stopping on request ------------------------------------------------------------------------------------
 
 class StopRequest : public testing::TestWithParam<FileCase> {};
@@ -130,6 +164,7 @@ TEST_P(StopRequest, EndsTheDecodeBeforeTheFirstBlockAfterIt) {
   const WatchedDecode decode(GetParam().make(), 10, 2);
   EXPECT_FALSE(decode.result.sound.has_value());
   EXPECT_EQ(decode.result.failure, DecodeFailure::kStopped);
+  EXPECT_EQ(decode.result.reason, "the load was stopped");
   EXPECT_EQ(decode.blocksAsked, 3) << "two blocks decoded, the third refused";
 }
 

@@ -122,14 +122,33 @@ TEST(WavChunks, DataSizeBeyondTheFileIsCutToWholeFrames) {
   testtone::patchChunkSize(file, "data", 0xFFFFFFFF);
   const auto sound = decodeSound(file).sound;
   ASSERT_TRUE(sound.has_value());
-  EXPECT_EQ(sound->frames, (std::vector<std::int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<std::int16_t>(sound->frames.begin(), sound->frames.end()),
+            (std::vector<std::int16_t>{1, 2, 3, 4}));
 }
 
-TEST(WavChunks, EmptyDataIsAValidSoundOfNoFrames) {
-  const auto sound = decodeSound(testtone::wavFile({.rate = 11025}, {})).sound;
-  ASSERT_TRUE(sound.has_value());
-  EXPECT_EQ(sound->frameCount(), 0);
-  EXPECT_EQ(sound->rate, 11025);
+// A writer that never went back to fill in the data size leaves 0 there with the audio after it: the data runs to
+// the end of the file. A data size of 0 before another chunk, or at the end, is a sound of no frames.
+TEST(WavChunks, ADataSizeOf0IsWhatTheFileHoldsUnlessAChunkFollows) {
+  Bytes list;
+  testtone::putChunk(list, "LIST", Bytes{'I', 'N', 'F', 'O'});
+  const struct {
+    const char* name;
+    Bytes after;
+    std::vector<std::int16_t> expected;
+  } cases[] = {
+      {"audio after it", le({0, 5, 0xFFFF, 0x4142}, 2), {0, 5, -1, 0x4142}},
+      {"a chunk after it", list, {}},
+      {"nothing after it", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = testtone::wavFile({.rate = 11025}, {});
+    file.insert(file.end(), c.after.begin(), c.after.end());
+    const auto sound = decodeSound(file).sound;
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(sound->rate, 11025);
+    EXPECT_EQ(firstChannel(*sound), c.expected);
+  }
 }
 
 TEST(WavLimits, ASoundBeyondTheCapIsRefused) {

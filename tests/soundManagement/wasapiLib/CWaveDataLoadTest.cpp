@@ -9,6 +9,7 @@
 
 #include "soundManagement/SoundKitFixture.h"
 #include "platform/kitsound/KitSound.h"
+#include "platform/kitsound/WindowClosingFileLayer.h"
 #include "platform/sounddecode/TestTone.h"
 #include "platform/sounddecode/ToneEncoders.h"
 #include "soundManagement/wasapiLib/CWaveData.h"
@@ -121,6 +122,23 @@ TEST_F(WaveDataKit, AFileTheKitCannotDecodeLeavesAnEmptyRecord) {
     EXPECT_EQ(record.fBytesPerFrame, 0);
     EXPECT_EQ(record.fSoftSoundHandle, -1);
   }
+}
+
+// The decode is done when the file is closed; a window closed then stops the copy into the lists before its first
+// block, and the record tells why.
+TEST_F(WaveDataKit, AWindowClosedAfterTheDecodeStopsTheCopyIntoTheLists) {
+  const std::string path = writeFile("long.wav", testtone::wav16(8000, 1, Samples(8000 * 60, 100)));
+  SetKitFileLayer(&windowClosingFileLayer());
+  CWaveData record;
+  const bool loaded = record.load(path);
+  SetKitFileLayer(nullptr);
+  KitTestReopenWindow();
+
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(record.loadFailure().kind, SoundLoadFailure::kStopped);
+  EXPECT_EQ(record.loadFailure().reason, "the window was closed during the load");
+  EXPECT_TRUE(record.fLeft.empty());
+  EXPECT_TRUE(record.fRight.empty());
 }
 
 // What the writer writes, the kit's decoder reads back sample for sample.
