@@ -136,6 +136,11 @@ int CWasapiInterface::createNoSoundId(std::uint32_t milliseconds) {
     return storeFallbackSound(fFallback->createNoSoundId(milliseconds), "");
   }
   writeDebugLog("waveCleanData create start:%lu\n", static_cast<unsigned long>(milliseconds));
+  // The play the silence would stand in for ends at once: minutes of it are not built first.
+  if (IsWindowClosed() != 0) {
+    writeDebugLog("%s:the window was closed: no silence is made\n", "CWasapiInterface::createNoSoundId");
+    return kNoSoundId;
+  }
   std::vector<std::int16_t> buffer;
   {
     CWaveData record;

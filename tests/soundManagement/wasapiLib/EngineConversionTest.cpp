@@ -108,7 +108,7 @@ TEST_F(EngineConversion, ALongSoundConvertedInPartsIsTheSoundConvertedWhole) {
   EXPECT_TRUE(out == expected);
 }
 
-// Every block of a long conversion looks at the window first: a close ends the load at once.
+// Every block of a long conversion looks at the window first: a close ends the load at once, and makes no silence.
 TEST_F(EngineConversion, AClosedWindowEndsAConversion) {
   startEngine();
   for (const std::uint32_t rate : {48000u, 44100u}) {
@@ -120,6 +120,11 @@ TEST_F(EngineConversion, AClosedWindowEndsAConversion) {
     KitTestReopenWindow();
     EXPECT_NE(log().find("create_wave_data stopped: the window was closed\n"), std::string::npos);
   }
+  // Nor are minutes of silence built for a play that ends.
+  KitTestCloseWindow();
+  EXPECT_EQ(fInterface->createNoSoundId(400000), -1);
+  KitTestReopenWindow();
+  EXPECT_NE(log().find("the window was closed: no silence is made\n"), std::string::npos);
 }
 
 struct ChannelCase {
