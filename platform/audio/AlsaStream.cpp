@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "platform/audio/AlsaPcm.h"
 #include "platform/audio/AudioEvent.h"
@@ -114,6 +115,7 @@ AlsaStream::AlsaStream(_snd_pcm* pcm, std::string deviceName)
 AlsaStream::~AlsaStream() {
   stop();
   if (fEvent != nullptr) {
+    fEvent->forgetSource(this);
     fEvent->release();
   }
   snd_pcm_close(fPcm);
@@ -214,16 +216,23 @@ HRESULT AlsaStream::periodFrames(UINT32& frames) {
   return S_OK;
 }
 
+// The event learns of the stream outside the stream's lock: a look takes the event's source lock first.
 HRESULT AlsaStream::setEvent(HANDLE event) {
   if (event == nullptr) {
     return E_INVALIDARG;
   }
-  std::lock_guard lock(fMutex);
-  audioEventOf(event)->retain();
-  if (fEvent != nullptr) {
-    fEvent->release();
+  AudioEvent* const next = audioEventOf(event);
+  next->retain();
+  AudioEvent* previous = nullptr;
+  {
+    std::lock_guard lock(fMutex);
+    previous = std::exchange(fEvent, next);
   }
-  fEvent = audioEventOf(event);
+  if (previous != nullptr) {
+    previous->forgetSource(this);
+    previous->release();
+  }
+  next->setSource(this);
   return S_OK;
 }
 
@@ -571,6 +580,9 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     return -pollError;
   }
   unsigned short events = 0;
+  if (fSignalPending) {
+    return 0;  // the renderer, its own wait run out, looked meanwhile and was signalled
+  }
   const int demangled = fDevice->pollDescriptorsRevents(fDescriptors.data(),
                                                         static_cast<unsigned>(fDescriptors.size()), &events);
   if (demangled < 0) {
@@ -585,13 +597,41 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
   if (available < 0) {
     return takeUnderrun(available);
   }
-  if ((events & POLLOUT) != 0 && available >= static_cast<long>(fPeriodFrames)) {
-    fSignalPending = true;
-    fEvent->set();
-  } else {
+  if ((events & POLLOUT) == 0 || !signalIfRoom(available)) {
     rest(lock);
   }
   return 0;
+}
+
+// Under the lock: the renderer is asked for a period once a whole one fits.
+bool AlsaStream::signalIfRoom(long available) {
+  if (available < static_cast<long>(fPeriodFrames)) {
+    return false;
+  }
+  fSignalPending = true;
+  fEvent->set();
+  return true;
+}
+
+// On the renderer's thread, its wait for the event run out: the notifier may be held up as long as the renderer was
+// (a loaded machine holds both), so the device is looked at from here. One that ran dry is made ready again, as the
+// notifier does, and the renderer is signalled for a period it has room for; a device that stands still (no room,
+// no underrun) leaves the wait run out.
+void AlsaStream::lookBeforeTimeout() {
+  std::lock_guard lock(fMutex);
+  if (!fStarted || fFailed || fSignalPending || fStopNotifier) {
+    return;
+  }
+  long available = observeDevice();
+  if (available < 0) {
+    const long recovered = takeUnderrun(available);
+    available = recovered < 0 ? recovered : observeDevice();
+  }
+  if (available < 0) {
+    fail("waiting for room", available);
+    return;
+  }
+  signalIfRoom(available);
 }
 
 void AlsaStream::rest(std::unique_lock<std::mutex>& lock) {

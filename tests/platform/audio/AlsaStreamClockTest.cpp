@@ -2,8 +2,8 @@
 // scripted), with a renderer that writes a period whenever the stream signals: each underrun is counted once, with
 // all the device went silent for (the restart's own write and start, a late start, a second underrun before the
 // device played on, a silent stall), and the position is the device's time at the time given with it; a device whose
-// clock runs fast or slow loses nothing, and the clock's positions with their times give its rate. (The engine's
-// tests on the scripted device play ten minutes of it.)
+// clock runs fast or slow loses nothing, and the clock's positions with their times give its rate. A renderer whose
+// wait runs out while the notifier is held up has the device looked at. (The engine's tests on the scripted device play ten minutes of it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,10 +86,17 @@ class AlsaStreamClock : public testing::Test {
     fWrittenFrames = 0;
   }
 
-  // Primes a period, starts the stream and a renderer that writes a period whenever the stream signals.
-  void start() {
+  // Primes a period, starts the stream and a renderer that writes a period whenever the stream signals (without it,
+  // the test renders until it starts one).
+  void start(bool withRenderer = true) {
     ASSERT_EQ(writePeriod(), S_OK);
     ASSERT_EQ(fClient->Start(), S_OK);
+    if (withRenderer) {
+      startRenderer();
+    }
+  }
+
+  void startRenderer() {
     fRenderer = std::thread([this] {
       while (!fStopRendering) {
         if (WaitForSingleObject(fEvent, kRenderWaitMilliseconds) == WAIT_OBJECT_0) {
@@ -123,6 +130,37 @@ class AlsaStreamClock : public testing::Test {
       fWrittenFrames += kPeriodFrames;
     }
     return released;
+  }
+
+  // The test as the renderer, once the stream signals: takes a buffer, reads where the device's time has reached
+  // (where the buffer plays), is held up for `heldFrames` of the device's time, and releases the buffer.
+  struct Rendered {
+    UINT64 reached = 0;
+    HRESULT released = E_POINTER;
+  };
+  Rendered renderPeriod(std::uint32_t heldFrames = 0) {
+    EXPECT_EQ(WaitForSingleObject(fEvent, INFINITE), WAIT_OBJECT_0);
+    Rendered rendered;
+    BYTE* data = nullptr;
+    EXPECT_EQ(fRender->GetBuffer(kPeriodFrames, &data), S_OK);
+    UINT64 position = 0;
+    UINT32 queued = 0;
+    EXPECT_EQ(fClock->GetPosition(&position, nullptr), S_OK);
+    EXPECT_EQ(fClient->GetCurrentPadding(&queued), S_OK);
+    rendered.reached = position + queued;
+    fDevice->advance(heldFrames);
+    std::fill_n(reinterpret_cast<std::int16_t*>(data), kPeriodFrames * kChannels, std::int16_t{1000});
+    rendered.released = fRender->ReleaseBuffer(kPeriodFrames, 0);
+    return rendered;
+  }
+
+  // The test renders each period the stream signals, then moves the device's time on a period once it is quiet.
+  void renderPeriods(int count) {
+    for (int period = 0; period < count; ++period) {
+      EXPECT_EQ(renderPeriod().released, S_OK);
+      step([](ScriptedAlsaDevice& device) { device.advance(kPeriodFrames); });
+    }
+    EXPECT_EQ(renderPeriod().released, S_OK);
   }
 
   // Once the stream is quiet (the renderer has written all it was asked for), the device's time moves on.
@@ -233,6 +271,53 @@ TEST_F(AlsaStreamClock, EachUnderrunIsCountedOnceWithAllTheDeviceWentSilentFor) 
     EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
     // The next frame written plays where the device's time has reached.
     EXPECT_EQ(reading.position + reading.queued, reading.writtenFrames + c.lostFrames);
+  }
+}
+
+struct LookCase {
+  const char* name;
+  std::function<void(ScriptedAlsaDevice&)> move;  // while the notifier is held up
+  bool signalled;
+  UINT32 underruns;
+  UINT64 lostFrames;
+};
+
+// The notifier is held up in its wait while the device's time moves on, and the renderer's wait runs out: the device
+// is looked at on the renderer's thread. One that ran dry is made ready and signals, and its restart counts the
+// underrun with all it lost; one with room signals; one that stands still does not.
+TEST_F(AlsaStreamClock, ARendererWhoseWaitRunsOutWhileTheNotifierIsHeldUpHasTheDeviceLookedAt) {
+  const LookCase cases[] = {
+      {"the device ran dry and lost 1446 frames", [](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); },
+       true, 1, 1446},
+      {"a period is free", [](ScriptedAlsaDevice& d) { d.advance(kPeriodFrames); }, true, 0, 0},
+      {"the device stands still for 1446 frames",
+       [](ScriptedAlsaDevice& d) {
+         d.stall(1446);
+         d.advance(1446);
+       },
+       false, 1, 1446},
+  };
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    start(false);
+    renderPeriods(3);
+    ASSERT_TRUE(fDevice->awaitQuiet());
+    fDevice->holdPolls(true);
+    c.move(*fDevice);
+    EXPECT_EQ(WaitForSingleObject(fEvent, 0), c.signalled ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+    if (c.signalled) {
+      SetEvent(fEvent);  // the renderer renders the period it was signalled for
+      EXPECT_EQ(renderPeriod().released, S_OK);
+    }
+    fDevice->holdPolls(false);
+    startRenderer();
+    steps(5);
+    const ClockReading reading = read();
+    EXPECT_EQ(reading.underruns, c.underruns);
+    EXPECT_EQ(reading.lostFrames, c.lostFrames);
+    EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
   }
 }
 
