@@ -338,6 +338,10 @@ HRESULT AlsaStream::getBuffer(UINT32 frames, BYTE** data) {
   std::fill_n(fOutBuffer.begin(), std::size_t{frames} * fChannels * kBytesPerSample, BYTE{0});
   fOutFrames = frames;
   *data = fOutBuffer.data();
+  if (fTimeline.waitingForData()) {
+    fTimeline.aim(fDevice->nowNanoseconds());
+    publishPosition();
+  }
   return S_OK;
 }
 
@@ -429,11 +433,19 @@ HRESULT AlsaStream::frequency(UINT64& perSecond) {
 }
 
 // Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
-// underrun the device starts again with these frames. Frames that meet an underrun are dropped: they were due while
-// the device ran dry, and the next ones start it again where its clock is. 0; an ALSA error.
+// underrun the device starts again with these frames, from the one due now: those due since the renderer took its
+// buffer (a renderer held up on its way, the lock it waited for) are skipped with the gap. Frames that meet an
+// underrun are dropped: they were due while the device ran dry, and the next ones start it again where its clock is.
+// 0; an ALSA error.
 long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
   const bool restarting = fTimeline.waitingForData();
+  if (restarting) {
+    const auto late = static_cast<UINT32>(
+        std::min<std::uint64_t>(frames, fTimeline.framesLate(fDevice->nowNanoseconds())));
+    data += std::size_t{late} * frameBytes;
+    frames -= late;
+  }
   UINT64 written = 0;
   long result = 0;
   while (frames > 0) {
@@ -466,7 +478,9 @@ long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
 // The time is taken just before the start: the device cannot play earlier, and what it takes to start is lost too.
 long AlsaStream::restart(UINT64 written) {
   if (written == 0) {
-    return 0;  // nothing to start with: the device waits on
+    fTimeline.countOn();  // nothing to start with: the device waits on, its time counting
+    publishPosition();
+    return 0;
   }
   const std::int64_t time = fDevice->nowNanoseconds();
   const int started = fDevice->start();

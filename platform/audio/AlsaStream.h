@@ -5,7 +5,8 @@
 // up with it), and one that ran dry meanwhile is taken through the underrun like any other. The stream keeps the
 // device's clock (DeviceTimeline) from the device's own status: its room, with the timestamp of the position it
 // gives (the monotonic clock); the frames it played and, through an underrun or a silent stall, the frames it lost,
-// so that the renderer can skip them; after an underrun the device starts again with the next data. A dead device
+// so that the renderer can skip them; after an underrun the device starts again with the next data, of which what
+// came too late for the restart (the time since the renderer took its buffer) is skipped with it. A dead device
 // marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
 // log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio
 // client, its render client and its clock.
@@ -55,9 +56,11 @@ class AlsaStream final : private AudioEvent::Source {
   // Blocks until the notifier thread has ended (at most about two periods) and what is queued has played out,
   // followed by a period of silence (at most about two buffers); then stops the device.
   HRESULT stop();
-  // Now; never waits for the device.
+  // Now; never waits for the device. After an underrun, the device's time stops counting at the moment the buffer
+  // is taken: its frames are for that position.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
-  // Now. After an underrun the device restarts with these frames. S_FALSE: they met an underrun and were dropped.
+  // Now. After an underrun the device restarts with these frames, less those the time since the buffer was taken
+  // leaves no room for. S_FALSE: they met an underrun (or came too late for any to play) and were dropped.
   HRESULT releaseBuffer(UINT32 frames);
   // Now, without the stream's lock and without a call on the device: the position the audio threads last saw. Frames
   // played or lost since the start, and when they were (the monotonic clock, ns; 0 before the device told anything);

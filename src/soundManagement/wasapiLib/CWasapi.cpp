@@ -277,6 +277,11 @@ HRESULT CWasapi::render_period() {
   if (device_buffer == nullptr) {
     return E_POINTER;
   }
+  // The buffer plays where the device's time stands once it is taken (after an underrun the device restarts from
+  // there, whatever holds the render thread up on its way): the time is read after it.
+  const std::optional<device_time> time = read_device_time();
+  skip_lost_frames(time);
+  follow_play_clock(time);
   copy_period(device_buffer);
   const HRESULT released = render_client->ReleaseBuffer(buffer_frames, 0);
   if (released == S_FALSE) {
@@ -295,9 +300,6 @@ HRESULT CWasapi::render_until_end(std::size_t music_samples) {
     if (waited == device_wait::stopped) {
       break;
     }
-    const std::optional<device_time> time = read_device_time();
-    skip_lost_frames(time);
-    follow_play_clock(time);
     const HRESULT rendered = render_period();
     if (FAILED(rendered)) {
       return rendered;

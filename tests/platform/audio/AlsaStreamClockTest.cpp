@@ -3,7 +3,8 @@
 // all the device went silent for (the restart's own write and start, a late start, a second underrun before the
 // device played on, a silent stall), and the position is the device's time at the time given with it; a device whose
 // clock runs fast or slow loses nothing, and the clock's positions with their times give its rate. A renderer whose
-// wait runs out while the notifier is held up has the device looked at. (The engine's tests on the scripted device play ten minutes of it.)
+// wait runs out while the notifier is held up has the device looked at, and a restart skips the time the renderer was
+// held up after it took its buffer. (The engine's tests on the scripted device play ten minutes of it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -318,6 +319,49 @@ TEST_F(AlsaStreamClock, ARendererWhoseWaitRunsOutWhileTheNotifierIsHeldUpHasTheD
     EXPECT_EQ(reading.underruns, c.underruns);
     EXPECT_EQ(reading.lostFrames, c.lostFrames);
     EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
+  }
+}
+
+struct HeldRendererCase {
+  const char* name;
+  std::uint32_t heldFrames;
+  HRESULT released;
+};
+
+// After an underrun the renderer takes its buffer, reads where it plays (the device's time then) and is held up on
+// its way to releasing it (a lock it waits for, its thread preempted): the restart skips what came due meanwhile
+// (all of it, when it came too late for any to play), so that every frame plays where the renderer meant it, and
+// nothing is left to skip a period later.
+TEST_F(AlsaStreamClock, ARestartSkipsTheTimeTheRendererWasHeldUpAfterTakingItsBuffer) {
+  const HeldRendererCase cases[] = {
+      {"held up for 100 frames", 100, S_OK},
+      {"held up for longer than its period", kPeriodFrames + 120, S_FALSE},
+  };
+  for (const HeldRendererCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    start(false);
+    renderPeriods(3);
+    step([](ScriptedAlsaDevice& device) { device.advance(kBufferFrames + 1446); });
+    const Rendered restart = renderPeriod(c.heldFrames);
+    EXPECT_EQ(restart.released, c.released);
+    // A period that came too late for the restart is the renderer's to write again, where the device's time is.
+    UINT64 next = restart.released == S_OK ? restart.reached + kPeriodFrames : renderPeriod().reached + kPeriodFrames;
+    for (int period = 0; period < 5; ++period) {
+      const Rendered rendered = renderPeriod();
+      EXPECT_EQ(rendered.reached, next) << "period " << period << " after the restart";
+      EXPECT_EQ(rendered.released, S_OK);
+      next = rendered.reached + kPeriodFrames;
+      ASSERT_TRUE(fDevice->awaitQuiet());
+      fDevice->advance(kPeriodFrames);
+    }
+    UINT32 underruns = 0;
+    UINT64 lostFrames = 0;
+    EXPECT_EQ(fClock->GetUnderruns(&underruns, &lostFrames), S_OK);
+    EXPECT_EQ(underruns, 1u);
+    EXPECT_EQ(lostFrames, 1446 + c.heldFrames);
+    EXPECT_EQ(silentFrames(fDevice->timeline()), 1446 + c.heldFrames);
   }
 }
 
