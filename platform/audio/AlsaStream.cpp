@@ -434,9 +434,9 @@ HRESULT AlsaStream::frequency(UINT64& perSecond) {
 
 // Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
 // underrun the device starts again with these frames, from the one due now: those due since the renderer took its
-// buffer (a renderer held up on its way, the lock it waited for) are skipped with the gap. Frames that meet an
-// underrun are dropped: they were due while the device ran dry, and the next ones start it again where its clock is.
-// 0; an ALSA error.
+// buffer (a renderer held up on its way, the lock it waited for), or since the data ran out for a buffer taken before
+// the device ran dry, are skipped with the gap. Frames that meet an underrun are dropped: they were due while the
+// device ran dry, and the next ones start it again where its clock is. 0; an ALSA error.
 long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
   const bool restarting = fTimeline.waitingForData();

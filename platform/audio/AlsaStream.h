@@ -6,7 +6,8 @@
 // device's clock (DeviceTimeline) from the device's own status: its room, with the timestamp of the position it
 // gives (the monotonic clock); the frames it played and, through an underrun or a silent stall, the frames it lost,
 // so that the renderer can skip them; after an underrun the device starts again with the next data, of which what
-// came too late for the restart (the time since the renderer took its buffer) is skipped with it. A dead device
+// came too late for the restart (the time since the renderer took its buffer, or since the data ran out for a buffer
+// taken before) is skipped with it. A dead device
 // marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
 // log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio
 // client, its render client and its clock.
@@ -60,7 +61,8 @@ class AlsaStream final : private AudioEvent::Source {
   // is taken: its frames are for that position.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
   // Now. After an underrun the device restarts with these frames, less those the time since the buffer was taken
-  // leaves no room for. S_FALSE: they met an underrun (or came too late for any to play) and were dropped.
+  // (or, taken before the underrun, since the data ran out) leaves no room for. S_FALSE: they met an underrun (or
+  // came too late for any to play) and were dropped.
   HRESULT releaseBuffer(UINT32 frames);
   // Now, without the stream's lock and without a call on the device: the position the audio threads last saw. Frames
   // played or lost since the start, and when they were (the monotonic clock, ns; 0 before the device told anything);

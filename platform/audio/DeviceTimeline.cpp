@@ -86,12 +86,13 @@ void DeviceTimeline::aim(std::int64_t time) {
   fReading.counting = false;
 }
 
-// As positions of the device's count, so that the frames skipped and the gap add up to the time exactly.
+// As positions of the device's count, so that the frames skipped and the gap add up to the time exactly. Data taken
+// before the device ran dry (the renderer held its buffer while it did) was for where the data ran out.
 std::uint64_t DeviceTimeline::framesLate(std::int64_t time) const {
-  if (fPhase != Phase::WaitingForData || !fAimed) {
+  if (fPhase != Phase::WaitingForData) {
     return 0;
   }
-  const std::uint64_t aimed = framesBetween(fGapStart, fAimTime);
+  const std::uint64_t aimed = fAimed ? framesBetween(fGapStart, fAimTime) : 0;
   return std::max(framesBetween(fGapStart, time), aimed) - aimed;
 }
 

@@ -6,8 +6,8 @@
 //   plays again, which its position shows once it has moved: the restart's own write and start, and a device that
 //   starts late, are in it. An underrun that follows one whose restart the device never showed playing is one more:
 //   the device played what it had between. The renderer's data for the restart is for the position the device had
-//   reached when the renderer took its buffer (the aim): what of it came too late (the time since) is skipped with
-//   the gap, so that the restart plays on the clock.
+//   reached when the renderer took its buffer (the aim), or, taken before the device ran dry, for where the data ran
+//   out: what of it came too late is skipped with the gap, so that the restart plays on the clock.
 // - a silent stall: a position that falls more than a buffer behind the time passed since a recent look at the device
 //   (one within the last window or two) lost that time too, and so does the time it goes on standing still after
 //   that. A device whose clock merely runs fast or slow (a crystal some hundred ppm off, the monotonic clock slewed)
@@ -51,7 +51,8 @@ class DeviceTimeline {
   // The renderer took its buffer at `time` while the device waits for data: the data is for the position the device
   // reaches then, and the position stops counting there.
   void aim(std::int64_t time);
-  // Frames of the aimed data that are due before `time`: the device can no longer play them. 0 without an aim.
+  // Frames of the renderer's data that are due before `time` while the device waits for data: the device can no
+  // longer play them. Data without an aim (taken before the device ran dry) is for where the data ran out.
   std::uint64_t framesLate(std::int64_t time) const;
   // The position counts on with the time from where the data ran out (none of the aimed data came in time).
   void countOn();

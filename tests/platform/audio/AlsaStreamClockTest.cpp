@@ -134,12 +134,12 @@ class AlsaStreamClock : public testing::Test {
   }
 
   // The test as the renderer, once the stream signals: takes a buffer, reads where the device's time has reached
-  // (where the buffer plays), is held up for `heldFrames` of the device's time, and releases the buffer.
+  // (where the buffer plays), is held up while `held` moves the device's time on, and releases the buffer.
   struct Rendered {
     UINT64 reached = 0;
     HRESULT released = E_POINTER;
   };
-  Rendered renderPeriod(std::uint32_t heldFrames = 0) {
+  Rendered renderPeriod(const std::function<void(ScriptedAlsaDevice&)>& held = {}) {
     EXPECT_EQ(WaitForSingleObject(fEvent, INFINITE), WAIT_OBJECT_0);
     Rendered rendered;
     BYTE* data = nullptr;
@@ -149,7 +149,9 @@ class AlsaStreamClock : public testing::Test {
     EXPECT_EQ(fClock->GetPosition(&position, nullptr), S_OK);
     EXPECT_EQ(fClient->GetCurrentPadding(&queued), S_OK);
     rendered.reached = position + queued;
-    fDevice->advance(heldFrames);
+    if (held) {
+      held(*fDevice);
+    }
     std::fill_n(reinterpret_cast<std::int16_t*>(data), kPeriodFrames * kChannels, std::int16_t{1000});
     rendered.released = fRender->ReleaseBuffer(kPeriodFrames, 0);
     return rendered;
@@ -322,20 +324,40 @@ TEST_F(AlsaStreamClock, ARendererWhoseWaitRunsOutWhileTheNotifierIsHeldUpHasTheD
   }
 }
 
+// The stream has seen the device run dry: nothing is queued any more.
+void awaitUnderrunSeen(IAudioClient* client) {
+  UINT32 queued = 1;
+  for (int look = 0; look < 10000 && SUCCEEDED(client->GetCurrentPadding(&queued)) && queued != 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(queued, 0u);
+}
+
 struct HeldRendererCase {
   const char* name;
-  std::uint32_t heldFrames;
+  std::uint32_t lostBefore;  // by an underrun before the renderer takes its buffer
+  std::function<void(ScriptedAlsaDevice&, IAudioClient*)> held;  // while the renderer holds its buffer
   HRESULT released;
+  UINT64 lostFrames;
 };
 
-// After an underrun the renderer takes its buffer, reads where it plays (the device's time then) and is held up on
-// its way to releasing it (a lock it waits for, its thread preempted): the restart skips what came due meanwhile
-// (all of it, when it came too late for any to play), so that every frame plays where the renderer meant it, and
-// nothing is left to skip a period later.
+// The renderer takes its buffer, reads where it plays (the device's time then) and is held up on its way to releasing
+// it (a lock it waits for, its thread preempted), the device restarting with it after an underrun: the restart skips
+// what came due meanwhile (all of it, when it came too late for any to play), so that every frame plays where the
+// renderer meant it, and nothing is left to skip a period later.
 TEST_F(AlsaStreamClock, ARestartSkipsTheTimeTheRendererWasHeldUpAfterTakingItsBuffer) {
   const HeldRendererCase cases[] = {
-      {"held up for 100 frames", 100, S_OK},
-      {"held up for longer than its period", kPeriodFrames + 120, S_FALSE},
+      {"held up for 100 frames after an underrun", 1446, [](ScriptedAlsaDevice& d, IAudioClient*) { d.advance(100); },
+       S_OK, 1546},
+      {"held up for longer than its period after an underrun", 1446,
+       [](ScriptedAlsaDevice& d, IAudioClient*) { d.advance(kPeriodFrames + 120); }, S_FALSE, 2046},
+      // The buffer was for where the device's data ran out.
+      {"held up while the device runs dry and loses 100 frames", 0,
+       [](ScriptedAlsaDevice& d, IAudioClient* client) {
+         d.advance(kPeriodFrames + 100);
+         awaitUnderrunSeen(client);
+       },
+       S_OK, 100},
   };
   for (const HeldRendererCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,8 +365,9 @@ TEST_F(AlsaStreamClock, ARestartSkipsTheTimeTheRendererWasHeldUpAfterTakingItsBu
     SetUp();
     start(false);
     renderPeriods(3);
-    step([](ScriptedAlsaDevice& device) { device.advance(kBufferFrames + 1446); });
-    const Rendered restart = renderPeriod(c.heldFrames);
+    const std::uint32_t dry = c.lostBefore != 0 ? kBufferFrames + c.lostBefore : kPeriodFrames;
+    step([dry](ScriptedAlsaDevice& device) { device.advance(dry); });
+    const Rendered restart = renderPeriod([&](ScriptedAlsaDevice& device) { c.held(device, fClient); });
     EXPECT_EQ(restart.released, c.released);
     // A period that came too late for the restart is the renderer's to write again, where the device's time is.
     UINT64 next = restart.released == S_OK ? restart.reached + kPeriodFrames : renderPeriod().reached + kPeriodFrames;
@@ -360,8 +383,8 @@ TEST_F(AlsaStreamClock, ARestartSkipsTheTimeTheRendererWasHeldUpAfterTakingItsBu
     UINT64 lostFrames = 0;
     EXPECT_EQ(fClock->GetUnderruns(&underruns, &lostFrames), S_OK);
     EXPECT_EQ(underruns, 1u);
-    EXPECT_EQ(lostFrames, 1446 + c.heldFrames);
-    EXPECT_EQ(silentFrames(fDevice->timeline()), 1446 + c.heldFrames);
+    EXPECT_EQ(lostFrames, c.lostFrames);
+    EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
   }
 }
 
