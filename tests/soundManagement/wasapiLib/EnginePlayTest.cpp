@@ -314,11 +314,12 @@ TEST_F(EnginePlay, ARecordingRightAfterTheStopHoldsTheLastPeriod) {
   fInterface->stopMusic();
   std::atomic<bool> saved{false};
   // The device moves on only a while after the recording was asked for, so that a recording that does not wait for
-  // the render thread is taken without its last period.
+  // the render thread is taken without its last period; each period once the render thread has done all it does for
+  // the one before, so that a render thread slow to run (a busy machine) loses nothing.
   std::thread device([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int tick = 0; tick < kTickLimit && !saved; ++tick) {
-      fDevice->tick();
+      step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
