@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "platform/audio/AlsaPcm.h"
 #include "platform/audio/AudioEvent.h"
@@ -114,6 +115,7 @@ AlsaStream::AlsaStream(_snd_pcm* pcm, std::string deviceName)
 AlsaStream::~AlsaStream() {
   stop();
   if (fEvent != nullptr) {
+    fEvent->forgetSource(this);
     fEvent->release();
   }
   snd_pcm_close(fPcm);
@@ -214,16 +216,23 @@ HRESULT AlsaStream::periodFrames(UINT32& frames) {
   return S_OK;
 }
 
+// The event learns of the stream outside the stream's lock: a look takes the event's source lock first.
 HRESULT AlsaStream::setEvent(HANDLE event) {
   if (event == nullptr) {
     return E_INVALIDARG;
   }
-  std::lock_guard lock(fMutex);
-  audioEventOf(event)->retain();
-  if (fEvent != nullptr) {
-    fEvent->release();
+  AudioEvent* const next = audioEventOf(event);
+  next->retain();
+  AudioEvent* previous = nullptr;
+  {
+    std::lock_guard lock(fMutex);
+    previous = std::exchange(fEvent, next);
   }
-  fEvent = audioEventOf(event);
+  if (previous != nullptr) {
+    previous->forgetSource(this);
+    previous->release();
+  }
+  next->setSource(this);
   return S_OK;
 }
 
@@ -329,6 +338,10 @@ HRESULT AlsaStream::getBuffer(UINT32 frames, BYTE** data) {
   std::fill_n(fOutBuffer.begin(), std::size_t{frames} * fChannels * kBytesPerSample, BYTE{0});
   fOutFrames = frames;
   *data = fOutBuffer.data();
+  if (fTimeline.waitingForData()) {
+    fTimeline.aim(fDevice->nowNanoseconds());
+    publishPosition();
+  }
   return S_OK;
 }
 
@@ -420,11 +433,19 @@ HRESULT AlsaStream::frequency(UINT64& perSecond) {
 }
 
 // Non-blocking: after a wake-up the period fits; data that finds no room is dropped rather than waited for. After an
-// underrun the device starts again with these frames. Frames that meet an underrun are dropped: they were due while
-// the device ran dry, and the next ones start it again where its clock is. 0; an ALSA error.
+// underrun the device starts again with these frames, from the one due now: those due since the renderer took its
+// buffer (a renderer held up on its way, the lock it waited for), or since the data ran out for a buffer taken before
+// the device ran dry, are skipped with the gap. Frames that meet an underrun are dropped: they were due while the
+// device ran dry, and the next ones start it again where its clock is. 0; an ALSA error.
 long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
   const std::size_t frameBytes = std::size_t{fChannels} * kBytesPerSample;
   const bool restarting = fTimeline.waitingForData();
+  if (restarting) {
+    const auto late = static_cast<UINT32>(
+        std::min<std::uint64_t>(frames, fTimeline.framesLate(fDevice->nowNanoseconds())));
+    data += std::size_t{late} * frameBytes;
+    frames -= late;
+  }
   UINT64 written = 0;
   long result = 0;
   while (frames > 0) {
@@ -457,7 +478,9 @@ long AlsaStream::writeFrames(const BYTE* data, UINT32 frames) {
 // The time is taken just before the start: the device cannot play earlier, and what it takes to start is lost too.
 long AlsaStream::restart(UINT64 written) {
   if (written == 0) {
-    return 0;  // nothing to start with: the device waits on
+    fTimeline.countOn();  // nothing to start with: the device waits on, its time counting
+    publishPosition();
+    return 0;
   }
   const std::int64_t time = fDevice->nowNanoseconds();
   const int started = fDevice->start();
@@ -571,6 +594,9 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     return -pollError;
   }
   unsigned short events = 0;
+  if (fSignalPending) {
+    return 0;  // the renderer, its own wait run out, looked meanwhile and was signalled
+  }
   const int demangled = fDevice->pollDescriptorsRevents(fDescriptors.data(),
                                                         static_cast<unsigned>(fDescriptors.size()), &events);
   if (demangled < 0) {
@@ -585,13 +611,41 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
   if (available < 0) {
     return takeUnderrun(available);
   }
-  if ((events & POLLOUT) != 0 && available >= static_cast<long>(fPeriodFrames)) {
-    fSignalPending = true;
-    fEvent->set();
-  } else {
+  if ((events & POLLOUT) == 0 || !signalIfRoom(available)) {
     rest(lock);
   }
   return 0;
+}
+
+// Under the lock: the renderer is asked for a period once a whole one fits.
+bool AlsaStream::signalIfRoom(long available) {
+  if (available < static_cast<long>(fPeriodFrames)) {
+    return false;
+  }
+  fSignalPending = true;
+  fEvent->set();
+  return true;
+}
+
+// On the renderer's thread, its wait for the event run out: the notifier may be held up as long as the renderer was
+// (a loaded machine holds both), so the device is looked at from here. One that ran dry is made ready again, as the
+// notifier does, and the renderer is signalled for a period it has room for; a device that stands still (no room,
+// no underrun) leaves the wait run out.
+void AlsaStream::lookBeforeTimeout() {
+  std::lock_guard lock(fMutex);
+  if (!fStarted || fFailed || fSignalPending || fStopNotifier) {
+    return;
+  }
+  long available = observeDevice();
+  if (available < 0) {
+    const long recovered = takeUnderrun(available);
+    available = recovered < 0 ? recovered : observeDevice();
+  }
+  if (available < 0) {
+    fail("waiting for room", available);
+    return;
+  }
+  signalIfRoom(available);
 }
 
 void AlsaStream::rest(std::unique_lock<std::mutex>& lock) {

@@ -1,12 +1,16 @@
 // One exclusive playback stream on an ALSA device: opened non-blocking (a hardware device admits one opener, so a
 // device held by a sound server is busy), 16-bit interleaved at the exact rate, two periods of about 10 ms, started
 // only on start(). A notifier thread waits on the device's poll descriptors and sets the event for each free
-// period. The stream keeps the device's clock (DeviceTimeline) from the device's own status: its room, with the
-// timestamp of the position it gives (the monotonic clock); the frames it played and, through an underrun or a
-// silent stall, the frames it lost, so that the renderer can skip them; after an underrun the device starts again
-// with the next data. A dead device marks the stream failed and sets the event once; the failure is logged by
-// stop(), since the audio threads never log. The clock is read without the stream's lock, from what the audio
-// threads last saw. Shared by the audio client, its render client and its clock.
+// period; a renderer whose wait for the event runs out looks at the device itself (the notifier may have been held
+// up with it), and one that ran dry meanwhile is taken through the underrun like any other. The stream keeps the
+// device's clock (DeviceTimeline) from the device's own status: its room, with the timestamp of the position it
+// gives (the monotonic clock); the frames it played and, through an underrun or a silent stall, the frames it lost,
+// so that the renderer can skip them; after an underrun the device starts again with the next data, of which what
+// came too late for the restart (the time since the renderer took its buffer, or since the data ran out for a buffer
+// taken before) is skipped with it. A dead device
+// marks the stream failed and sets the event once; the failure is logged by stop(), since the audio threads never
+// log. The clock is read without the stream's lock, from what the audio threads last saw. Shared by the audio
+// client, its render client and its clock.
 #pragma once
 
 #include <atomic>
@@ -18,15 +22,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/AudioEvent.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/DeviceTimeline.h"
 
 struct _snd_pcm;
 struct pollfd;
 class AlsaPcm;
-class AudioEvent;
 
-class AlsaStream {
+class AlsaStream final : private AudioEvent::Source {
  public:
   // Any thread, returns at once (non-blocking open). Any ALSA device name. S_OK; AUDCLNT_E_DEVICE_IN_USE when
   // another program holds the device; E_NOTFOUND when it cannot be opened. A failure is logged with the device's
@@ -53,9 +57,12 @@ class AlsaStream {
   // Blocks until the notifier thread has ended (at most about two periods) and what is queued has played out,
   // followed by a period of silence (at most about two buffers); then stops the device.
   HRESULT stop();
-  // Now; never waits for the device.
+  // Now; never waits for the device. After an underrun, the device's time stops counting at the moment the buffer
+  // is taken: its frames are for that position.
   HRESULT getBuffer(UINT32 frames, BYTE** data);
-  // Now. After an underrun the device restarts with these frames. S_FALSE: they met an underrun and were dropped.
+  // Now. After an underrun the device restarts with these frames, less those the time since the buffer was taken
+  // (or, taken before the underrun, since the data ran out) leaves no room for. S_FALSE: they met an underrun (or
+  // came too late for any to play) and were dropped.
   HRESULT releaseBuffer(UINT32 frames);
   // Now, without the stream's lock and without a call on the device: the position the audio threads last saw. Frames
   // played or lost since the start, and when they were (the monotonic clock, ns; 0 before the device told anything);
@@ -72,6 +79,8 @@ class AlsaStream {
   void logGranted() const;
   void notifierLoop();
   long waitForSpace(std::unique_lock<std::mutex>& lock);
+  void lookBeforeTimeout() override;
+  bool signalIfRoom(long available);
   void rest(std::unique_lock<std::mutex>& lock);
   long checkDevice();
   long takeUnderrun(long error);

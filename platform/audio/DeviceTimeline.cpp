@@ -72,6 +72,32 @@ void DeviceTimeline::ranDry() {
   }
   fPhase = Phase::WaitingForData;
   fDryEnd = fEnd;
+  countOn();
+}
+
+void DeviceTimeline::aim(std::int64_t time) {
+  if (fPhase != Phase::WaitingForData) {
+    return;
+  }
+  fAimed = true;
+  fAimTime = std::max(time, fGapStart);
+  fReading.position = fDryEnd + framesBetween(fGapStart, fAimTime);
+  fReading.time = fAimTime;
+  fReading.counting = false;
+}
+
+// As positions of the device's count, so that the frames skipped and the gap add up to the time exactly. Data taken
+// before the device ran dry (the renderer held its buffer while it did) was for where the data ran out.
+std::uint64_t DeviceTimeline::framesLate(std::int64_t time) const {
+  if (fPhase != Phase::WaitingForData) {
+    return 0;
+  }
+  const std::uint64_t aimed = fAimed ? framesBetween(fGapStart, fAimTime) : 0;
+  return std::max(framesBetween(fGapStart, time), aimed) - aimed;
+}
+
+void DeviceTimeline::countOn() {
+  fAimed = false;
   fReading.position = fDryEnd;
   fReading.time = fGapStart;
   fReading.counting = true;
@@ -93,6 +119,7 @@ void DeviceTimeline::noteDrainTime(std::int64_t queued, std::int64_t latest) {
 
 void DeviceTimeline::restarted(std::uint64_t frames, std::int64_t time) {
   fPhase = Phase::Restarted;
+  fAimed = false;
   fDrainLookTime = kNoLook;
   fPlayingFrom = std::max(fGapStart, time);
   fRestartFrames = frames;
@@ -183,8 +210,10 @@ std::uint64_t DeviceTimeline::framesBetween(std::int64_t from, std::int64_t to, 
     return 0;
   }
   const auto elapsed = static_cast<std::uint64_t>(to - from);
-  // In two parts, so that days of it do not overflow.
-  return elapsed / kNanosecondsPerSecond * rate + elapsed % kNanosecondsPerSecond * rate / kNanosecondsPerSecond;
+  // In two parts, so that days of it do not overflow; to the nearest frame, so that the time of a whole number of
+  // frames (in whole nanoseconds) gives them all back.
+  return elapsed / kNanosecondsPerSecond * rate +
+         (elapsed % kNanosecondsPerSecond * rate + kNanosecondsPerSecond / 2) / kNanosecondsPerSecond;
 }
 
 std::uint64_t DeviceTimeline::framesBetween(std::int64_t from, std::int64_t to) const {

@@ -5,7 +5,9 @@
 // - an underrun lost the time from the moment the device's data ran out to the moment the device, restarted, really
 //   plays again, which its position shows once it has moved: the restart's own write and start, and a device that
 //   starts late, are in it. An underrun that follows one whose restart the device never showed playing is one more:
-//   the device played what it had between.
+//   the device played what it had between. The renderer's data for the restart is for the position the device had
+//   reached when the renderer took its buffer (the aim), or, taken before the device ran dry, for where the data ran
+//   out: what of it came too late is skipped with the gap, so that the restart plays on the clock.
 // - a silent stall: a position that falls more than a buffer behind the time passed since a recent look at the device
 //   (one within the last window or two) lost that time too, and so does the time it goes on standing still after
 //   that. A device whose clock merely runs fast or slow (a crystal some hundred ppm off, the monotonic clock slewed)
@@ -46,11 +48,19 @@ class DeviceTimeline {
   void observe(std::int64_t available, std::int64_t earliest, std::int64_t latest);
   // The device ran dry and waits for data.
   void ranDry();
+  // The renderer took its buffer at `time` while the device waits for data: the data is for the position the device
+  // reaches then, and the position stops counting there.
+  void aim(std::int64_t time);
+  // Frames of the renderer's data that are due before `time` while the device waits for data: the device can no
+  // longer play them. Data without an aim (taken before the device ran dry) is for where the data ran out.
+  std::uint64_t framesLate(std::int64_t time) const;
+  // The position counts on with the time from where the data ran out (none of the aimed data came in time).
+  void countOn();
   // The device that waited for data took `frames` and was started at `time` (just before the start call).
   void restarted(std::uint64_t frames, std::int64_t time);
   bool waitingForData() const { return fPhase == Phase::WaitingForData; }
   const Reading& reading() const { return fReading; }
-  // Frames at `rate` between two times (ns); 0 when `to` is not later than `from`.
+  // Frames at `rate` between two times (ns), to the nearest; 0 when `to` is not later than `from`.
   static std::uint64_t framesBetween(std::int64_t from, std::int64_t to, std::uint32_t rate);
 
  private:
@@ -89,6 +99,8 @@ class DeviceTimeline {
   std::int64_t fPlayingFrom = 0;
   std::uint64_t fGapFrames = 0;
   std::uint64_t fRestartFrames = 0;
+  bool fAimed = false;  // the position stopped counting at fAimTime, where the renderer's data is for
+  std::int64_t fAimTime = 0;
   // The stall check: the look the position is measured against (at the latest it can have been), the window since
   // it was taken, and the look of that window that found the device furthest ahead, the next anchor; the position at
   // the last look, and the frames of a stall that has not ended yet.

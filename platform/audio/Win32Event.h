@@ -4,6 +4,8 @@
 // [X] auto-reset events: a wait takes the signal, several sets before a wait count as one
 // [X] timed waits in milliseconds, INFINITE            [ ] names, manual reset, security attributes: ignored
 // [ ] timed waits run on the kit's clock, so a test's stopped virtual clock never lets a wait run out
+// [ ] a timed wait on a device's event that runs out first has the device looked at on the waiting thread (the
+//     device's own thread may have been held up with it): a device that is ready sets the event then
 #pragma once
 
 #include "platform/audio/AudioTypes.h"
@@ -12,8 +14,8 @@
 HANDLE CreateEventExA(void* attributes, const char* name, DWORD flags, DWORD desiredAccess);
 // Any thread, now. TRUE; FALSE for a null handle.
 BOOL SetEvent(HANDLE event);
-// Any thread, blocks up to `milliseconds` of kit time (INFINITE: no limit). WAIT_OBJECT_0 when signalled (the
-// signal is taken); WAIT_TIMEOUT; WAIT_FAILED for a null handle.
+// Any thread, blocks up to `milliseconds` of kit time (INFINITE: no limit), then has the device that sets the
+// event look at it. WAIT_OBJECT_0 when signalled (the signal is taken); WAIT_TIMEOUT; WAIT_FAILED for a null handle.
 DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds);
 // Any thread, now. Drops the caller's reference; a device given the event keeps its own. TRUE; FALSE for null.
 BOOL CloseHandle(HANDLE event);

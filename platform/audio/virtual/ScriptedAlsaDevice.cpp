@@ -105,6 +105,12 @@ void ScriptedAlsaDevice::stayReadyWithoutEvents(int polls) {
   fChanged.notify_all();
 }
 
+void ScriptedAlsaDevice::holdPolls(bool held) {
+  std::lock_guard lock(fMutex);
+  fPollsHeld = held;
+  fChanged.notify_all();
+}
+
 void ScriptedAlsaDevice::runOnItsOwn(std::uint64_t frames) {
   std::lock_guard lock(fMutex);
   fFramesOnItsOwn = frames;
@@ -136,6 +142,11 @@ std::vector<std::vector<std::int16_t>> ScriptedAlsaDevice::lastPeriodsBeforeDrop
 int ScriptedAlsaDevice::underruns() const {
   std::lock_guard lock(fMutex);
   return fUnderruns;
+}
+
+int ScriptedAlsaDevice::starts() const {
+  std::lock_guard lock(fMutex);
+  return fStarts;
 }
 
 int ScriptedAlsaDevice::emptyPolls() const {
@@ -250,6 +261,9 @@ int ScriptedAlsaDevice::poll(pollfd*, unsigned count, int) {
   // The device's time moves only when the test moves it, which it does once the stream waits here, or on its own: the
   // stream's own timeout (real time) is not kept, only a hang guard.
   const bool ready = fChanged.wait_for(lock, kQuietLimit, [this] {
+    if (fPollsHeld) {
+      return false;
+    }
     if (!readyLocked() && fFramesOnItsOwn != 0) {
       const auto frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(fFramesOnItsOwn, fPeriodFrames));
       fFramesOnItsOwn -= frames;
@@ -296,6 +310,7 @@ int ScriptedAlsaDevice::start() {
     return -EBADFD;
   }
   fState = State::Running;
+  ++fStarts;
   fSilentLeft = std::exchange(fNextStartDelay, 0);
   fOnTimeline = true;
   fDropped = false;

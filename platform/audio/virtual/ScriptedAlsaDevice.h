@@ -4,8 +4,9 @@
 // rest of the time is lost, silent, until the stream is prepared and started again. The monotonic clock the stream
 // reads (and the device's status timestamps) moves with it, exactly or a set number of ppm slower or faster. Poll
 // readiness is level-triggered as on a card: room for a period, or an underrun; a poll waits for it however long the
-// stream asks (the test moves the time once the stream waits). The device keeps every sample of its time since the
-// stream started (what played, silence where it lost frames), which threads made the stream's calls, and whether the
+// stream asks (the test moves the time once the stream waits), and the test may hold the stream's polls up as a
+// loaded machine holds its thread. The device keeps every sample of its time since the stream started (what played,
+// silence where it lost frames), which threads made the stream's calls, how often it was started, and whether the
 // stream closed the device.
 #pragma once
 
@@ -52,6 +53,9 @@ class ScriptedAlsaDevice {
   // The next `polls` polls tell of room as soon as any frame is free, less than a period included, as a plugin device
   // may.
   void tellOfAnyRoom(int polls);
+  // While held, the stream's polls do not return, ready or not (at most a few seconds: a hang guard), and the device
+  // does not run on its own: the stream's notifier is held up, as a loaded machine holds a thread.
+  void holdPolls(bool held);
 
   // Test side, waits (at most a few seconds). The stream is quiet: its notifier waits in poll with nothing ready and
   // the device has no time left to run on its own, or the stream is dropped. False when that did not come.
@@ -63,6 +67,8 @@ class ScriptedAlsaDevice {
   // The last period written before each drop of a started stream.
   std::vector<std::vector<std::int16_t>> lastPeriodsBeforeDrops() const;
   int underruns() const;
+  // The stream's starts of the device: the first, and each restart after an underrun.
+  int starts() const;
   // Polls that returned without anything to do.
   int emptyPolls() const;
   // Rests between polls: polls on no descriptor with a timeout.
@@ -111,6 +117,8 @@ class ScriptedAlsaDevice {
   std::vector<std::int16_t> fLastPeriod;
   std::vector<std::vector<std::int16_t>> fLastPeriodsBeforeDrops;
   int fUnderruns = 0;
+  int fStarts = 0;
+  bool fPollsHeld = false;
   std::uint32_t fShortWrite = 0;
   std::uint32_t fLostBeforeWrite = 0;
   bool fUnderrunBeforeWrite = false;

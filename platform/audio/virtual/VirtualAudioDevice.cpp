@@ -79,15 +79,46 @@ void VirtualAudioDevice::loseDevice() {
 
 void VirtualAudioDevice::tick() {
   std::lock_guard lock(fMutex);
-  advanceClockOnePeriod();
-  if (fStarted && !fLost) {
-    playOnePeriod();
-    if (fSignalling) {
-      signalIfSpace();
-    }
+  passPeriod();
+  if (fStarted && !fLost && fSignalling) {
+    signalIfSpace();
   }
   if (fEvent != nullptr) {
     fEvent->wakeWaiters();
+  }
+}
+
+VirtualRendererState VirtualAudioDevice::holdUp(int periods) {
+  AudioEvent* event = nullptr;
+  std::uint64_t waitsBefore = 0;
+  {
+    std::lock_guard lock(fMutex);
+    for (int period = 0; period < periods; ++period) {
+      passPeriod();
+    }
+    if (fEvent == nullptr) {
+      return VirtualRendererState::Stopped;
+    }
+    event = fEvent;
+    event->retain();
+    waitsBefore = event->waitsBegun();
+    event->wakeWaiters();
+  }
+  const auto limit = std::chrono::steady_clock::now() + kRendererLimit;
+  VirtualRendererState state = rendererState();
+  while (state != VirtualRendererState::Stopped && std::chrono::steady_clock::now() < limit &&
+         (state != VirtualRendererState::Waiting || event->waitsBegun() == waitsBefore)) {
+    std::this_thread::sleep_for(kRendererPoll);
+    state = rendererState();
+  }
+  event->release();
+  return state;
+}
+
+void VirtualAudioDevice::passPeriod() {
+  advanceClockOnePeriod();
+  if (fStarted && !fLost) {
+    playOnePeriod();
   }
 }
 

@@ -61,6 +61,10 @@ class VirtualAudioDevice {
   // One period of device time: the kit's clock moves by a period; on a started stream the oldest queued period is
   // played (or a silent underrun is recorded) and the event is set.
   void tick();
+  // The machine holds the render thread up: `periods` periods of device time pass at once, as ticks that set no
+  // event, so that the render thread, let go, finds its wait run out before the device signals again (at the next
+  // tick). Returns once the render thread waits again, or the stream stopped, and gives which.
+  VirtualRendererState holdUp(int periods);
   // Waits until the renderer is Waiting or the stream is Stopped (within a generous real-time limit) and gives
   // which: after a tick, the renderer has then done all it does for that period.
   VirtualRendererState awaitRenderer();
@@ -116,6 +120,7 @@ class VirtualAudioDevice {
   HRESULT formatResult(const WAVEFORMATEX* format) const;
   std::size_t queuedFrames() const;
   void signalIfSpace();
+  void passPeriod();
   void advanceClockOnePeriod();
   void playOnePeriod();
   void protocolError(std::string text);

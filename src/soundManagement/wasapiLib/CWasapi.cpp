@@ -277,6 +277,11 @@ HRESULT CWasapi::render_period() {
   if (device_buffer == nullptr) {
     return E_POINTER;
   }
+  // The buffer plays where the device's time stands once it is taken (after an underrun the device restarts from
+  // there, whatever holds the render thread up on its way): the time is read after it.
+  const std::optional<device_time> time = read_device_time();
+  skip_lost_frames(time);
+  follow_play_clock(time);
   copy_period(device_buffer);
   const HRESULT released = render_client->ReleaseBuffer(buffer_frames, 0);
   if (released == S_FALSE) {
@@ -288,12 +293,13 @@ HRESULT CWasapi::render_period() {
 HRESULT CWasapi::render_until_end(std::size_t music_samples) {
   while (play_position < music_samples) {
     boost::mutex::scoped_lock lock(render_mutex);
-    if (!device_signalled()) {
+    const device_wait waited = wait_for_device();
+    if (waited == device_wait::silent) {
       return AUDCLNT_E_DEVICE_INVALIDATED;
     }
-    const std::optional<device_time> time = read_device_time();
-    skip_lost_frames(time);
-    follow_play_clock(time);
+    if (waited == device_wait::stopped) {
+      break;
+    }
     const HRESULT rendered = render_period();
     if (FAILED(rendered)) {
       return rendered;
@@ -451,8 +457,30 @@ void CWasapi::restart_music() {
   sounding_count = 0;
 }
 
-bool CWasapi::device_signalled() {
-  return WaitForSingleObject(render_event.get(), kDeviceSilenceLimitMilliseconds) == WAIT_OBJECT_0;
+// The device's event, a look at a time: a wait that runs out has had the device looked at (WaitForSingleObject), and
+// counts toward the silence limit with the time the device's clock moved meanwhile (the time of its position), at
+// most the look's length. So the device's silence is measured in its own time, and only across waits that ran on
+// time: a render thread held up for a second adds one look. A music stopped meanwhile ends the wait.
+CWasapi::device_wait CWasapi::wait_for_device() {
+  constexpr std::uint64_t kClockUnitsPerMillisecond = 10'000;
+  constexpr std::uint64_t kLook = kDeviceLookMilliseconds * kClockUnitsPerMillisecond;
+  std::uint64_t silent = 0;
+  std::optional<device_time> looked = read_device_time();
+  while (silent < kDeviceSilenceLimitMilliseconds * kClockUnitsPerMillisecond) {
+    if (WaitForSingleObject(render_event.get(), kDeviceLookMilliseconds) == WAIT_OBJECT_0) {
+      return device_wait::signalled;
+    }
+    if (!playing) {
+      return device_wait::stopped;
+    }
+    const std::optional<device_time> now = read_device_time();
+    if (!now || !looked) {
+      return device_wait::silent;
+    }
+    silent += std::min(now->at - std::min(now->at, looked->at), kLook);
+    looked = now;
+  }
+  return device_wait::silent;
 }
 
 bool CWasapi::device_lost() const {

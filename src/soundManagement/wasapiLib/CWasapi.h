@@ -41,8 +41,12 @@ class CWasapi {
   static constexpr REFERENCE_TIME kPeriod = 100000;
   // Between the start request and the first period.
   static constexpr int kLeadInMilliseconds = 100;
-  // A device that sets no event for this long is taken as lost: the music ends instead of waiting for ever.
+  // A device that sets no event for this long of its own time, through waits of the render thread that ran on time,
+  // is taken as lost: the music ends instead of waiting for ever. The render thread waits a look at a time (the
+  // device's whole buffer), and each look counts at most its own length: a render thread held up (a loaded machine,
+  // swapping) finds a device that only ran dry, and goes on as after any underrun.
   static constexpr DWORD kDeviceSilenceLimitMilliseconds = 500;
+  static constexpr DWORD kDeviceLookMilliseconds = 20;
   // Sounds longer than this are refused at conversion (a hostile rate would otherwise ask for any amount).
   static constexpr std::uint32_t kLongestSoundSeconds = 1800;
   // Effects handed over and not yet started, and effects sounding at once; more are dropped (and logged). A judge
@@ -126,7 +130,8 @@ class CWasapi {
   void add_sounding_effects(std::int16_t* period, std::size_t count);
   void take_back_period();
   void restart_music();
-  bool device_signalled();
+  enum class device_wait { signalled, stopped, silent };
+  device_wait wait_for_device();
   std::size_t period_samples() const;
   std::size_t longest_sound_samples() const;
 

@@ -2,8 +2,9 @@
 // scripted), with a renderer that writes a period whenever the stream signals: each underrun is counted once, with
 // all the device went silent for (the restart's own write and start, a late start, a second underrun before the
 // device played on, a silent stall), and the position is the device's time at the time given with it; a device whose
-// clock runs fast or slow loses nothing, and the clock's positions with their times give its rate. (The engine's
-// tests on the scripted device play ten minutes of it.)
+// clock runs fast or slow loses nothing, and the clock's positions with their times give its rate. A renderer whose
+// wait runs out while the notifier is held up has the device looked at, and a restart skips the time the renderer was
+// held up after it took its buffer. (The engine's tests on the scripted device play ten minutes of it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,10 +87,17 @@ class AlsaStreamClock : public testing::Test {
     fWrittenFrames = 0;
   }
 
-  // Primes a period, starts the stream and a renderer that writes a period whenever the stream signals.
-  void start() {
+  // Primes a period, starts the stream and a renderer that writes a period whenever the stream signals (without it,
+  // the test renders until it starts one).
+  void start(bool withRenderer = true) {
     ASSERT_EQ(writePeriod(), S_OK);
     ASSERT_EQ(fClient->Start(), S_OK);
+    if (withRenderer) {
+      startRenderer();
+    }
+  }
+
+  void startRenderer() {
     fRenderer = std::thread([this] {
       while (!fStopRendering) {
         if (WaitForSingleObject(fEvent, kRenderWaitMilliseconds) == WAIT_OBJECT_0) {
@@ -123,6 +131,39 @@ class AlsaStreamClock : public testing::Test {
       fWrittenFrames += kPeriodFrames;
     }
     return released;
+  }
+
+  // The test as the renderer, once the stream signals: takes a buffer, reads where the device's time has reached
+  // (where the buffer plays), is held up while `held` moves the device's time on, and releases the buffer.
+  struct Rendered {
+    UINT64 reached = 0;
+    HRESULT released = E_POINTER;
+  };
+  Rendered renderPeriod(const std::function<void(ScriptedAlsaDevice&)>& held = {}) {
+    EXPECT_EQ(WaitForSingleObject(fEvent, INFINITE), WAIT_OBJECT_0);
+    Rendered rendered;
+    BYTE* data = nullptr;
+    EXPECT_EQ(fRender->GetBuffer(kPeriodFrames, &data), S_OK);
+    UINT64 position = 0;
+    UINT32 queued = 0;
+    EXPECT_EQ(fClock->GetPosition(&position, nullptr), S_OK);
+    EXPECT_EQ(fClient->GetCurrentPadding(&queued), S_OK);
+    rendered.reached = position + queued;
+    if (held) {
+      held(*fDevice);
+    }
+    std::fill_n(reinterpret_cast<std::int16_t*>(data), kPeriodFrames * kChannels, std::int16_t{1000});
+    rendered.released = fRender->ReleaseBuffer(kPeriodFrames, 0);
+    return rendered;
+  }
+
+  // The test renders each period the stream signals, then moves the device's time on a period once it is quiet.
+  void renderPeriods(int count) {
+    for (int period = 0; period < count; ++period) {
+      EXPECT_EQ(renderPeriod().released, S_OK);
+      step([](ScriptedAlsaDevice& device) { device.advance(kPeriodFrames); });
+    }
+    EXPECT_EQ(renderPeriod().released, S_OK);
   }
 
   // Once the stream is quiet (the renderer has written all it was asked for), the device's time moves on.
@@ -233,6 +274,117 @@ TEST_F(AlsaStreamClock, EachUnderrunIsCountedOnceWithAllTheDeviceWentSilentFor) 
     EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
     // The next frame written plays where the device's time has reached.
     EXPECT_EQ(reading.position + reading.queued, reading.writtenFrames + c.lostFrames);
+  }
+}
+
+struct LookCase {
+  const char* name;
+  std::function<void(ScriptedAlsaDevice&)> move;  // while the notifier is held up
+  bool signalled;
+  UINT32 underruns;
+  UINT64 lostFrames;
+};
+
+// The notifier is held up in its wait while the device's time moves on, and the renderer's wait runs out: the device
+// is looked at on the renderer's thread. One that ran dry is made ready and signals, and its restart counts the
+// underrun with all it lost; one with room signals; one that stands still does not.
+TEST_F(AlsaStreamClock, ARendererWhoseWaitRunsOutWhileTheNotifierIsHeldUpHasTheDeviceLookedAt) {
+  const LookCase cases[] = {
+      {"the device ran dry and lost 1446 frames", [](ScriptedAlsaDevice& d) { d.advance(kBufferFrames + 1446); },
+       true, 1, 1446},
+      {"a period is free", [](ScriptedAlsaDevice& d) { d.advance(kPeriodFrames); }, true, 0, 0},
+      {"the device stands still for 1446 frames",
+       [](ScriptedAlsaDevice& d) {
+         d.stall(1446);
+         d.advance(1446);
+       },
+       false, 1, 1446},
+  };
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    start(false);
+    renderPeriods(3);
+    ASSERT_TRUE(fDevice->awaitQuiet());
+    fDevice->holdPolls(true);
+    c.move(*fDevice);
+    EXPECT_EQ(WaitForSingleObject(fEvent, 0), c.signalled ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+    if (c.signalled) {
+      SetEvent(fEvent);  // the renderer renders the period it was signalled for
+      EXPECT_EQ(renderPeriod().released, S_OK);
+    }
+    fDevice->holdPolls(false);
+    startRenderer();
+    steps(5);
+    const ClockReading reading = read();
+    EXPECT_EQ(reading.underruns, c.underruns);
+    EXPECT_EQ(reading.lostFrames, c.lostFrames);
+    EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
+  }
+}
+
+// The stream has seen the device run dry: nothing is queued any more.
+void awaitUnderrunSeen(IAudioClient* client) {
+  UINT32 queued = 1;
+  for (int look = 0; look < 10000 && SUCCEEDED(client->GetCurrentPadding(&queued)) && queued != 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(queued, 0u);
+}
+
+struct HeldRendererCase {
+  const char* name;
+  std::uint32_t lostBefore;  // by an underrun before the renderer takes its buffer
+  std::function<void(ScriptedAlsaDevice&, IAudioClient*)> held;  // while the renderer holds its buffer
+  HRESULT released;
+  UINT64 lostFrames;
+};
+
+// The renderer takes its buffer, reads where it plays (the device's time then) and is held up on its way to releasing
+// it (a lock it waits for, its thread preempted), the device restarting with it after an underrun: the restart skips
+// what came due meanwhile (all of it, when it came too late for any to play), so that every frame plays where the
+// renderer meant it, and nothing is left to skip a period later.
+TEST_F(AlsaStreamClock, ARestartSkipsTheTimeTheRendererWasHeldUpAfterTakingItsBuffer) {
+  const HeldRendererCase cases[] = {
+      {"held up for 100 frames after an underrun", 1446, [](ScriptedAlsaDevice& d, IAudioClient*) { d.advance(100); },
+       S_OK, 1546},
+      {"held up for longer than its period after an underrun", 1446,
+       [](ScriptedAlsaDevice& d, IAudioClient*) { d.advance(kPeriodFrames + 120); }, S_FALSE, 2046},
+      // The buffer was for where the device's data ran out.
+      {"held up while the device runs dry and loses 100 frames", 0,
+       [](ScriptedAlsaDevice& d, IAudioClient* client) {
+         d.advance(kPeriodFrames + 100);
+         awaitUnderrunSeen(client);
+       },
+       S_OK, 100},
+  };
+  for (const HeldRendererCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    start(false);
+    renderPeriods(3);
+    const std::uint32_t dry = c.lostBefore != 0 ? kBufferFrames + c.lostBefore : kPeriodFrames;
+    step([dry](ScriptedAlsaDevice& device) { device.advance(dry); });
+    const Rendered restart = renderPeriod([&](ScriptedAlsaDevice& device) { c.held(device, fClient); });
+    EXPECT_EQ(restart.released, c.released);
+    // A period that came too late for the restart is the renderer's to write again, where the device's time is.
+    UINT64 next = restart.released == S_OK ? restart.reached + kPeriodFrames : renderPeriod().reached + kPeriodFrames;
+    for (int period = 0; period < 5; ++period) {
+      const Rendered rendered = renderPeriod();
+      EXPECT_EQ(rendered.reached, next) << "period " << period << " after the restart";
+      EXPECT_EQ(rendered.released, S_OK);
+      next = rendered.reached + kPeriodFrames;
+      ASSERT_TRUE(fDevice->awaitQuiet());
+      fDevice->advance(kPeriodFrames);
+    }
+    UINT32 underruns = 0;
+    UINT64 lostFrames = 0;
+    EXPECT_EQ(fClock->GetUnderruns(&underruns, &lostFrames), S_OK);
+    EXPECT_EQ(underruns, 1u);
+    EXPECT_EQ(lostFrames, c.lostFrames);
+    EXPECT_EQ(silentFrames(fDevice->timeline()), c.lostFrames);
   }
 }
 

@@ -3,7 +3,8 @@
 // write and start take time, a short write and a descriptor that stays ready without events, the music stays on the
 // device's clock (off it for no more than the periods that restart it), every underrun is logged with all the device
 // lost and the last sound is silence; a device whose clock runs fast or slow plays the music on without a skip or
-// an underrun line; a device whose poll fails ends the music with one line, and under the interface is closed before
+// an underrun line; audio threads held up for a second by a loaded machine meet an underrun and the music goes on
+// on the clock; a device whose poll fails ends the music with one line, and under the interface is closed before
 // the kit's sound opens anything. The threads that feed and wait on the device never log while it runs, nor when the
 // system refuses them real-time priority: the logging thread says so.
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "platform/audio/RealTimeScheduling.h"
 #include "platform/audio/virtual/AudioTestSeams.h"
 #include "platform/audio/virtual/ScriptedAlsaDevice.h"
+#include "platform/kit/testseams/KitTestSeams.h"
 #include "platform/sounddecode/TestTone.h"
 #include "soundManagement/SoundKitFixture.h"
 #include "soundManagement/CWasapiInterface.h"
@@ -410,6 +412,35 @@ TEST_F(EngineOnScriptedAlsaDevice, TheMusicFollowsThePlayClockOfADeviceWhoseCloc
     EXPECT_LT(std::abs(last), 1.0 * millisecond);
     EXPECT_EQ(log().find("sound: underrun"), std::string::npos) << log();
   }
+}
+
+// A loaded machine holds both audio threads up for a second, twice the engine's silence limit: the device's time and
+// the machine's clock move on a second while neither runs. The render thread's wait runs out first; it finds the
+// device ran dry and takes it through the underrun itself (the notifier is still held up), without a line of its
+// own: the music goes on where the play clock stands, and the loss is logged as the device counts it.
+TEST_F(EngineOnScriptedAlsaDevice, AudioThreadsHeldUpForASecondMeetAnUnderrunAndTheMusicGoesOnOnTheClock) {
+  KitTestUseVirtualClock(true);
+  KitTestSetClockAutoAdvance(true);
+  ASSERT_TRUE(fEngine->available) << log();
+  const std::vector<std::int16_t> music = clickTrack(3 * kRate);
+  ASSERT_FALSE(play(music, 20, [this] {
+    fDevice->holdPolls(true);
+    const int starts = fDevice->starts();
+    fDevice->advance(kRate);
+    KitTestAdvanceClock(1000);
+    EXPECT_TRUE(eventually([&] { return fDevice->starts() > starts || !fDevice->running(); }));
+    fDevice->holdPolls(false);
+  })) << log();
+
+  const std::vector<std::int16_t> heard = fDevice->timeline();
+  ASSERT_GE(heard.size() + kBufferFrames * kChannels, music.size()) << "played up to its last buffer";
+  const ClockCount count = countAgainstClock(heard, music);
+  EXPECT_EQ(count.silent, (kRate - kBufferFrames) * kChannels);
+  EXPECT_EQ(count.offClock, 0u);
+  EXPECT_NE(log().find("sound: underrun: the device lost 47040 frames (980.0 ms); the music skips them\n"),
+            std::string::npos)
+      << log();
+  EXPECT_EQ(entriesOfStreamThreads(), 0);
 }
 
 TEST_F(EngineOnScriptedAlsaDevice, APollThatFailsEndsTheMusicWithOneLine) {

@@ -1,11 +1,13 @@
 // Playing on the virtual device: the music reaches the device sample for sample, effects are mixed from the next
 // period with saturation, a looping music restarts (read a period at a time, never copied whole on the render
 // thread), a stop ends the music within a period and the next one starts cleanly, the recording is what the device
-// received, refusals and a silent device end things promptly, and after an underrun the music and the effects are
-// back on the device's clock. A mixing thread held in the middle of its handover holds up no period; effects beyond
-// what may wait at once are dropped and logged.
+// received, refusals and a silent device end things promptly, and after an underrun (a render thread held up by the
+// machine for twice the silence limit included) the music and the effects are back on the device's clock. A mixing
+// thread held in the middle of its handover holds up no period; effects beyond what may wait at once are dropped and
+// logged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -312,11 +314,12 @@ TEST_F(EnginePlay, ARecordingRightAfterTheStopHoldsTheLastPeriod) {
   fInterface->stopMusic();
   std::atomic<bool> saved{false};
   // The device moves on only a while after the recording was asked for, so that a recording that does not wait for
-  // the render thread is taken without its last period.
+  // the render thread is taken without its last period; each period once the render thread has done all it does for
+  // the one before, so that a render thread slow to run (a busy machine) loses nothing.
   std::thread device([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int tick = 0; tick < kTickLimit && !saved; ++tick) {
-      fDevice->tick();
+      step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
@@ -348,7 +351,7 @@ int lostPeriodsOrOffClock(const std::vector<std::int16_t>& played, const std::ve
   int lost = 0;
   for (std::size_t at = 0; at < played.size(); at += period) {
     const std::vector<std::int16_t> heard = slice(played, at, period);
-    if (heard == std::vector<std::int16_t>(heard.size(), 0)) {
+    if (std::all_of(heard.begin(), heard.end(), [](std::int16_t sample) { return sample == 0; })) {
       ++lost;
     } else if (heard != slice(music, at, period)) {
       ADD_FAILURE() << "period " << at / period << " is off the clock";
@@ -361,6 +364,10 @@ struct StallCase {
   const char* name;
   std::vector<int> stalls;  // held-up periods, each after three good ones
   const char* firstLogLine;
+  // The machine held the render thread itself up: the periods passed at once, and the render thread found its wait
+  // run out before the device signalled again (else it waited through them, on time, for a device that signals
+  // again in time).
+  bool renderThreadHeldUp = false;
 };
 
 TEST_F(EnginePlay, AfterAnUnderrunTheMusicSkipsWhatTheDeviceLostAndStaysOnItsClock) {
@@ -368,15 +375,21 @@ TEST_F(EnginePlay, AfterAnUnderrunTheMusicSkipsWhatTheDeviceLostAndStaysOnItsClo
       {"held up for the two queued periods and one more", {3}, "the device lost 960 frames (20.0 ms)"},
       {"held up for nine periods", {9}, "the device lost 3840 frames (80.0 ms)"},
       {"held up twice", {4, 6}, "the device lost 1440 frames (30.0 ms)"},
+      // Twice the silence limit: a render thread held up is no sign of a lost device.
+      {"the render thread itself held up for a second", {100}, "the device lost 47520 frames (990.0 ms)", true},
   };
   for (const StallCase& c : cases) {
     SCOPED_TRACE(c.name);
     startEngine();
-    const std::vector<std::int16_t> music = ramp(60 * kPeriod);
+    const std::vector<std::int16_t> music = ramp(160 * kPeriod);
     startMusic(storeSound(music));
     for (const int held : c.stalls) {
       for (int tick = 0; tick < 3; ++tick) ASSERT_EQ(step(), VirtualRendererState::Waiting);
-      stall(*fDevice, held);
+      if (c.renderThreadHeldUp) {
+        ASSERT_EQ(fDevice->holdUp(held), VirtualRendererState::Waiting) << log();
+      } else {
+        stall(*fDevice, held);
+      }
       ASSERT_EQ(step(), VirtualRendererState::Waiting);  // the render thread takes up the next period
       ASSERT_EQ(step(), VirtualRendererState::Waiting);
       // That period is the one the device's clock has reached.
