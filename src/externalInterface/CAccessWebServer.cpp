@@ -256,7 +256,7 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &posted);
   const CURLcode result = performUntilDone(curl, deadline);
   if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && posted.cut)) {
-    LOG_WRN("Error on HttpSendRequest %d\n", static_cast<int>(result));
+    LOG_WRN("Error on HttpSendRequest %d", static_cast<int>(result));
     noteGivenUp(deadline, scriptPath);
     return false;
   }
@@ -269,7 +269,7 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (!isSuccessStatus(status)) {
-    LOG_WRN("the matchmaking server answered with status %ld\n", status);
+    LOG_WRN("the matchmaking server answered with status %ld", status);
     return false;
   }
   reply = std::move(posted.text);
