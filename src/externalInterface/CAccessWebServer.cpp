@@ -256,7 +256,7 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &posted);
   const CURLcode result = performUntilDone(curl, deadline);
   if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && posted.cut)) {
-    LOG_WRN("Error on HttpSendRequest %d\n", static_cast<int>(result));
+    LOG_WRN("Error on HttpSendRequest %d", static_cast<int>(result));
     noteGivenUp(deadline, scriptPath);
     return false;
   }
@@ -269,7 +269,7 @@ bool CAccessWebServer::postForm(std::string& reply, const std::string& scriptPat
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (!isSuccessStatus(status)) {
-    LOG_WRN("the matchmaking server answered with status %ld\n", status);
+    LOG_WRN("the matchmaking server answered with status %ld", status);
     return false;
   }
   reply = std::move(posted.text);
@@ -281,7 +281,9 @@ bool CAccessWebServer::registBattleTarget() {
                            "&LOCATION=" + urlEncode("神奈川");
   std::string reply;
   if (!postForm(reply, kBattleScript, body)) return false;
-  LOG_INF("%s\n", reply.c_str());
+  // The reply's own last line end ends the entry.
+  const std::size_t shown = reply.size() - (reply.ends_with('\n') ? 1 : 0);
+  LOG_INF("%.*s", static_cast<int>(shown), reply.c_str());
   return checkReply(reply);
 }
 
@@ -291,7 +293,7 @@ bool CAccessWebServer::getBattleTargetList(std::vector<BattleTarget>& list) {
   if (!postForm(reply, kBattleScript, "TYPE=GET")) return false;
   list = readBattleTargetList(reply);
   // Other players' addresses stay out of the log.
-  LOG_INF("%zu entries in the matchmaking list\n", list.size());
+  LOG_INF("%zu entries in the matchmaking list", list.size());
   return true;
 }
 

@@ -162,7 +162,7 @@ bool CDisplay::drawChartHeader(std::int32_t musicalScoreId) {
   const auto* info =
       fileManagement::musicalScore::CMusicalScoreFileInfoManager::getInstance().getMusicalScoreFileInfo(musicalScoreId);
   if (info == nullptr) {
-    LOG_WRN("failed to getMusicalScoreFileInfo id:%d \n", musicalScoreId);
+    LOG_WRN("failed to getMusicalScoreFileInfo id:%d", musicalScoreId);
     return false;
   }
   const std::string title = info->getTitle();

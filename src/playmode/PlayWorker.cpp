@@ -21,7 +21,7 @@ void PlayWorker::start() {
   try {
     fThread = std::thread(&PlayWorker::threadMain, this);
   } catch (const std::system_error& e) {
-    LOG_WRN("cannot start a play thread: %s\n", e.what());
+    LOG_WRN("cannot start a play thread: %s", e.what());
     fSignals.finish(0);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "support/GameProcess.h"
 #include "support/MenuSteps.h"
+#include "support/PlayDataFiles.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/VirtualDisplay.h"
 
@@ -18,22 +19,13 @@ using namespace menuSteps;
 
 constexpr const char* kResultScreen = VK_SHOT_FOLDER "/auto_play_result_x11.png";
 
-// Play-data files anywhere under the working folder.
-int playDataFiles() {
-  int count = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(".")) {
-    count += entry.path().extension() == ".dat" ? 1 : 0;
-  }
-  return count;
-}
-
 TEST(AutoPlay, TheFirstDemoChartPlaysItselfToItsEndAllOnTimeAndNoPlayDataIsWritten) {
   VirtualDisplay display;
   ASSERT_TRUE(display.ready());
   ScopedWorkingFolder folder;
   fs::copy(VK_GAME_FOLDER, ".", fs::copy_options::recursive);
   ScopedWorkingFolder::write("set.ini", "AUTO 1\r\nAUTO1PLV 12\r\nAUTO2PLV 12\r\n");
-  ASSERT_EQ(playDataFiles(), 0);
+  ASSERT_TRUE(playDataFiles(".").empty());
 
   GameProcess game(VK_GAME_BINARY, display);
   ASSERT_TRUE(game.started());
@@ -59,7 +51,7 @@ TEST(AutoPlay, TheFirstDemoChartPlaysItselfToItsEndAllOnTimeAndNoPlayDataIsWritt
   // Every note finished, none judged twice, no plan repaired: at the top level every plan is a JUST.
   EXPECT_EQ(play.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(play.find("afterConv:"), std::string::npos) << log;
-  EXPECT_EQ(playDataFiles(), 0) << "an auto play saves nothing";
+  EXPECT_TRUE(playDataFiles(".").empty()) << "an auto play saves nothing";
   EXPECT_FALSE(fs::exists("dmy.dat"));
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/GameProcess.h"
 #include "support/MenuSteps.h"
+#include "support/PlayDataFiles.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/VirtualDisplay.h"
 
@@ -38,14 +39,6 @@ void shortenTheFirstChart() {
   ScopedWorkingFolder::write(kFirstChart, kept);
 }
 
-int playDataFiles() {
-  int count = 0;
-  for (const auto& entry : fs::recursive_directory_iterator("data")) {
-    count += entry.path().extension() == ".dat" ? 1 : 0;
-  }
-  return count;
-}
-
 enum class Screen { kTitle, kSelect, kPlay, kResult };
 
 // Takes the game to the screen the way a player does; false when it never gets there.
@@ -63,7 +56,7 @@ TEST(LostWindow, AWindowDestroyedByAnotherProgramEndsTheGameAsAClose) {
   const struct {
     const char* name;
     Screen screen;
-    int playsSaved;
+    std::size_t playsSaved;
   } cases[] = {
       {"on the title", Screen::kTitle, 0},
       {"on the music select screen", Screen::kSelect, 0},
@@ -77,14 +70,14 @@ TEST(LostWindow, AWindowDestroyedByAnotherProgramEndsTheGameAsAClose) {
     ScopedWorkingFolder folder;
     fs::copy(VK_GAME_FOLDER, ".", fs::copy_options::recursive);
     shortenTheFirstChart();
-    ASSERT_EQ(playDataFiles(), 0);
+    ASSERT_TRUE(playDataFiles("data").empty());
     GameProcess game(VK_GAME_BINARY, display);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(reach(c.screen, game, MenuSteps(game, display))) << game.log();
 
     ASSERT_TRUE(game.destroyWindow());
     EXPECT_EQ(game.waitForExit(), 0) << game.log();
-    EXPECT_EQ(playDataFiles(), c.playsSaved) << game.log();
+    EXPECT_EQ(playDataFiles("data").size(), c.playsSaved) << game.log();
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "support/GameProcess.h"
 #include "support/MenuSteps.h"
+#include "support/PlayDataFiles.h"
 #include "support/ScopedWorkingFolder.h"
 #include "support/VirtualDisplay.h"
 
@@ -29,15 +30,6 @@ bool waitLong(GameProcess& game, const char* text, std::size_t from) {
     if (!game.waitForLog({text}, from).empty()) return true;
   }
   return false;
-}
-
-// The play-data files below the chart folder.
-std::vector<fs::path> playDataFiles() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::recursive_directory_iterator("data")) {
-    if (entry.path().extension() == ".dat") found.push_back(entry.path());
-  }
-  return found;
 }
 
 // The name the game gives a chart's play-data file in its log: "data\<folder>\<chart>.dat".
@@ -56,7 +48,7 @@ TEST(PlayMode, TheFirstDemoChartPlaysToItsEndShowsItsResultUntilAClickIsSavedAnd
   const fs::path shipped = VK_GAME_FOLDER;
   fs::copy(shipped, ".", fs::copy_options::recursive);
   ScopedWorkingFolder::write("set.ini", "AUTO 0\r\n");
-  ASSERT_TRUE(playDataFiles().empty());
+  ASSERT_TRUE(playDataFiles("data").empty());
 
   {
     GameProcess game(VK_GAME_BINARY, display);
@@ -77,7 +69,7 @@ TEST(PlayMode, TheFirstDemoChartPlaysToItsEndShowsItsResultUntilAClickIsSavedAnd
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(display.saveScreen(VK_RESULT_SCREENSHOT_PATH));
     EXPECT_EQ(game.log().find(kResultEnd, playStart), std::string::npos);
-    EXPECT_TRUE(playDataFiles().empty());
+    EXPECT_TRUE(playDataFiles("data").empty());
     ASSERT_TRUE(steps.leaveResult()) << game.log();
     ASSERT_TRUE(waitLong(game, kPlayExit, playStart)) << game.log();
     ASSERT_TRUE(game.waitForLog({kSelectEnter}, playStart).size() > 0);
@@ -92,7 +84,7 @@ TEST(PlayMode, TheFirstDemoChartPlaysToItsEndShowsItsResultUntilAClickIsSavedAnd
     EXPECT_EQ(log.find("Failed to boot()"), std::string::npos) << log;
   }
 
-  const std::vector<fs::path> saved = playDataFiles();
+  const std::vector<fs::path> saved = playDataFiles("data");
   ASSERT_EQ(saved.size(), 1u);
   const std::string firstStartLog = ScopedWorkingFolder::read("DEBUGLOG.txt");
   EXPECT_NE(firstStartLog.find("file open error:" + logName(saved[0]) + "\n"), std::string::npos)

@@ -67,6 +67,7 @@ class WebClient : public ::testing::Test {
     g_programValues.matchingPassword = MatchingServerProcess::kPassword;
   }
   void TearDown() override {
+    EXPECT_EQ(log().find("\n\n"), std::string::npos) << "every entry is one line\n" << log();
     g_programValues = ProgramValues{};
     setNameService(nullptr);
   }

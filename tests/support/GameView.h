@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "support/CommandOutput.h"
 
 struct GameView {
   static constexpr int kFieldWidth = 720;
@@ -47,12 +48,7 @@ struct GameView {
   static std::optional<GameView> measure(const std::string& display, const std::string& searchTerms) {
     const std::string command = "DISPLAY=" + display + " timeout 20 sh -c 'xwininfo -id \"$(xdotool search --sync " +
                                 searchTerms + " | head -n 1)\"' 2>/dev/null";
-    std::string report;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) report.append(buffer, got);
-      pclose(pipe);
-    }
+    const std::string report = commandOutput(command);
     const GameView view{number(report, "Absolute upper-left X:"), number(report, "Absolute upper-left Y:"),
                         number(report, "Width:"), number(report, "Height:")};
     if (view.windowWidth <= 0 || view.windowHeight <= 0) return std::nullopt;

@@ -14,12 +14,13 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/CommandOutput.h"
 
 extern char** environ;
 
@@ -101,14 +102,7 @@ class VirtualDisplay {
 
   // What a shell command run on this display prints on its standard output (bounded by `timeout`).
   std::string output(const std::string& command) const {
-    const std::string line = "DISPLAY=" + name() + " timeout 10 " + command + " 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(line.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-      pclose(pipe);
-    }
-    return text;
+    return commandOutput("DISPLAY=" + name() + " timeout 10 " + command + " 2>/dev/null");
   }
 
   // The whole X screen as a PNG file, through xwd and netpbm.

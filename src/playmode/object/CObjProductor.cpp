@@ -77,7 +77,7 @@ int CObjProductor::produce(const TimeSlotList& rows1P, const TimeSlotList& rows2
   try {
     result = runSteps(rows1P, rows2P);
   } catch (const std::exception& error) {
-    LOG_WRN("objCreateErr index = %d objectNum = %d player = %d File = %s Line = %d\n",
+    LOG_WRN("objCreateErr index = %d objectNum = %d player = %d File = %s Line = %d",
             static_cast<int>(fObjList1P.size() + fObjList2P.size()), objectNum, 0, VK_SOURCE_PATH, __LINE__);
     writeDebugLog("%s\n", error.what());
     showErrorMessage(kBuildException);

@@ -87,7 +87,7 @@ int CObjProductor::placeSide(int side, std::array<std::vector<CObjInfo>, 2>& inf
     const int last = inChain ? chain.fLastIndex : i;
     if (last < 0 || last >= count) {
       showErrorMessage("譜面読み込み時にエラーが発生しました。");
-      LOG_WRN("(%d)\n", last);
+      LOG_WRN("(%d)", last);
       return 1;
     }
     if (chain.fPrev != nullptr) {
