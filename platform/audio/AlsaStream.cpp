@@ -356,6 +356,7 @@ HRESULT AlsaStream::releaseBuffer(UINT32 frames) {
     return AUDCLNT_E_DEVICE_INVALIDATED;
   }
   fSignalPending = false;
+  ++fReleases;
   fReleased.notify_all();
   return fTimeline.waitingForData() ? S_FALSE : S_OK;
 }
@@ -579,9 +580,11 @@ void AlsaStream::notifierLoop() {
 // period signals it, an error is recovered from, and nothing (a plugin device's descriptor may be ready while the
 // device has nothing to say) or room for less than a period (a plugin device may tell of any room; the part of a
 // period that found none would be dropped) means a short rest and another wait, so that a descriptor that stays
-// ready makes no spin.
+// ready makes no spin. A period the renderer released meanwhile (signalled by a look of its own, its wait run out)
+// took the room the poll saw: the device is waited for again, without a rest.
 // 0; an ALSA error.
 long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
+  const std::uint64_t releasesBefore = fReleases;
   lock.unlock();
   const int ready = fDevice->poll(fDescriptors.data(), static_cast<unsigned>(fDescriptors.size()),
                                   2 * periodMilliseconds());
@@ -594,7 +597,7 @@ long AlsaStream::waitForSpace(std::unique_lock<std::mutex>& lock) {
     return -pollError;
   }
   unsigned short events = 0;
-  if (fSignalPending) {
+  if (fSignalPending || fReleases != releasesBefore) {
     return 0;  // the renderer, its own wait run out, looked meanwhile and was signalled
   }
   const int demangled = fDevice->pollDescriptorsRevents(fDescriptors.data(),

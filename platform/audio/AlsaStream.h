@@ -110,6 +110,7 @@ class AlsaStream final : private AudioEvent::Source {
   long fFailedError = 0;
   bool fFailureLogged = false;
   bool fSignalPending = false;  // the event was set for a period the renderer has not released yet
+  std::uint64_t fReleases = 0;  // periods the renderer released
   bool fStopNotifier = false;
   DWORD fRate = 0;
   WORD fChannels = 0;
