@@ -196,7 +196,6 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
     return;
   }
   playing = true;
-  armed = true;
   play_position = 0;
   written_frames = 0;
   lost_from = 0;
@@ -208,6 +207,7 @@ void CWasapi::play(const std::vector<std::int16_t>& source) {
   play_clock.start(wave_format->nSamplesPerSec);
   open_mixing();
   underruns.start();
+  armed = true;  // effects played from now on are taken for this music
   const HRESULT rendered = render_in_real_time(music_samples);
   mixing_for = 0;
   report_underrun();

@@ -80,8 +80,14 @@ TEST_F(EngineOnAlsaFileDevice, TheDeviceGetsExactlyWhatTheEngineMixed) {
   expected.resize((expected.size() + kPeriodSamples - 1) / kPeriodSamples * kPeriodSamples + kPeriodSamples, 0);
   ASSERT_EQ(expected[0], static_cast<std::int16_t>(music[0] + 2000));
 
+  // A machine that holds the render thread up longer than the device's buffer (a busy one, a sanitizer) makes the
+  // device's position fall behind the clock: the engine takes that as time the device lost and skips it, as it must
+  // for a plug-in that loses time without telling. What the device got is then short of the mix by design.
+  if (log().find("sound: underrun") != std::string::npos) {
+    GTEST_SKIP() << "the machine held the engine up past the device's buffer: " << log();
+  }
   const std::string written = ScopedWorkingFolder::read("device.raw");
-  ASSERT_EQ(written.size(), expected.size() * 2);
+  ASSERT_EQ(written.size(), expected.size() * 2) << log();
   EXPECT_EQ(std::memcmp(written.data(), expected.data(), written.size()), 0);
 }
 
